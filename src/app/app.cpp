@@ -1,0 +1,54 @@
+#include "app/app.h"
+
+#include <cstdlib>
+
+#include "dialogue/script.h"
+#include "scene/scene_loader.h"
+#include "topics/catalogue.h"
+
+namespace app {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mentorel";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/mentorel";
+    return ".mentorel";
+}
+
+std::string defaultContentDir() {
+    if (const char* dir = std::getenv("MENTOREL_CONTENT"); dir && *dir) return dir;
+    return std::string(MENTOREL_SOURCE_DIR) + "/content";
+}
+
+App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
+    if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
+    if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
+    if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
+
+    store_ = options_.inMemoryStore ? std::make_unique<scene::MemoryStore>()
+                                    : scene::openSqliteStore(options_.dataDir, log_);
+    if (options_.headless) {
+        links_ = std::make_unique<scene::RecordingLinkOpener>();
+    } else {
+        links_ = std::make_unique<scene::DesktopLinkOpener>();
+    }
+    registerAll(registry_);
+    engine_ = std::make_unique<scene::Engine>(registry_, *store_, log_, *links_);
+    engine_->seed(options_.seed);
+    engine_->gui().screenWidth = options_.screenWidth;
+    engine_->gui().screenHeight = options_.screenHeight;
+
+    engine_->provide<const dialogue::Script>(dialogue::loadScript(options_.contentDir + "/dialogue.yaml"));
+    engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
+
+    // Build index 0 is the main scene (or the one given on the command line); there is no other.
+    std::string scenePath = options_.scenePath;
+    engine_->setSceneFactory([scenePath](scene::Engine& e, int) { return scene::loadSceneFile(e, scenePath); });
+    engine_->loadScene(0);
+}
+
+App::~App() {
+    if (engine_) engine_->shutdown();
+    engine_.reset();
+}
+
+}  // namespace app

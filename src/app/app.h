@@ -1,0 +1,56 @@
+#pragma once
+// The app put together: content, store, registry, engine and the main scene, for the window, the headless
+// driver and the tests alike.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "scene/engine.h"
+
+namespace app {
+
+struct AppOptions {
+    bool headless = true;
+    std::string dataDir;      // empty: $XDG_DATA_HOME/mentorel, else ~/.local/share/mentorel
+    std::string scenePath;    // empty: the main scene
+    std::string contentDir;   // empty: the course shipped with the source tree
+    std::string scriptPath;   // driver commands; empty: standard input
+    uint64_t seed = 0;
+    int screenWidth = 1920, screenHeight = 1080;
+    bool fullscreen = false;
+    bool echoLog = true;      // debug log lines also go to stderr
+    bool inMemoryStore = false;  // tests: no file at all
+};
+
+std::string defaultDataDir();
+std::string defaultContentDir();
+
+class App {
+public:
+    // Loads the content and the scene and runs the creation sequence; throws scene::LoadError on bad input.
+    explicit App(AppOptions options);
+    ~App();
+
+    scene::Engine& engine() { return *engine_; }
+    scene::DebugLog& log() { return log_; }
+    scene::KeyValueStore& store() { return *store_; }
+    scene::LinkOpener& links() { return *links_; }
+    const AppOptions& options() const { return options_; }
+
+    // Runs one frame of exactly 1/60 s.
+    void frame() { engine_->runFrame(1.0 / 60.0); }
+    void shutdown() { engine_->shutdown(); }
+
+private:
+    AppOptions options_;
+    scene::DebugLog log_;
+    std::unique_ptr<scene::KeyValueStore> store_;
+    std::unique_ptr<scene::LinkOpener> links_;
+    scene::ComponentRegistry registry_;
+    std::unique_ptr<scene::Engine> engine_;
+};
+
+// Adds every component type and import step of the app to the registry.
+void registerAll(scene::ComponentRegistry& registry);
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#include "app/describe.h"
+
+#include "scene/engine.h"
+#include "scene/json.h"
+#include "scene/node.h"
+
+namespace app {
+namespace {
+std::string color(const scene::Color& c) { return scene::JsonArray().num(c.r).num(c.g).num(c.b).num(c.a).done(); }
+}  // namespace
+
+std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth) {
+    using scene::JsonArray;
+    using scene::JsonObject;
+    JsonObject o;
+    o.str("name", n.name()).str("tag", n.tag()).boolean("active", n.activeSelf()).boolean("visible", n.activeInHierarchy());
+    if (n.label)
+        o.raw("label", JsonObject()
+                           .str("text", n.label->text())
+                           .raw("color", color(n.label->color()))
+                           .num("maxSize", n.label->maxSize())
+                           .done());
+    if (n.text) o.raw("text", JsonObject().str("text", n.text->text).done());
+    if (n.image) o.raw("image", JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
+    if (n.slider) o.raw("slider", JsonObject().num("value", n.slider->value).done());
+    if (n.input) o.raw("input", JsonObject().str("text", n.input->text).done());
+    if (n.button) o.raw("button", JsonObject().num("listeners", static_cast<double>(n.button->onClick.size())).done());
+    JsonArray comps;
+    for (const auto& c : n.components()) comps.str(c->typeName());
+    o.raw("components", comps.done());
+    (void)engine;
+    if (depth > 0) {
+        JsonArray kids;
+        for (const auto& c : n.children()) kids.raw(describeNode(engine, *c, depth - 1));
+        o.raw("children", kids.done());
+    }
+    return o.done();
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// Mentorel: starts the app in a window, or headless under the driver.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/app.h"
+#include "app/cli.h"
+#include "app/driver.h"
+#include "app/window.h"
+#include "scene/yaml.h"
+
+int main(int argc, char** argv) {
+    app::AppOptions options;
+    options.headless = false;
+    bool help = false;
+    std::string error;
+    if (!app::parseCommandLine({argv + 1, argv + argc}, options, help, error)) {
+        std::fprintf(stderr, "mentorel: %s\n%s", error.c_str(), app::usageText());
+        return 2;
+    }
+    if (help) {
+        std::fputs(app::usageText(), stdout);
+        return 0;
+    }
+    if (!options.headless && !app::windowAvailable(error)) {
+        std::fprintf(stderr, "mentorel: %s; starting headless\n", error.c_str());
+        options.headless = true;
+    }
+    try {
+        app::App mentorel(options);
+        if (!options.headless) return app::runWindow(mentorel);
+        app::Driver driver(mentorel);
+        if (options.scriptPath.empty()) {
+            driver.run(std::cin, std::cout);
+        } else {
+            std::ifstream script(options.scriptPath);
+            if (!script) {
+                std::fprintf(stderr, "mentorel: cannot read the script %s\n", options.scriptPath.c_str());
+                return 1;
+            }
+            driver.run(script, std::cout);
+        }
+        mentorel.shutdown();
+    } catch (const scene::LoadError& e) {
+        std::fprintf(stderr, "mentorel: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

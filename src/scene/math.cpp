@@ -1,0 +1,59 @@
+#include "scene/math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace scene {
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+double wrap360(double deg) {
+    double r = std::fmod(deg, 360.0);
+    if (r < 0) r += 360.0;
+    if (r >= 360.0) r -= 360.0;
+    return r;
+}
+
+Quaternion axisAngle(double ax, double ay, double az, double deg) {
+    double h = deg * kDeg / 2;
+    double s = std::sin(h);
+    return {std::cos(h), ax * s, ay * s, az * s};
+}
+}  // namespace
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return {w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w};
+}
+
+// Rotation order: z first, then x, then y (R = Ry * Rx * Rz), the order the Euler read-back inverts.
+Quaternion Quaternion::fromEuler(double xDeg, double yDeg, double zDeg) {
+    return axisAngle(0, 1, 0, yDeg) * axisAngle(1, 0, 0, xDeg) * axisAngle(0, 0, 1, zDeg);
+}
+
+Vec3 Quaternion::euler() const {
+    // Rotation matrix entries needed for R = Ry * Rx * Rz.
+    double m12 = 2 * (y * z - w * x);  // row 1, column 2
+    double sx = std::clamp(-m12, -1.0, 1.0);
+    double ex = std::asin(sx);
+    double ey, ez;
+    if (std::abs(sx) < 0.9999999) {
+        double m02 = 2 * (x * z + w * y);
+        double m22 = 1 - 2 * (x * x + y * y);
+        double m10 = 2 * (x * y + w * z);
+        double m11 = 1 - 2 * (x * x + z * z);
+        ey = std::atan2(m02, m22);
+        ez = std::atan2(m10, m11);
+    } else {
+        // Looking straight up or down: fold the remaining turn into y.
+        double m01 = 2 * (x * y - w * z);
+        double m00 = 1 - 2 * (y * y + z * z);
+        ey = std::atan2(-m01 * (sx > 0 ? 1 : -1), m00);
+        ez = 0;
+    }
+    return {static_cast<float>(wrap360(ex / kDeg)), static_cast<float>(wrap360(ey / kDeg)),
+            static_cast<float>(wrap360(ez / kDeg))};
+}
+
+}  // namespace scene

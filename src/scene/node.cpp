@@ -1,0 +1,92 @@
+#include "scene/node.h"
+
+#include "scene/component.h"
+#include "scene/engine.h"
+#include "scene/scene.h"
+
+namespace scene {
+
+Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::~Node() { scene_.engine().nodeGone(*this); }
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_) {
+        if (!n->activeSelf_) return false;
+    }
+    return true;
+}
+
+bool Node::inTree() const {
+    const Node* n = this;
+    while (n->parent_) n = n->parent_;
+    return n == &scene_.root();
+}
+
+void Node::setActive(bool active) {
+    if (active == activeSelf_) return;
+    bool was = activeInHierarchy() && inTree();
+    activeSelf_ = active;
+    bool now = activeInHierarchy() && inTree();
+    if (!was && now) scene_.becameActive(*this);
+    if (was && !now) scene_.becameInactive(*this);
+}
+
+Node& Node::addChild(std::unique_ptr<Node> child) {
+    Node& c = *child;
+    c.parent_ = this;
+    children_.push_back(std::move(child));
+    if (c.activeInHierarchy() && c.inTree()) scene_.becameActive(c);
+    return c;
+}
+
+std::unique_ptr<Node> Node::detachChild(Node& child) {
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->get() == &child) {
+            auto owned = std::move(*it);
+            children_.erase(it);
+            owned->parent_ = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+Component& Node::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.node_ = this;
+    components_.push_back(std::move(component));
+    scene_.componentAttached(*this, c);
+    return c;
+}
+
+std::string escapeName(const std::string& name) {
+    std::string out;
+    for (char ch : name) {
+        if (ch == '/' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::string Node::path() const {
+    if (!parent_) return {};
+    std::string up = parent_->path();
+    return up.empty() ? escapeName(name_) : up + "/" + escapeName(name_);
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < path.size(); ++i) {
+        char ch = path[i];
+        if (ch == '\\' && i + 1 < path.size()) {
+            parts.back() += path[++i];
+        } else if (ch == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += ch;
+        }
+    }
+    return parts;
+}
+
+}  // namespace scene

@@ -1,0 +1,123 @@
+#pragma once
+// Scene nodes: a tree of named, tagged nodes with an own active flag. A node is active in hierarchy when its
+// own flag and every ancestor's are set. Components and widgets hang on nodes; the scene owns them all.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene/handle.h"
+#include "scene/math.h"
+#include "scene/widgets.h"
+
+namespace scene {
+
+class Component;
+class Scene;
+class Node;
+
+using NodeRef = Handle<Node>;
+
+class Node {
+public:
+    Node(Scene& scene, std::string name);
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    // True once the node hangs under the scene root; hooks run only for such nodes.
+    bool inTree() const;
+    // Sets the own flag. When that changes whether the node is active in hierarchy, the creation, enable
+    // or disable hooks under it run before this returns.
+    void setActive(bool active);
+
+    Node* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Node* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    // Adds a child; its hooks run at once if the child ends up active in hierarchy.
+    Node& addChild(std::unique_ptr<Node> child);
+    std::unique_ptr<Node> detachChild(Node& child);
+
+    // The path from the scene root: names joined by "/", a "/" inside a name written "\/".
+    std::string path() const;
+    Scene& scene() const { return scene_; }
+    Handle<Node> handle() const { return Handle<Node>(life_.watch()); }
+
+    // Components, in the order they were attached.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component& attach(std::unique_ptr<Component> component);
+    template <class T>
+    T* component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    // Placement on the 1920x1080 reference canvas and in 3D for the demos.
+    Rect rect;
+    Vec3 position;
+    Quaternion rotation;
+
+    // Widgets: at most one of each kind.
+    std::optional<Button> button;
+    std::optional<RichLabel> label;
+    std::optional<TextLabel> text;
+    std::optional<Image> image;
+    std::optional<Slider> slider;
+    std::optional<InputField> input;
+
+    // Set once removal has been asked for; carried out at the end of the frame.
+    bool removalPending() const { return removalPending_; }
+
+private:
+    friend class Scene;
+    Scene& scene_;
+    std::string name_;
+    std::string tag_;
+    bool activeSelf_ = true;
+    bool removalPending_ = false;
+    Node* parent_ = nullptr;
+    std::vector<std::unique_ptr<Node>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Lifetime<Node> life_{this};
+};
+
+// A reference to the widget of kind W on a node, checkable like a NodeRef.
+template <class W>
+struct WidgetRef {
+    NodeRef node;
+    W* get() const;
+    W* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+};
+
+template <class W>
+std::optional<W>& widgetOf(Node& n);
+template <> inline std::optional<Button>& widgetOf<Button>(Node& n) { return n.button; }
+template <> inline std::optional<RichLabel>& widgetOf<RichLabel>(Node& n) { return n.label; }
+template <> inline std::optional<TextLabel>& widgetOf<TextLabel>(Node& n) { return n.text; }
+template <> inline std::optional<Image>& widgetOf<Image>(Node& n) { return n.image; }
+template <> inline std::optional<Slider>& widgetOf<Slider>(Node& n) { return n.slider; }
+template <> inline std::optional<InputField>& widgetOf<InputField>(Node& n) { return n.input; }
+
+template <class W>
+W* WidgetRef<W>::get() const {
+    Node* n = node.get();
+    if (!n) return nullptr;
+    auto& w = widgetOf<W>(*n);
+    return w ? &*w : nullptr;
+}
+
+// Splits a path into segments: "/" separates, "\/" is a slash inside a name, "\\" a backslash.
+std::vector<std::string> splitPath(const std::string& path);
+std::string escapeName(const std::string& name);
+
+}  // namespace scene

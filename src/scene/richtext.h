@@ -1,0 +1,34 @@
+#pragma once
+// Rich-text markup of labels: <color=NAME> or <color=#rrggbb[aa]>, <b>, <i>, <u>, <s>, each closed by its
+// </tag>, nested. A tag that is unknown, or that is never closed (or closed out of order), is text like any
+// other, so program code such as `find<Body>()` or `a < b` reads as written. One parser serves the renderer,
+// the driver and the content checks.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/math.h"
+
+namespace scene {
+
+struct TextSpan {
+    std::string text;
+    std::optional<Color> color;  // none: the label's own colour
+    bool bold = false, italic = false, underline = false, strike = false;
+};
+
+struct ParsedText {
+    std::vector<TextSpan> spans;
+    // Known tags that were left as text because they were not closed properly.
+    int unmatchedTags = 0;
+    // Which known tags were used, in pairs.
+    std::vector<std::string> tagsUsed;
+};
+
+ParsedText parseRichText(std::string_view text);
+// The text without its paired tags: what a reader sees.
+std::string plainText(std::string_view text);
+std::optional<Color> colorByName(std::string_view name);
+
+}  // namespace scene

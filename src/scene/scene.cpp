@@ -1,0 +1,222 @@
+#include "scene/scene.h"
+
+#include "scene/engine.h"
+#include "scene/registry.h"
+
+namespace scene {
+
+Scene::Scene(Engine& engine) : engine_(engine), root_(std::make_unique<Node>(*this, "")) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    if (root_->activeSelf()) becameInactive(*root_);
+    destroyTree(*root_);
+}
+
+Node* Scene::find(const std::string& path) const {
+    Node* n = root_.get();
+    for (const auto& seg : splitPath(path)) {
+        if (seg.empty()) continue;
+        Node* next = nullptr;
+        if (seg.size() > 1 && seg[0] == '#' && seg.find_first_not_of("0123456789", 1) == std::string::npos) {
+            next = n->child(std::stoul(seg.substr(1)));
+        } else {
+            for (const auto& c : n->children()) {
+                if (c->name() == seg) {
+                    next = c.get();
+                    break;
+                }
+            }
+        }
+        if (!next) return nullptr;
+        n = next;
+    }
+    return n == root_.get() ? nullptr : n;
+}
+
+namespace {
+void visitTree(Node& n, const std::function<void(Node&)>& visit) {
+    for (const auto& c : n.children()) {
+        visit(*c);
+        visitTree(*c, visit);
+    }
+}
+}  // namespace
+
+void Scene::forEachNode(const std::function<void(Node&)>& visit) const { visitTree(*root_, visit); }
+
+Component* Scene::firstComponent(const std::string& typeName) const {
+    Component* found = nullptr;
+    forEachNode([&](Node& n) {
+        if (found) return;
+        for (const auto& c : n.components()) {
+            if (c->typeName() == typeName) {
+                found = c.get();
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+void Scene::activateAll() { becameActive(*root_); }
+
+void Scene::enable(Component& c) {
+    c.enabled_ = true;
+    c.enabledSlot_ = enabled_.size();
+    enabled_.push_back(c.handle());
+    c.onEnable();
+}
+
+void Scene::disable(Component& c) {
+    c.enabled_ = false;
+    if (c.enabledSlot_ < enabled_.size() && enabled_[c.enabledSlot_].get() == &c) {
+        enabled_[c.enabledSlot_] = {};
+        ++nullSlots_;
+    }
+    engine_.timers().cancelAll(c);
+    c.onDisable();
+}
+
+void Scene::becameActive(Node& node) {
+    if (building_) return;
+    // Parent first, then children; a hook may hide the node again, which ends the walk below it.
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        if (!node.activeInHierarchy()) return;
+        Component& c = *node.components_[i];
+        if (!c.created_) {
+            c.created_ = true;
+            c.onCreate();
+        }
+        if (!c.enabled_ && node.activeInHierarchy()) enable(c);
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        if (!node.activeInHierarchy()) return;
+        Node& child = *node.children_[i];
+        if (child.activeSelf_) becameActive(child);
+    }
+}
+
+void Scene::becameInactive(Node& node) {
+    if (building_) return;
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        Component& c = *node.components_[i];
+        if (c.enabled_) disable(c);
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) {
+        Node& child = *node.children_[i];
+        if (child.activeSelf_) becameInactive(child);
+    }
+}
+
+void Scene::componentAttached(Node& node, Component& c) {
+    if (!building_ && node.inTree() && node.activeInHierarchy()) {
+        c.created_ = true;
+        c.onCreate();
+        if (!c.enabled_ && node.activeInHierarchy()) enable(c);
+    }
+}
+
+template <class Hook>
+void Scene::forEachEnabled(Hook hook) {
+    // Components enabled during the walk wait for the next one: they have not started yet.
+    const size_t count = enabled_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = enabled_[i].get();
+        if (c && c->enabled_ && c->started_) hook(*c);
+    }
+}
+
+void Scene::runStarts() {
+    for (size_t i = 0; i < enabled_.size(); ++i) {
+        Component* c = enabled_[i].get();
+        if (c && c->enabled_ && !c->started_) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+}
+
+void Scene::runPhysicsStep() {
+    forEachEnabled([](Component& c) { c.onPhysicsStep(); });
+}
+void Scene::runFrame() {
+    forEachEnabled([](Component& c) { c.onFrame(); });
+}
+void Scene::runDraw(Gui& gui) {
+    forEachEnabled([&](Component& c) { c.onDraw(gui); });
+}
+
+void Scene::deliverCollision(Node& a, Node& b) {
+    NodeRef ha = a.handle(), hb = b.handle();
+    auto tell = [](const NodeRef& self, const NodeRef& other) {
+        Node* n = self.get();
+        if (!n) return;
+        for (size_t i = 0; i < n->components_.size(); ++i) {
+            Component& c = *n->components_[i];
+            if (c.enabled_ && other.get()) c.onCollisionBegin(*other.get());
+        }
+    };
+    tell(ha, hb);
+    tell(hb, ha);
+}
+
+void Scene::remove(Node& node) {
+    if (&node == root_.get() || node.removalPending_) return;
+    node.removalPending_ = true;
+    removals_.push_back(node.handle());
+}
+
+void Scene::destroyTree(Node& node) {
+    for (size_t i = 0; i < node.components_.size(); ++i) {
+        Component& c = *node.components_[i];
+        if (c.created_) c.onDestroy();
+        c.created_ = false;
+    }
+    for (size_t i = 0; i < node.children_.size(); ++i) destroyTree(*node.children_[i]);
+}
+
+void Scene::processRemovals() {
+    for (size_t i = 0; i < removals_.size(); ++i) {
+        Node* n = removals_[i].get();
+        if (!n || !n->parent_) continue;
+        if (n->activeInHierarchy()) becameInactive(*n);
+        destroyTree(*n);
+        n->parent_->detachChild(*n);  // the node and everything under it are freed here
+    }
+    removals_.clear();
+    if (nullSlots_ > 64 && nullSlots_ * 2 > enabled_.size()) {
+        std::erase_if(enabled_, [](const Handle<Component>& h) { return !h; });
+        for (size_t i = 0; i < enabled_.size(); ++i) enabled_[i]->enabledSlot_ = i;
+        nullSlots_ = 0;
+    }
+}
+
+namespace {
+std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentRegistry& registry) {
+    auto copy = scene.makeNode(original.name());
+    copy->setTag(original.tag());
+    copy->setActive(original.activeSelf());
+    copy->rect = original.rect;
+    copy->position = original.position;
+    copy->rotation = original.rotation;
+    copy->button = original.button;
+    copy->label = original.label;
+    copy->text = original.text;
+    copy->image = original.image;
+    copy->slider = original.slider;
+    copy->input = original.input;
+    for (const auto& c : original.components()) copy->attach(registry.clone(*c));
+    for (const auto& child : original.children()) copy->addChild(cloneTree(scene, *child, registry));
+    return copy;
+}
+}  // namespace
+
+Node& Scene::copy(const Node& original, Node& parent, Vec3 position) {
+    auto made = cloneTree(*this, original, engine_.registry());
+    made->position = position;
+    engine_.copyExtras(original, *made);
+    return parent.addChild(std::move(made));
+}
+
+}  // namespace scene

@@ -1,0 +1,76 @@
+#pragma once
+// One loaded scene: the node tree under an unnamed root, the lifecycle walks over it, and the queue of
+// removals carried out at the end of the frame.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/node.h"
+
+namespace scene {
+
+class Engine;
+class Gui;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine);
+    ~Scene();  // disables and destroys every component, children before parents
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return engine_; }
+    Node& root() { return *root_; }
+    std::unique_ptr<Node> makeNode(std::string name) { return std::make_unique<Node>(*this, std::move(name)); }
+
+    // A node by path from the root (see splitPath; a segment "#k" is child k); nullptr when nothing is there.
+    Node* find(const std::string& path) const;
+    // Every node in scene order (depth first, parent before children), the root excluded.
+    void forEachNode(const std::function<void(Node&)>& visit) const;
+    // The first component of the registered type `typeName` in scene order.
+    Component* firstComponent(const std::string& typeName) const;
+
+    // Removal of a node with its children at the end of the frame.
+    void remove(Node& node);
+    // A copy of `original` with its children, components and widgets, under `parent` at `position`.
+    Node& copy(const Node& original, Node& parent, Vec3 position);
+
+    // While building, attaching nodes and components runs no hooks; activateAll() runs them afterwards.
+    void setBuilding(bool building) { building_ = building; }
+
+    // Activates the tree at load: creation and enable hooks of everything active in hierarchy.
+    void activateAll();
+
+    // The walks of one frame, called by the engine in its frame order.
+    void runStarts();
+    void runPhysicsStep();
+    void runFrame();
+    void runDraw(Gui& gui);
+    void deliverCollision(Node& a, Node& b);
+    void processRemovals();
+
+    // Called by Node::setActive.
+    void becameActive(Node& node);
+    void becameInactive(Node& node);
+    void componentAttached(Node& node, Component& component);
+
+private:
+    void enable(Component& c);
+    void disable(Component& c);
+    void destroyTree(Node& node);
+    template <class Hook>
+    void forEachEnabled(Hook hook);
+
+    Engine& engine_;
+    std::unique_ptr<Node> root_;
+    // Enabled components in the order they were enabled; disabled ones leave a null slot until compaction.
+    std::vector<Handle<Component>> enabled_;
+    size_t nullSlots_ = 0;
+    std::vector<NodeRef> removals_;
+    bool tearingDown_ = false;
+    bool building_ = false;
+};
+
+}  // namespace scene

@@ -1,0 +1,414 @@
+#include "scene/scene_loader.h"
+
+#include <filesystem>
+#include <set>
+
+#include "scene/engine.h"
+#include "scene/registry.h"
+#include "scene/yaml.h"
+
+namespace scene {
+namespace {
+
+constexpr size_t kMaxInstances = 10000;
+constexpr int kMaxIncludeDepth = 8;
+
+const std::set<std::string> kNodeKeys = {"name",  "tag",   "active",     "rect",     "position", "euler",
+                                         "label", "text",  "image",      "button",   "slider",   "input",
+                                         "components", "children", "import"};
+
+class Loader {
+public:
+    Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
+
+    void loadDocument(const YamlNode& doc, const std::string& file, const std::string& dir, int depth) {
+        YamlReader r{file};
+        if (!doc.isMapping()) r.fail(doc, "a scene file must be a mapping with 'nodes'");
+        for (const auto& [key, value] : doc.entries()) {
+            if (key != "nodes" && key != "templates") r.fail(value, "unknown top-level key '" + key + "'");
+        }
+        if (const YamlNode* t = doc.find("templates")) {
+            if (!t->isMapping()) r.fail(*t, "'templates' must be a mapping of name to node");
+            for (const auto& [name, spec] : t->entries()) templates_[name] = {&spec, file};
+        }
+        const YamlNode& nodes = r.require(doc, "nodes");
+        buildChildren(scene_.root(), nodes, file, dir, depth);
+    }
+
+    // Second pass: references can point anywhere in the tree now that it is complete.
+    void finish() {
+        for (auto& f : fields_) {
+            FieldContext ctx{YamlReader{f.file}, scene_};
+            Component* c = f.component.get();
+            f.info->set(*c, *f.value, ctx);
+        }
+        for (auto& b : bindings_) resolveBinding(b);
+        for (auto& step : imports_) {
+            Node* n = step.node.get();
+            FieldContext ctx{YamlReader{step.file}, scene_};
+            (*step.run)(*n, *step.settings, ctx);
+        }
+        scene_.forEachNode([](Node& n) {
+            for (const auto& c : n.components()) c->onImport();
+        });
+    }
+
+    // Loaded documents must outlive the deferred work that points into them.
+    std::vector<std::unique_ptr<YamlNode>> documents;
+
+private:
+    struct Template {
+        const YamlNode* spec;
+        std::string file;
+    };
+    struct DeferredField {
+        Handle<Component> component;
+        const FieldInfo* info;
+        const YamlNode* value;
+        std::string file;
+    };
+    struct DeferredBinding {
+        NodeRef node;
+        Event* event;
+        const YamlNode* spec;
+        std::string file;
+        ArgType eventArg;
+    };
+    struct DeferredImport {
+        NodeRef node;
+        const ComponentRegistry::ImportStep* run;
+        const YamlNode* settings;
+        std::string file;
+    };
+
+    void buildChildren(Node& parent, const YamlNode& list, const std::string& file, const std::string& dir,
+                       int depth) {
+        YamlReader r{file};
+        if (!list.isSequence()) r.fail(list, "expected a list of nodes");
+        for (const auto& item : list.items()) {
+            if (!item.isMapping()) r.fail(item, "a node must be a mapping");
+            if (const YamlNode* inc = item.find("include")) {
+                include(parent, r.text(*inc, "include"), *inc, file, dir, depth);
+            } else if (const YamlNode* inst = item.find("instances")) {
+                instances(parent, item, *inst, file, dir, depth);
+            } else {
+                Node& n = parent.addChild(scene_.makeNode(""));
+                applySpec(n, item, file, dir, depth, nullptr);
+            }
+        }
+    }
+
+    void include(Node& parent, const std::string& rel, const YamlNode& at, const std::string& file,
+                 const std::string& dir, int depth) {
+        YamlReader r{file};
+        if (depth >= kMaxIncludeDepth) r.fail(at, "includes nested deeper than 8 files");
+        if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/')
+            r.fail(at, "an include must name a file beside or below this one");
+        std::string path = (std::filesystem::path(dir) / rel).string();
+        documents.push_back(std::make_unique<YamlNode>(loadYamlFile(path)));
+        const YamlNode& doc = *documents.back();
+        YamlReader ir{path};
+        if (!doc.isMapping()) ir.fail(doc, "an included file must be a mapping with 'nodes'");
+        for (const auto& [key, value] : doc.entries())
+            if (key != "nodes" && key != "templates") ir.fail(value, "unknown top-level key '" + key + "'");
+        if (const YamlNode* t = doc.find("templates")) {
+            for (const auto& [name, spec] : t->entries()) templates_[name] = {&spec, path};
+        }
+        buildChildren(parent, ir.require(doc, "nodes"), path,
+                      std::filesystem::path(path).parent_path().string(), depth + 1);
+    }
+
+    void instances(Node& parent, const YamlNode& item, const YamlNode& inst, const std::string& file,
+                   const std::string& dir, int depth) {
+        YamlReader r{file};
+        for (const auto& [key, value] : item.entries())
+            if (key != "instances" && key != "overrides") r.fail(value, "unknown key '" + key + "' beside instances");
+        const std::string& name = r.text(r.require(inst, "template"), "template");
+        auto t = templates_.find(name);
+        if (t == templates_.end()) r.fail(inst, "no template named '" + name + "'");
+        long long count = r.integer(r.require(inst, "count"), "count");
+        if (count < 0 || static_cast<size_t>(count) > kMaxInstances) r.fail(inst, "count must lie between 0 and 10000");
+        const YamlNode* overrides = item.find("overrides");
+        if (overrides && !overrides->isMapping()) r.fail(*overrides, "overrides must map an index to node keys");
+        if (overrides) {
+            for (const auto& [k, v] : overrides->entries()) {
+                long long idx = -1;
+                try {
+                    idx = std::stoll(k);
+                } catch (...) {
+                }
+                if (idx < 0 || idx >= count || std::to_string(idx) != k)
+                    r.fail(v, "override '" + k + "' names no instance");
+            }
+        }
+        for (long long i = 0; i < count; ++i) {
+            Node& n = parent.addChild(scene_.makeNode(""));
+            std::string index = std::to_string(i);
+            applySpec(n, *t->second.spec, t->second.file, dir, depth, &index);
+            if (overrides) {
+                if (const YamlNode* o = overrides->find(index)) applySpec(n, *o, file, dir, depth, nullptr);
+            }
+        }
+    }
+
+    static std::string substitute(const std::string& s, const std::string* index) {
+        if (!index) return s;
+        std::string out = s;
+        for (size_t p = out.find("{i}"); p != std::string::npos; p = out.find("{i}", p + index->size())) {
+            out.replace(p, 3, *index);
+        }
+        return out;
+    }
+
+    // Values inside templates may carry "{i}": such scalars are copied with the index in; the copies are kept
+    // alive with the documents.
+    const YamlNode& instanced(const YamlNode& value, const std::string* index) {
+        if (!index || !containsMarker(value)) return value;
+        documents.push_back(std::make_unique<YamlNode>(parseYaml(renderWithIndex(value, *index), "")));
+        return *documents.back();
+    }
+    static bool containsMarker(const YamlNode& n) {
+        if (n.isScalar()) return n.scalar().find("{i}") != std::string::npos;
+        for (const auto& i : n.items())
+            if (containsMarker(i)) return true;
+        for (const auto& [k, v] : n.entries())
+            if (containsMarker(v)) return true;
+        return false;
+    }
+    // Flow-style YAML of a node with "{i}" replaced, for re-parsing; keeps scalar types by quoting only
+    // what was quoted.
+    static std::string renderWithIndex(const YamlNode& n, const std::string& index) {
+        switch (n.kind()) {
+            case YamlNode::Kind::Null: return "null";
+            case YamlNode::Kind::Scalar: {
+                std::string s = substitute(n.scalar(), &index);
+                return n.plain() ? s : jsonString(s);
+            }
+            case YamlNode::Kind::Sequence: {
+                std::string out = "[";
+                for (size_t i = 0; i < n.items().size(); ++i)
+                    out += (i ? ", " : "") + renderWithIndex(n.items()[i], index);
+                return out + "]";
+            }
+            case YamlNode::Kind::Mapping: {
+                std::string out = "{";
+                bool first = true;
+                for (const auto& [k, v] : n.entries()) {
+                    out += (first ? "" : ", ") + jsonString(k) + ": " + renderWithIndex(v, index);
+                    first = false;
+                }
+                return out + "}";
+            }
+        }
+        return "null";
+    }
+
+    void applySpec(Node& n, const YamlNode& spec, const std::string& file, const std::string& dir, int depth,
+                   const std::string* index) {
+        YamlReader r{file};
+        if (!spec.isMapping()) r.fail(spec, "a node must be a mapping");
+        for (const auto& [key, value] : spec.entries()) {
+            if (!kNodeKeys.contains(key)) r.fail(value, "unknown node key '" + key + "'");
+        }
+        if (const YamlNode* v = spec.find("name")) n.setName(substitute(r.text(*v, "name"), index));
+        if (const YamlNode* v = spec.find("tag")) n.setTag(substitute(r.text(*v, "tag"), index));
+        if (const YamlNode* v = spec.find("active")) n.setActive(r.boolean(*v, "active"));
+        if (const YamlNode* v = spec.find("rect")) {
+            auto f = numbers(*v, 4, r, "rect");
+            n.rect = {f[0], f[1], f[2], f[3]};
+        }
+        if (const YamlNode* v = spec.find("position")) {
+            auto f = numbers(*v, 3, r, "position");
+            n.position = {f[0], f[1], f[2]};
+        }
+        if (const YamlNode* v = spec.find("euler")) {
+            auto f = numbers(*v, 3, r, "euler");
+            n.rotation = Quaternion::fromEuler(f[0], f[1], f[2]);
+        }
+        widgets(n, spec, r, index);
+        if (const YamlNode* list = spec.find("components")) {
+            if (!list->isSequence()) r.fail(*list, "components must be a list");
+            for (const auto& c : list->items()) component(n, instanced(c, index), file);
+        }
+        if (const YamlNode* kids = spec.find("children")) {
+            if (index) {
+                buildChildren(n, instanced(*kids, index), file, dir, depth);
+            } else {
+                buildChildren(n, *kids, file, dir, depth);
+            }
+        }
+        if (const YamlNode* imp = spec.find("import")) {
+            const YamlNode& settings = instanced(*imp, index);
+            const std::string& stepName = settings.isMapping() ? r.text(r.require(settings, "step"), "step")
+                                                               : r.text(settings, "import");
+            const auto* step = engine_.registry().importStep(stepName);
+            if (!step) r.fail(*imp, "unknown import step '" + stepName + "'");
+            imports_.push_back({n.handle(), step, &settings, file});
+        }
+    }
+
+    static std::vector<float> numbers(const YamlNode& v, size_t count, const YamlReader& r, const char* what) {
+        if (!v.isSequence() || v.items().size() != count)
+            r.fail(v, std::string(what) + " must be a list of " + std::to_string(count) + " numbers");
+        std::vector<float> out;
+        for (const auto& i : v.items()) out.push_back(static_cast<float>(r.number(i, what)));
+        return out;
+    }
+
+    static Color color(const YamlNode& v, const YamlReader& r) {
+        Color c;
+        FieldContext ctx{r, *static_cast<const Scene*>(nullptr)};
+        FieldCodec<Color>::read(c, v, ctx);
+        return c;
+    }
+
+    static void onlyKeys(const YamlNode& m, std::initializer_list<const char*> keys, const YamlReader& r,
+                         const char* widget) {
+        if (!m.isMapping()) r.fail(m, std::string(widget) + " must be a mapping");
+        for (const auto& [k, v] : m.entries()) {
+            bool known = false;
+            for (const char* key : keys) known = known || k == key;
+            if (!known) r.fail(v, std::string("unknown ") + widget + " key '" + k + "'");
+        }
+    }
+
+    void widgets(Node& n, const YamlNode& spec, const YamlReader& r, const std::string* index) {
+        if (const YamlNode* w = spec.find("label")) {
+            onlyKeys(*w, {"text", "color", "maxSize"}, r, "label");
+            auto& l = n.label ? *n.label : n.label.emplace();
+            if (const YamlNode* v = w->find("text")) l.setText(substitute(r.text(*v, "text"), index));
+            if (const YamlNode* v = w->find("color")) l.setColor(color(*v, r));
+            if (const YamlNode* v = w->find("maxSize")) l.setMaxSize(static_cast<float>(r.number(*v, "maxSize")));
+        }
+        if (const YamlNode* w = spec.find("text")) {
+            onlyKeys(*w, {"text", "color", "size"}, r, "text");
+            auto& t = n.text ? *n.text : n.text.emplace();
+            if (const YamlNode* v = w->find("text")) t.text = substitute(r.text(*v, "text"), index);
+            if (const YamlNode* v = w->find("color")) t.color = color(*v, r);
+            if (const YamlNode* v = w->find("size")) t.size = static_cast<float>(r.number(*v, "size"));
+        }
+        if (const YamlNode* w = spec.find("image")) {
+            onlyKeys(*w, {"sprite", "color"}, r, "image");
+            auto& i = n.image ? *n.image : n.image.emplace();
+            if (const YamlNode* v = w->find("sprite")) i.sprite = substitute(r.text(*v, "sprite"), index);
+            if (const YamlNode* v = w->find("color")) i.color = color(*v, r);
+        }
+        if (const YamlNode* w = spec.find("button")) {
+            onlyKeys(*w, {"onClick"}, r, "button");
+            auto& b = n.button ? *n.button : n.button.emplace();
+            if (const YamlNode* v = w->find("onClick")) bindings(n, b.onClick, instanced(*v, index), r, ArgType::None);
+        }
+        if (const YamlNode* w = spec.find("slider")) {
+            onlyKeys(*w, {"value", "min", "max", "onChange"}, r, "slider");
+            auto& s = n.slider ? *n.slider : n.slider.emplace();
+            if (const YamlNode* v = w->find("min")) s.min = static_cast<float>(r.number(*v, "min"));
+            if (const YamlNode* v = w->find("max")) s.max = static_cast<float>(r.number(*v, "max"));
+            if (const YamlNode* v = w->find("value")) s.value = static_cast<float>(r.number(*v, "value"));
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
+        }
+        if (const YamlNode* w = spec.find("input")) {
+            onlyKeys(*w, {"text", "onSubmit"}, r, "input");
+            auto& i = n.input ? *n.input : n.input.emplace();
+            if (const YamlNode* v = w->find("text")) i.text = r.text(*v, "text");
+            if (const YamlNode* v = w->find("onSubmit"))
+                bindings(n, i.onSubmit, instanced(*v, index), r, ArgType::String);
+        }
+    }
+
+    void bindings(Node& n, Event& event, const YamlNode& list, const YamlReader& r, ArgType eventArg) {
+        if (!list.isSequence()) r.fail(list, "event bindings must be a list");
+        for (const auto& b : list.items()) {
+            onlyKeys(b, {"call", "target", "arg"}, r, "binding");
+            bindings_.push_back({n.handle(), &event, &b, r.file, eventArg});
+        }
+    }
+
+    void resolveBinding(const DeferredBinding& b) {
+        YamlReader r{b.file};
+        const YamlNode& spec = *b.spec;
+        const std::string& call = r.text(r.require(spec, "call"), "call");
+        auto dot = call.find('.');
+        if (dot == std::string::npos) r.fail(spec, "call must read Type.operation");
+        std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
+        const ComponentType* type = engine_.registry().find(typeName);
+        if (!type) r.fail(spec, "unknown component type '" + typeName + "'");
+        const OperationInfo* op = type->operation(opName);
+        if (!op) r.fail(spec, "the component type " + typeName + " has no operation '" + opName + "'");
+        Node* target = b.node.get();
+        if (const YamlNode* t = spec.find("target")) target = &FieldContext{r, scene_}.resolve(*t);
+        Component* receiver = nullptr;
+        for (const auto& c : target->components())
+            if (c->typeName() == typeName) {
+                receiver = c.get();
+                break;
+            }
+        if (!receiver) r.fail(spec, "the node '" + target->path() + "' has no " + typeName + " component");
+        Arg fixed;
+        bool hasFixed = false;
+        if (const YamlNode* a = spec.find("arg")) {
+            if (!a->isScalar() || !parseArg(op->arg, a->scalar(), fixed))
+                r.fail(*a, std::string("the operation ") + call + " takes " + argTypeName(op->arg));
+            hasFixed = true;
+        } else if (op->arg != ArgType::None && op->arg != b.eventArg &&
+                   !(op->arg == ArgType::Int && b.eventArg == ArgType::Float)) {
+            r.fail(spec, std::string("the operation ") + call + " takes " + argTypeName(op->arg) +
+                             " and this event gives " + argTypeName(b.eventArg));
+        }
+        ComponentRegistry& registry = engine_.registry();
+        DebugLog& log = engine_.log();
+        Handle<Component> h = receiver->handle();
+        b.event->attach({h, opName, [h, opName, fixed, hasFixed, &registry, &log](const Arg& value) {
+                             if (Component* c = h.get()) {
+                                 std::string err = registry.invoke(*c, opName, hasFixed ? fixed : value);
+                                 if (!err.empty()) log.write("binding: " + err);
+                             }
+                         }});
+    }
+
+    void component(Node& n, const YamlNode& spec, const std::string& file) {
+        YamlReader r{file};
+        if (!spec.isMapping()) r.fail(spec, "a component must be a mapping with 'type'");
+        const std::string& typeName = r.text(r.require(spec, "type"), "type");
+        const ComponentType* type = engine_.registry().find(typeName);
+        if (!type) r.fail(spec, "unknown component type '" + typeName + "'");
+        Component& c = n.attach(engine_.registry().make(typeName));
+        for (const auto& [key, value] : spec.entries()) {
+            if (key == "type") continue;
+            const FieldInfo* f = type->field(key);
+            if (!f) r.fail(value, "the component type " + typeName + " has no field '" + key + "'");
+            if (!f->set) r.fail(value, "the field " + typeName + "." + key + " cannot be set in a scene");
+            fields_.push_back({c.handle(), f, &value, file});
+        }
+    }
+
+    Engine& engine_;
+    Scene& scene_;
+    std::map<std::string, Template> templates_;
+    std::vector<DeferredField> fields_;
+    std::vector<DeferredBinding> bindings_;
+    std::vector<DeferredImport> imports_;
+};
+
+std::unique_ptr<Scene> build(Engine& engine, const std::string& name, YamlNode doc) {
+    auto scene = std::make_unique<Scene>(engine);
+    scene->setBuilding(true);
+    Loader loader(engine, *scene);
+    loader.documents.push_back(std::make_unique<YamlNode>(std::move(doc)));
+    loader.loadDocument(*loader.documents.back(), name, std::filesystem::path(name).parent_path().string(), 0);
+    loader.finish();
+    scene->setBuilding(false);
+    return scene;
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path) {
+    return build(engine, path, loadYamlFile(path));
+}
+
+std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text, const std::string& name) {
+    return build(engine, name, parseYaml(text, name));
+}
+
+}  // namespace scene

@@ -1,0 +1,40 @@
+#pragma once
+// Scene files: YAML describing nodes, their widgets and components, and widget events bound to component
+// operations. The format:
+//
+//   templates:                     # node specs that `instances` copies, with "{i}" replaced by the index
+//     panel: {name: "{i}", ...}
+//   nodes:                         # the top-level nodes, in order
+//     - name: Canvas
+//       tag: T                     # optional
+//       active: false              # own active flag, default true
+//       rect: [x, y, w, h]         # on the 1920x1080 canvas, origin top left
+//       position: [x, y, z]        # world position (y up), for bodies and the demos
+//       euler: [x, y, z]           # initial rotation in degrees
+//       label: {text, color: [r,g,b,a], maxSize}    text: {text, color, size}    image: {sprite, color}
+//       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit: [...]}
+//       components:
+//         - {type: TypeName, field: value, ref: "Path/To/Node"}
+//       children: [NODE...]
+//       import: {step: NAME, ...}  # a registered import step, run once the whole tree is built
+//     - instances: {template: panel, count: 393}   # children 0..392 from the template
+//       overrides: {"260": {NODE keys added to that instance}}
+//     - include: other.yaml        # the nodes of another file (relative to this one)
+//
+//   BINDING: {call: Type.operation, target: "Path", arg: value}  (target defaults to the node itself;
+//   without arg an event passes its own value: a slider its float, an input field its text)
+//
+// Anything unknown or mistyped refuses the whole file with its name and line: no half-built scene.
+#include <memory>
+#include <string>
+
+#include "scene/scene.h"
+
+namespace scene {
+
+class Engine;
+
+std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path);
+std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text, const std::string& name);
+
+}  // namespace scene

@@ -1,0 +1,65 @@
+#pragma once
+// The persistent key-value store the app keeps everything in.
+//
+// Reads come from memory. A write is visible to every later read at once and is queued; commit() writes
+// the queue to the backing file in one transaction (the engine calls it at the end of every frame and at
+// exit). A delete-all is queued in order with the writes around it, so it lands in the same transaction.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace scene {
+
+class DebugLog;
+
+using StoredValue = std::variant<int32_t, std::string>;
+
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    // 0 when the key is absent or holds text.
+    int32_t getInt(const std::string& key) const;
+    // The empty text when the key is absent or holds an integer.
+    std::string getText(const std::string& key) const;
+    bool has(const std::string& key) const { return values_.contains(key); }
+    void setInt(const std::string& key, int32_t value);
+    void setText(const std::string& key, const std::string& value);
+    void deleteAll();
+
+    const std::unordered_map<std::string, StoredValue>& all() const { return values_; }
+    bool hasPending() const { return !pending_.empty(); }
+
+    // Writes what is pending to the backing; returns false (and keeps running in memory) when it cannot.
+    virtual bool commit() = 0;
+
+protected:
+    struct PendingOp {
+        enum class Kind { Set, DeleteAll } kind;
+        std::string key;
+        StoredValue value;
+    };
+    std::unordered_map<std::string, StoredValue> values_;
+    std::vector<PendingOp> pending_;
+};
+
+// A store that lives only as long as the process: tests, and the fallback when the data directory
+// cannot be written.
+class MemoryStore : public KeyValueStore {
+public:
+    bool commit() override {
+        pending_.clear();
+        return true;
+    }
+};
+
+// Opens (or creates) the store file `dir`/prefs.sqlite. A file that is not a database, or is corrupt, is moved
+// aside and an empty store is started; a directory that cannot be written gives one error line and an
+// in-memory store. Never fails.
+std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log);
+
+}  // namespace scene

@@ -1,0 +1,69 @@
+#pragma once
+// A small document tree over libyaml, with the line of every node, so that loaders can name the line of a
+// fault. This is the one place that knows which YAML parser the project uses.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace scene {
+
+// A refused input: names the file and line and says what is wrong.
+class LoadError : public std::runtime_error {
+public:
+    LoadError(const std::string& file, int line, const std::string& what)
+        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file_(file), line_(line) {}
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+
+private:
+    std::string file_;
+    int line_;
+};
+
+class YamlNode {
+public:
+    enum class Kind { Null, Scalar, Sequence, Mapping };
+
+    Kind kind() const { return kind_; }
+    int line() const { return line_; }
+    bool isScalar() const { return kind_ == Kind::Scalar; }
+    bool isSequence() const { return kind_ == Kind::Sequence; }
+    bool isMapping() const { return kind_ == Kind::Mapping; }
+    // True for a plain (unquoted) scalar: only those may read as numbers or booleans.
+    bool plain() const { return plain_; }
+    const std::string& scalar() const { return scalar_; }
+    const std::vector<YamlNode>& items() const { return items_; }
+    const std::vector<std::pair<std::string, YamlNode>>& entries() const { return entries_; }
+    // The value under `key` in a mapping, or nullptr.
+    const YamlNode* find(std::string_view key) const;
+
+private:
+    friend class YamlBuilder;
+    Kind kind_ = Kind::Null;
+    int line_ = 0;
+    bool plain_ = false;
+    std::string scalar_;
+    std::vector<YamlNode> items_;
+    std::vector<std::pair<std::string, YamlNode>> entries_;
+};
+
+// Parses one YAML document. Throws LoadError naming `fileName` on malformed input, aliases, duplicate keys,
+// non-scalar keys or nesting deeper than 64 levels.
+YamlNode parseYaml(std::string_view text, const std::string& fileName);
+// Reads and parses a file; a missing file is a LoadError too.
+YamlNode loadYamlFile(const std::string& path);
+
+// Typed reads of scalars, each refusing a value of the wrong type with the node's line.
+struct YamlReader {
+    std::string file;
+    [[noreturn]] void fail(const YamlNode& at, const std::string& what) const { throw LoadError(file, at.line(), what); }
+    const std::string& text(const YamlNode& n, std::string_view what) const;
+    long long integer(const YamlNode& n, std::string_view what) const;
+    double number(const YamlNode& n, std::string_view what) const;
+    bool boolean(const YamlNode& n, std::string_view what) const;
+    const YamlNode& require(const YamlNode& map, std::string_view key) const;
+};
+
+}  // namespace scene
