@@ -252,6 +252,9 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         quit = true;
         return ok();
     }
+    for (const auto& extra : extra_) {
+        if (auto reply = extra(app_, t)) return *reply;
+    }
     return error("unknown command " + cmd);
 }
 

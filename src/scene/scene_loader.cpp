@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include <charconv>
 #include <filesystem>
 #include <set>
 
@@ -101,10 +102,7 @@ private:
     void include(Node& parent, const std::string& rel, const YamlNode& at, const std::string& file,
                  const std::string& dir, int depth) {
         YamlReader r{file};
-        if (depth >= kMaxIncludeDepth) r.fail(at, "includes nested deeper than 8 files");
-        if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/')
-            r.fail(at, "an include must name a file beside or below this one");
-        std::string path = (std::filesystem::path(dir) / rel).string();
+        std::string path = relativeFile(rel, at, r, dir, depth);
         documents.push_back(std::make_unique<YamlNode>(loadYamlFile(path)));
         const YamlNode& doc = *documents.back();
         YamlReader ir{path};
@@ -128,27 +126,52 @@ private:
         if (t == templates_.end()) r.fail(inst, "no template named '" + name + "'");
         long long count = r.integer(r.require(inst, "count"), "count");
         if (count < 0 || static_cast<size_t>(count) > kMaxInstances) r.fail(inst, "count must lie between 0 and 10000");
-        const YamlNode* overrides = item.find("overrides");
-        if (overrides && !overrides->isMapping()) r.fail(*overrides, "overrides must map an index to node keys");
-        if (overrides) {
-            for (const auto& [k, v] : overrides->entries()) {
-                long long idx = -1;
-                try {
-                    idx = std::stoll(k);
-                } catch (...) {
+        // Overrides: a mapping of index to node keys, or a list of such mappings and {include: FILE} entries whose
+        // files hold such a mapping; several overrides of one index apply in order.
+        std::vector<std::pair<const YamlNode*, std::string>> blocks;
+        if (const YamlNode* o = item.find("overrides")) {
+            if (o->isMapping()) {
+                blocks.emplace_back(o, file);
+            } else if (o->isSequence()) {
+                for (const auto& b : o->items()) {
+                    if (const YamlNode* inc = b.isMapping() ? b.find("include") : nullptr) {
+                        std::string path = relativeFile(r.text(*inc, "include"), *inc, r, dir, depth);
+                        documents.push_back(std::make_unique<YamlNode>(loadYamlFile(path)));
+                        blocks.emplace_back(documents.back().get(), path);
+                    } else {
+                        blocks.emplace_back(&b, file);
+                    }
                 }
-                if (idx < 0 || idx >= count || std::to_string(idx) != k)
-                    r.fail(v, "override '" + k + "' names no instance");
+            } else {
+                r.fail(*o, "overrides must map an index to node keys");
+            }
+        }
+        for (const auto& [block, blockFile] : blocks) {
+            YamlReader br{blockFile};
+            if (!block->isMapping()) br.fail(*block, "overrides must map an index to node keys");
+            for (const auto& [k, v] : block->entries()) {
+                long long idx = -1;
+                auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), idx);
+                if (ec != std::errc() || p != k.data() + k.size() || idx < 0 || idx >= count || std::to_string(idx) != k)
+                    br.fail(v, "override '" + k + "' names no instance");
             }
         }
         for (long long i = 0; i < count; ++i) {
             Node& n = parent.addChild(scene_.makeNode(""));
             std::string index = std::to_string(i);
             applySpec(n, *t->second.spec, t->second.file, dir, depth, &index);
-            if (overrides) {
-                if (const YamlNode* o = overrides->find(index)) applySpec(n, *o, file, dir, depth, nullptr);
+            for (const auto& [block, blockFile] : blocks) {
+                if (const YamlNode* o = block->find(index)) applySpec(n, *o, blockFile, dir, depth, nullptr);
             }
         }
+    }
+
+    static std::string relativeFile(const std::string& rel, const YamlNode& at, const YamlReader& r,
+                                    const std::string& dir, int depth) {
+        if (depth >= kMaxIncludeDepth) r.fail(at, "includes nested deeper than 8 files");
+        if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/')
+            r.fail(at, "an include must name a file beside or below this one");
+        return (std::filesystem::path(dir) / rel).string();
     }
 
     static std::string substitute(const std::string& s, const std::string* index) {
