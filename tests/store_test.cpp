@@ -1,0 +1,197 @@
+// The SQLite store against real files: persistence, one commit per frame, and its three faults.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scene/log.h"
+#include "scene/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mentorel-store-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::unique_ptr<scene::KeyValueStore> open() { return scene::openSqliteStore(dir.string(), log); }
+    std::vector<std::string> asideFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".broken-") != std::string::npos) names.push_back(e.path().string());
+        return names;
+    }
+
+    fs::path dir;
+    scene::DebugLog log{false};
+};
+
+TEST_F(StoreTest, ValuesSurviveAReopenWithTheirTypes) {
+    {
+        auto s = open();
+        s->setInt("savedDialogue", 42);
+        s->setText("UserName", "Ayşe \"Ç\"\n");
+        s->setText("Empty", "");
+        s->setInt("Movement2HasLearned", 0);
+        EXPECT_EQ(s->getInt("savedDialogue"), 42) << "a write is visible at once";
+        EXPECT_TRUE(s->commit());
+        s->setInt("savedDialogue", 43);  // pending, committed by the close
+    }
+    auto s = open();
+    EXPECT_EQ(s->getInt("savedDialogue"), 43);
+    EXPECT_EQ(s->getText("UserName"), "Ayşe \"Ç\"\n");
+    EXPECT_TRUE(s->has("Empty"));
+    EXPECT_EQ(s->getText("Empty"), "");
+    EXPECT_TRUE(s->has("Movement2HasLearned"));
+    EXPECT_FALSE(s->has("Language"));
+    EXPECT_EQ(s->getInt("Language"), 0);
+    EXPECT_EQ(s->getInt("UserName"), 0) << "a text key reads 0 as an integer";
+    EXPECT_EQ(s->getText("savedDialogue"), "");
+    EXPECT_TRUE(log.all().empty());
+}
+
+TEST_F(StoreTest, DeleteAllLandsInOrderWithTheWritesAroundIt) {
+    {
+        auto s = open();
+        s->setInt("a", 1);
+        s->setInt("b", 2);
+        s->commit();
+        s->setInt("c", 3);
+        s->deleteAll();
+        s->setInt("d", 4);
+        EXPECT_FALSE(s->has("a"));
+        s->commit();
+    }
+    auto s = open();
+    EXPECT_EQ(s->all().size(), 1u);
+    EXPECT_EQ(s->getInt("d"), 4);
+}
+
+TEST_F(StoreTest, AFrameOfWritesIsOneTransaction) {
+    auto s = open();
+    for (int i = 0; i < 109; ++i) s->setInt("topic" + std::to_string(i), 1);
+    // Every write of the frame is pending until the commit, which lands them together.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    auto count = [&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM prefs", -1, &st, nullptr);
+        sqlite3_step(st);
+        int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(s->commit());
+    EXPECT_EQ(count(), 109);
+    sqlite3_close(db);
+}
+
+TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndTheAppStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> spoil;
+    };
+    const Case cases[] = {
+        {"not a database", [](const fs::path& p) { std::ofstream(p) << "this is not a database, just some text\n"; }},
+        {"corrupt pages",
+         [](const fs::path& p) {
+             // A real store whose pages are overwritten past the header.
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT)", 0, 0, 0);
+             for (int i = 0; i < 500; ++i) {
+                 std::string sql = "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', " + std::to_string(i) +
+                                   ", NULL)";
+                 sqlite3_exec(db, sql.c_str(), 0, 0, 0);
+             }
+             sqlite3_close(db);
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4096);
+             std::string junk(8192, '\x5a');
+             f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.spoil(dir / "prefs.sqlite");
+        auto s = open();
+        EXPECT_TRUE(s->all().empty());
+        auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        ASSERT_FALSE(log.all().empty());
+        EXPECT_NE(log.all().back().find(aside[0]), std::string::npos) << "the log names where the file went";
+        // The fresh store works and keeps what it is given.
+        s->setInt("Language", 1);
+        EXPECT_TRUE(s->commit());
+        s.reset();
+        EXPECT_EQ(open()->getInt("Language"), 1);
+    }
+}
+
+TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndAMemoryStore) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain-file") << "x";
+    scene::DebugLog own{false};
+    auto s = scene::openSqliteStore((dir / "plain-file" / "mentorel").string(), own);
+    ASSERT_EQ(own.all().size(), 1u);
+    EXPECT_NE(own.all()[0].find("cannot write the data directory"), std::string::npos);
+    s->setInt("savedDialogue", 7);
+    EXPECT_EQ(s->getInt("savedDialogue"), 7);
+    EXPECT_TRUE(s->commit());
+}
+
+TEST_F(StoreTest, AKillAtAnyMomentKeepsEveryCommittedFrame) {
+    // A child writes frame after frame (a counter and 109 topic keys each) and reports every commit through a
+    // pipe; it is killed mid-run, several times at different moments, and the store must open holding at least
+    // the last reported frame, with all of that frame's keys consistent.
+    for (int round = 0; round < 4; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            scene::DebugLog quiet{false};
+            auto s = scene::openSqliteStore(dir.string(), quiet);
+            for (int frame = s->getInt("frame") + 1;; ++frame) {
+                s->setInt("frame", frame);
+                for (int k = 0; k < 109; ++k) s->setInt("t" + std::to_string(k), frame);
+                if (!s->commit()) _exit(3);
+                if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
+            }
+        }
+        close(fds[1]);
+        int last = 0, got = 0;
+        int reports = 0;
+        while (reports < 20 + round * 37 && read(fds[0], &got, sizeof got) == sizeof got) {
+            last = got;
+            ++reports;
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Drain what the child reported before it died.
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        auto s = open();
+        EXPECT_TRUE(asideFiles().empty());
+        int frame = s->getInt("frame");
+        EXPECT_GE(frame, last);
+        for (int k = 0; k < 109; ++k) ASSERT_EQ(s->getInt("t" + std::to_string(k)), frame) << "a torn frame";
+    }
+}
+
+}  // namespace
