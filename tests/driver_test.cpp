@@ -1,0 +1,179 @@
+// The headless driver's contract, through its command interpreter and through a real process on a pipe.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "dialogue/newPanelController.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DriverTokens, SplitOnBlanksWithQuotesAndEscapes) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {"tap  Canvas/Tutorial/0/Forward", {"tap", "Canvas/Tutorial/0/Forward"}},
+        {R"(type Name "Ada \"the\" \\ first\nline")", {"type", "Name", "Ada \"the\" \\ first\nline"}},
+        {R"(type X "")", {"type", "X", ""}},
+        {"\tframe\t3 ", {"frame", "3"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> t;
+        std::string err;
+        ASSERT_TRUE(app::tokenize(c.line, t, err)) << c.line;
+        EXPECT_EQ(t, c.tokens) << c.line;
+    }
+    std::vector<std::string> t;
+    std::string err;
+    EXPECT_FALSE(app::tokenize(R"(type X "open)", t, err));
+}
+
+class DriverTest : public ::testing::Test {
+protected:
+    DriverTest() {
+        app::AppOptions o;
+        o.inMemoryStore = true;
+        o.echoLog = false;
+        o.headless = true;
+        app_ = std::make_unique<app::App>(o);
+        driver_ = std::make_unique<app::Driver>(*app_);
+    }
+    std::string run(const std::string& line) {
+        bool quit = false;
+        return driver_->execute(line, quit);
+    }
+    std::unique_ptr<app::App> app_;
+    std::unique_ptr<app::Driver> driver_;
+};
+
+TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
+    EXPECT_EQ(run("frame 2"), R"({"frame": 2})");
+    EXPECT_EQ(run("wait 0.5"), R"({"frame": 32})");
+    EXPECT_EQ(run("tap Canvas/Tutorial/0/Forward"), R"({"ok": true})");
+    EXPECT_EQ(run("frame"), R"({"frame": 33})");
+    std::string state = run("state");
+    EXPECT_NE(state.find(R"("dialogue": 1)"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("frame": 33)"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("reloads": 0)"), std::string::npos) << state;
+
+    std::string dump = run("dump Canvas/Tutorial/1 1");
+    EXPECT_EQ(dump.rfind(R"({"node": {"name": "1", "tag": "", "active": true, "visible": true)", 0), 0u) << dump;
+    EXPECT_NE(dump.find(R"("components": ["MultiLanguage"])"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("button": {"listeners": )"), std::string::npos) << dump;
+    EXPECT_EQ(run("dump Canvas/Tutorial/1").find("children"), std::string::npos);
+
+    EXPECT_EQ(run("find newPanelController"), R"({"paths": ["Canvas/Tutorial"]})");
+    EXPECT_EQ(run("get newPanelController.sahneindex"), R"({"value": 1})");
+    std::string scenes = run("get newPanelController.diyalogScenes");
+    EXPECT_EQ(scenes.rfind(R"({"value": ["Canvas/Tutorial/0", "Canvas/Tutorial/1",)", 0), 0u);
+
+    EXPECT_EQ(run("call newPanelController.solaGec"), R"({"ok": true})");
+    EXPECT_EQ(run("callat Canvas/Tutorial newPanelController.sagaGec"), R"({"ok": true})");
+    EXPECT_EQ(aktifSahneIndexi, 1);
+    EXPECT_EQ(run("call MultiLanguage.setText 5"), R"({"ok": true})");
+
+    EXPECT_EQ(run("hide Canvas/Tutorial/1"), R"({"ok": true})");
+    EXPECT_NE(run("tap Canvas/Tutorial/1/Forward").find("not active"), std::string::npos);
+    EXPECT_EQ(run("show Canvas/Tutorial/1"), R"({"ok": true})");
+
+    for (int i = 0; i < 9; ++i) run("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+    EXPECT_EQ(run("prefs"), R"({"prefs": {"savedDialogue": 10}})");
+    EXPECT_EQ(run("log"), R"({"log": ["Array Dolduruldu"]})");
+    EXPECT_EQ(run("log"), R"({"log": []})");
+    EXPECT_EQ(run("links"), R"({"links": []})");
+    EXPECT_EQ(run("axis Horizontal 0.5"), R"({"ok": true})");
+    EXPECT_FLOAT_EQ(app_->engine().axis("Horizontal"), 0.5f);
+}
+
+TEST_F(DriverTest, BadCommandsReplyWithAnErrorAndTheDriverGoesOn) {
+    const char* bad[] = {"jump",
+                         "frame x",
+                         "frame -1",
+                         "tap Nowhere",
+                         "tap Canvas/Tutorial/5/Forward",
+                         "tap Canvas",
+                         "dump",
+                         "call Nope.op",
+                         "call newPanelController.fly",
+                         "call MultiLanguage.setText",
+                         "call MultiLanguage.setText many",
+                         "call newPanelController.sagaGec 3",
+                         "get newPanelController.nothing",
+                         "type Canvas x",
+                         "slide Canvas 1",
+                         "type Canvas \"open",
+                         "find Nope"};
+    for (const char* line : bad) {
+        std::string reply = run(line);
+        EXPECT_EQ(reply.rfind(R"({"error": ")", 0), 0u) << line << " -> " << reply;
+    }
+    EXPECT_EQ(run("frame"), R"({"frame": 1})");
+}
+
+TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {
+    EXPECT_EQ(run("dump Canvas/#1/#3").find(R"({"node": {"name": "3")"), 0u) << run("dump Canvas/#1/#3");
+    EXPECT_EQ(run("dump Canvas/Tutorial/#392").find(R"({"node": {"name": "392")"), 0u);
+    EXPECT_EQ(run("dump Canvas/Tutorial/#393").rfind(R"({"error")", 0), 0u);
+}
+
+// Runs the real program with `commands` on a pipe and returns its standard output lines.
+std::vector<std::string> runProgram(const std::string& args, const std::string& commands) {
+    fs::path input = fs::temp_directory_path() / ("mentorel-driver-in-" + std::to_string(getpid()));
+    std::ofstream(input) << commands;
+    std::string cmd = std::string(MENTOREL_BINARY) + " --headless " + args + " < " + input.string() + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::vector<std::string> lines;
+    std::array<char, 65536> buf{};
+    while (p && std::fgets(buf.data(), buf.size(), p)) {
+        std::string l = buf.data();
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        lines.push_back(l);
+    }
+    int status = p ? pclose(p) : -1;
+    lines.push_back("exit " + std::to_string(WEXITSTATUS(status)));
+    fs::remove(input);
+    return lines;
+}
+
+TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-driver-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string args = "--data-dir " + dir.string();
+    std::string walk;
+    for (int i = 0; i < 12; ++i) walk += "tap Canvas/Tutorial/" + std::to_string(i) + "/Forward\n";
+    auto first = runProgram(args, walk + "state\n");  // end of input commits
+    ASSERT_EQ(first.size(), 14u);
+    EXPECT_EQ(first.back(), "exit 0");
+    EXPECT_NE(first[12].find(R"("dialogue": 12)"), std::string::npos) << first[12];
+    auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
+    ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
+    EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
+    EXPECT_EQ(second[1], R"({"prefs": {"savedDialogue": 12}})");
+    EXPECT_EQ(second[2], R"({"ok": true})");
+    fs::remove_all(dir);
+}
+
+TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
+    fs::path scene = fs::temp_directory_path() / ("mentorel-bad-scene-" + std::to_string(getpid()) + ".yaml");
+    std::ofstream(scene) << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
+    std::string cmd = std::string(MENTOREL_BINARY) + " --headless --scene " + scene.string() + " < /dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(out.find(scene.string() + ":3: unknown component type 'Missing'"), std::string::npos) << out;
+    fs::remove(scene);
+}
+
+}  // namespace
