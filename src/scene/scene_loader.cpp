@@ -278,9 +278,9 @@ private:
         return out;
     }
 
-    static Color color(const YamlNode& v, const YamlReader& r) {
+    Color color(const YamlNode& v, const YamlReader& r) const {
         Color c;
-        FieldContext ctx{r, *static_cast<const Scene*>(nullptr)};
+        FieldContext ctx{r, scene_};
         FieldCodec<Color>::read(c, v, ctx);
         return c;
     }
