@@ -224,6 +224,7 @@ TEST(Course, AWalkThroughTheMainSceneShowsARowOnEveryPanelInBothLanguages) {
     for (int language : {0, 1}) {
         testing_support::Fixture f;
         f.store.setInt("Language", language);
+        f.store.setInt("ilkAcilis", 1);  // a language was chosen: the first-launch gate keeps the store
         f.engine->setSceneFactory([](scene::Engine& e, int) {
             return scene::loadSceneFile(e, app::defaultContentDir() + "/scenes/main.yaml");
         });

@@ -86,7 +86,8 @@ TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
     EXPECT_EQ(run("show Canvas/Tutorial/1"), R"({"ok": true})");
 
     for (int i = 0; i < 9; ++i) run("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
-    EXPECT_EQ(run("prefs"), R"({"prefs": {"savedDialogue": 10}})");
+    // Panels 8 and 9 unlock and teach the tree's title topic through their forward buttons.
+    EXPECT_EQ(run("prefs"), R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "savedDialogue": 10}})");
     EXPECT_EQ(run("log"), R"({"log": ["Array Dolduruldu"]})");
     EXPECT_EQ(run("log"), R"({"log": []})");
     EXPECT_EQ(run("links"), R"({"links": []})");
@@ -148,16 +149,18 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-driver-" + std::to_string(getpid()));
     fs::remove_all(dir);
     std::string args = "--data-dir " + dir.string();
-    std::string walk;
+    // Choosing a language ends the first launch; until then every launch empties the store.
+    std::string walk = "tap Canvas/FirstLaunchChooser/English\n";
     for (int i = 0; i < 12; ++i) walk += "tap Canvas/Tutorial/" + std::to_string(i) + "/Forward\n";
     auto first = runProgram(args, walk + "state\n");  // end of input commits
-    ASSERT_EQ(first.size(), 14u);
+    ASSERT_EQ(first.size(), 15u);
     EXPECT_EQ(first.back(), "exit 0");
-    EXPECT_NE(first[12].find(R"("dialogue": 12)"), std::string::npos) << first[12];
+    EXPECT_NE(first[13].find(R"("dialogue": 12)"), std::string::npos) << first[13];
     auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
     ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
     EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
-    EXPECT_EQ(second[1], R"({"prefs": {"savedDialogue": 12}})");
+    EXPECT_EQ(second[1], R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
+                         R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
     fs::remove_all(dir);
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "dialogue/script.h"
+#include "scene/ads.h"
 #include "scene/scene_loader.h"
+#include "shell/settings.h"
 #include "topics/catalogue.h"
 
 namespace app {
@@ -39,6 +41,8 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
 
     engine_->provide<const dialogue::Script>(dialogue::loadScript(options_.contentDir + "/dialogue.yaml"));
     engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
+    engine_->provide<const shell::Settings>(shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
+    engine_->provide<scene::AdsService>(std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 
     // Build index 0 is the main scene (or the one given on the command line); there is no other.
     std::string scenePath = options_.scenePath;

@@ -4,8 +4,11 @@
 #include "app/app.h"
 #include "dialogue/register.h"
 #include "dialogue/script.h"
+#include "profile/register.h"
 #include "scene/engine.h"
 #include "scene/scene.h"
+#include "shell/register.h"
+#include "topics/register.h"
 
 namespace app {
 namespace {
@@ -42,6 +45,9 @@ void coursePanels(scene::Node& panels, const scene::YamlNode&, const scene::Fiel
 
 void registerAll(scene::ComponentRegistry& registry) {
     dialogue::registerComponents(registry);
+    topics::registerComponents(registry);
+    profile::registerComponents(registry);
+    shell::registerComponents(registry);
     registry.addImportStep("coursePanels", coursePanels);
 }
 

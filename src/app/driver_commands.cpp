@@ -3,6 +3,8 @@
 
 namespace app {
 
-std::vector<DriverCommand> extraDriverCommands() { return {}; }
+std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& tokens);  // driver_ads.cpp
+
+std::vector<DriverCommand> extraDriverCommands() { return {adsCommand}; }
 
 }  // namespace app

@@ -50,6 +50,7 @@ void Engine::runFrame(double unscaledDelta) {
 
     scene_->runFrame();
     timers_.run(clock_.time(), registry_, log_);
+    for (auto& task : frameTasks_) task(unscaledDelta);
     gui_.beginFrame();
     scene_->runDraw(gui_);
 

@@ -8,7 +8,7 @@
 //   3. fixed physics steps for the scaled time that has built up (0.02 s each): step hooks, the world,
 //      then collision-begin hooks (never from inside the world's step, which may not be changed then)
 //   4. frame hooks
-//   5. due repeating calls
+//   5. due repeating calls, then the frame tasks of platform services (a simulated ads service, say)
 //   6. the immediate-mode draw pass
 //   7. removals, then the store commit (one transaction for the frame), then a requested scene reload:
 //      last, so that nothing of this frame touches a node that is gone.
@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "scene/gui.h"
 #include "scene/links.h"
@@ -84,6 +85,9 @@ public:
         return serviceHandle<T>().get();
     }
 
+    // Platform work outside the scene, run every frame after the repeating calls with the real frame time.
+    void addFrameTask(std::function<void(double unscaledDelta)> task) { frameTasks_.push_back(std::move(task)); }
+
     // Builds the scene with a build index; set by the app. May throw LoadError.
     using SceneFactory = std::function<std::unique_ptr<Scene>(Engine&, int buildIndex)>;
     void setSceneFactory(SceneFactory factory) { factory_ = std::move(factory); }
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<Scene> scene_;
     SceneFactory factory_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::function<void(double)>> frameTasks_;
     std::map<std::string, float> axes_;
     std::mt19937_64 random_{0};
     double physicsBacklog_ = 0;

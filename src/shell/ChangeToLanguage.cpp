@@ -1,0 +1,24 @@
+#include "shell/ChangeToLanguage.h"
+
+#include "progress/progress.h"
+#include "scene/engine.h"
+
+namespace shell {
+
+int ChangeToLanguage::dilDondur() const { return progress::Progress(engine().store()).language() != 0 ? 1 : 0; }
+
+void ChangeToLanguage::changeToEng() { choose(0); }
+void ChangeToLanguage::changeToTR() { choose(1); }
+
+void ChangeToLanguage::choose(int code) {
+    progress::Progress prefs(engine().store());
+    if (dilDondur() != code) {
+        prefs.setLanguage(code);
+        // Carried out after this frame, so the writes below land before the scene is rebuilt.
+        engine().requestReload(0);
+    }
+    prefs.setFirstOpenDone();
+    if (scene::Node* panel = langPanel.get()) panel->setActive(false);
+}
+
+}  // namespace shell

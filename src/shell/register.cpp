@@ -1,0 +1,47 @@
+#include "shell/register.h"
+
+#include "shell/ButtonControllerForFirst9Scene.h"
+#include "shell/ChangeToLanguage.h"
+#include "shell/GetItOn.h"
+#include "shell/InitializeAdsScript.h"
+#include "shell/OpenOrCloseButtons.h"
+#include "shell/closetomenubutonnFORrtimeincludedscenes.h"
+#include "shell/firstOpenSavedPrefs.h"
+
+namespace shell {
+
+void registerComponents(scene::ComponentRegistry& registry) {
+    registry.add<firstOpenSavedPrefs>("firstOpenSavedPrefs")
+        .field("chooseYourLanguage", &firstOpenSavedPrefs::chooseYourLanguage)
+        .op("getLanguage", &firstOpenSavedPrefs::getLanguage)
+        .op("destroyFirstTimeObjects", &firstOpenSavedPrefs::destroyFirstTimeObjects);
+
+    registry.add<ChangeToLanguage>("ChangeToLanguage")
+        .field("langPanel", &ChangeToLanguage::langPanel)
+        .op("changeToEng", &ChangeToLanguage::changeToEng)
+        .op("changeToTR", &ChangeToLanguage::changeToTR);
+
+    registry.add<OpenOrCloseButtons>("OpenOrCloseButtons")
+        .field("panel", &OpenOrCloseButtons::panel)
+        .field("panel2", &OpenOrCloseButtons::panel2)
+        .op("panelbool", &OpenOrCloseButtons::panelbool)
+        .op("aciksaMenuPaneliKapa", &OpenOrCloseButtons::aciksaMenuPaneliKapa);
+
+    registry.add<closetomenubutonnFORrtimeincludedscenes>("closetomenubutonnFORrtimeincludedscenes")
+        .field("myObject", &closetomenubutonnFORrtimeincludedscenes::myObject);
+
+    registry.add<ButtonControllerForFirst9Scene>("ButtonControllerForFirst9Scene")
+        .field("objem", &ButtonControllerForFirst9Scene::objem)
+        .op("CheckButton", &ButtonControllerForFirst9Scene::CheckButton)
+        .op("OpenTheButton", &ButtonControllerForFirst9Scene::OpenTheButton);
+
+    registry.add<GetItOn>("GetItOn").op("OpenStoreUrl", &GetItOn::OpenStoreUrl);
+
+    registry.add<InitializeAdsScript>("InitializeAdsScript")
+        .field("gameId", &InitializeAdsScript::gameId)
+        .field("skipableID", &InitializeAdsScript::skipableID)
+        .field("testMode", &InitializeAdsScript::testMode)
+        .op("ShowSkipableVideo", &InitializeAdsScript::ShowSkipableVideo);
+}
+
+}  // namespace shell

@@ -1,0 +1,124 @@
+#include "topics/PassiveTreeMultiLanguage.h"
+
+#include <array>
+
+#include "progress/progress.h"
+#include "scene/engine.h"
+#include "topics/catalogue.h"
+
+namespace topics {
+namespace {
+
+constexpr const char* kJumpOperation = "atanacakFonksiyon";
+
+// Topic index to the dialogue panel its lesson starts at.
+constexpr std::array<int, skillCount> kLessonStarts = {
+    390, 391, 392, 13,  13,  12,  15,  15,  389, 24,   // 0-9
+    23,  23,  26,  28,  28,  32,  32,  32,  173, 182,  // 10-19
+    189, 194, 196, 199, 201, 204, 212, 212, 199, 42,   // 20-29
+    42,  42,  42,  42,  388, 99,  50,  387, 57,  57,   // 30-39
+    386, 63,  63,  385, 77,  83,  85,  88,  100, 101,  // 40-49
+    105, 156, 158, 163, 160, 160, 115, 165, 118, 125,  // 50-59
+    128, 130, 136, 140, 144, 150, 152, 147, 144, 254,  // 60-69
+    256, 258, 215, 221, 286, 289, 292, 295, 225, 227,  // 70-79
+    260, 262, 165, 170, 165, 165, 165, 300, 305, 384,  // 80-89
+    264, 271, 271, 269, 273, 276, 273, 280, 383, 230,  // 90-99
+    230, 230, 322, 327, 340, 333, 345, 313, 317,       // 100-108
+};
+
+void setLabel(const scene::WidgetRef<scene::RichLabel>& ref, const std::string& text) {
+    if (scene::RichLabel* l = ref.get()) l->setText(text);
+}
+
+}  // namespace
+
+PassiveTreeMultiLanguage::PassiveTreeMultiLanguage()
+    : sNameTR(skillCount), sInfoTR(skillCount), sButtonTR(skillCount), sNameEng(skillCount), sInfoEng(skillCount),
+      sButtonEng(skillCount), buttonIndex(skillCount, 0) {}
+
+void PassiveTreeMultiLanguage::onCreate() {
+    myLanguage = progress::Progress(engine().store()).language();
+    pTreeSetTexts();
+    DersBaslangiclari();
+}
+
+void PassiveTreeMultiLanguage::pTreeSetTexts() {
+    const Catalogue* catalogue = engine().service<const Catalogue>();
+    for (size_t i = 0; i < static_cast<size_t>(skillCount); ++i) {
+        const Topic* t = catalogue && i < catalogue->topics.size() ? &catalogue->topics[i] : nullptr;
+        sNameTR[i] = t ? t->nameTr : std::string();
+        sInfoTR[i] = t ? t->infoTr : std::string();
+        sButtonTR[i].clear();
+        sNameEng[i] = t ? t->nameEn : std::string();
+        sInfoEng[i] = t ? t->infoEn : std::string();
+    }
+    // A scene-supplied column of another length still serves every topic index.
+    sButtonEng.resize(skillCount);
+    myButtonENG = "Go To Lesson";
+    myButtonTR = "Derse Git";
+}
+
+void PassiveTreeMultiLanguage::DersBaslangiclari() {
+    progress::Progress prefs(engine().store());
+    buttonIndex.assign(kLessonStarts.begin(), kLessonStarts.end());
+    // Presence counts here, whatever the stored value.
+    if (prefs.learnedKeyExists(progress::kTopicMovement2)) buttonIndex[99] = 231;
+    if (prefs.learnedKeyExists(progress::kTopicMovement3)) buttonIndex[100] = 240;
+    if (prefs.learnedKeyExists(progress::kTopicMovement4)) buttonIndex[101] = 247;
+    if (prefs.learnedCount() < 30) buttonIndex[0] = 9;
+}
+
+void PassiveTreeMultiLanguage::onFrame() { setText(progress::Progress(engine().store()).selectedTopic()); }
+
+void PassiveTreeMultiLanguage::setText(int i) {
+    if (myLanguage != 0 && myLanguage != 1) return;
+    if (i < 0 || i >= skillCount) {
+        // A selection the tree never writes: show nothing, offer no jump, and say so once.
+        setLabel(mySkillName, "");
+        setLabel(myInformation, "");
+        setLabel(myExtraInfo, "");
+        setLabel(myButtonInfo, "");
+        dropJump();
+        if (reportedBad_ != i) {
+            engine().log().write("PassiveTreeMultiLanguage: stored skillindex " + std::to_string(i) +
+                                 " is outside 0..108; showing no topic");
+            reportedBad_ = i;
+        }
+        return;
+    }
+    reportedBad_.reset();
+    size_t row = static_cast<size_t>(i);
+    bool turkish = myLanguage == 1;
+    setLabel(mySkillName, (turkish ? sNameTR : sNameEng)[row]);
+    setLabel(myInformation, (turkish ? sInfoTR : sInfoEng)[row]);
+    setLabel(myExtraInfo, (turkish ? sButtonTR : sButtonEng)[row]);
+    setLabel(myButtonInfo, turkish ? myButtonTR : myButtonENG);
+    aimJump(i);
+}
+
+void PassiveTreeMultiLanguage::aimJump(int topic) {
+    scene::Button* button = myButton.get();
+    if (!button) return;
+    // One jump action from this panel, always for the topic shown; the scene's own listeners stay.
+    if (aimedAt_ == topic) return;
+    button->onClick.detach(this, kJumpOperation);
+    button->onClick.attach({handle(), kJumpOperation, JumpAction{scene::ComponentRef<PassiveTreeMultiLanguage>(*this), topic}});
+    aimedAt_ = topic;
+}
+
+void PassiveTreeMultiLanguage::dropJump() {
+    if (scene::Button* button = myButton.get()) button->onClick.detach(this, kJumpOperation);
+    aimedAt_ = -1;
+}
+
+void PassiveTreeMultiLanguage::atanacakFonksiyon(int i) {
+    dialogue::newPanelController* controller = myController.get();
+    if (!controller || i < 0 || i >= skillCount) return;
+    int s = buttonIndex[static_cast<size_t>(i)];
+    if (scene::Node* old = controller->returnIndexScene(controller->sahneindex())) old->setActive(false);
+    if (scene::Node* next = controller->returnIndexScene(s)) next->setActive(true);
+    controller->setSahneindex(s);
+    progress::Progress(engine().store()).setSavedDialogue(s);
+}
+
+}  // namespace topics

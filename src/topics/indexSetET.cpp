@@ -1,0 +1,106 @@
+#include "topics/indexSetET.h"
+
+#include <string>
+
+#include "progress/progress.h"
+#include "scene/engine.h"
+#include "topics/catalogue.h"
+
+namespace topics {
+namespace {
+
+constexpr scene::Color kLearned{0, 255, 0, 255};
+
+void paintLearned(scene::Node& topic) {
+    scene::Node* marker = topic.child(2);
+    if (marker && marker->image) marker->image->color = kLearned;
+}
+
+void setActive(const scene::NodeRef& ref, bool active) {
+    if (scene::Node* n = ref.get()) n->setActive(active);
+}
+
+}  // namespace
+
+indexSetET::indexSetET() : skillz(skillCount) {}
+
+void indexSetET::onCreate() { paneliAcDuzenleKapat(); }
+
+void indexSetET::paneliAcDuzenleKapat() {
+    engine().clock().setTimeScale(1);
+    setActive(myPanel, true);
+    if (listUnfilled()) skillzDoldur();
+    agaciDuzenle();
+    setActive(myPanel, false);
+}
+
+void indexSetET::skillzDoldur() {
+    for (size_t k = 0; k < skillz.size(); ++k) {
+        scene::Node* c = node().child(k);
+        skillz[k] = c ? c->handle() : scene::NodeRef{};
+    }
+}
+
+void indexSetET::agaciDuzenle() {
+    progress::Progress prefs(engine().store());
+    int count = 0;
+    for (const scene::NodeRef& ref : skillz) {
+        scene::Node* topic = ref.get();
+        if (!topic) continue;  // a list the scene left short: nothing to show there
+        const std::string name = topic->name();
+        if (prefs.learned(name)) {
+            ++count;
+            // Stored at once with the running count: the last write is the total.
+            prefs.setLearnedCount(count);
+            topic->setActive(true);
+            paintLearned(*topic);
+        } else {
+            topic->setActive(prefs.unlocked(name));
+        }
+    }
+    // The node at position 8 also turns green once all four movement lessons are learned.
+    if (prefs.learned(progress::kTopicMovement1) && prefs.learned(progress::kTopicMovement2) &&
+        prefs.learned(progress::kTopicMovement3) && prefs.learned(progress::kTopicMovement4)) {
+        if (kMovementRulePosition < skillz.size())
+            if (scene::Node* n = skillz[kMovementRulePosition].get()) paintLearned(*n);
+    }
+}
+
+scene::Node* indexSetET::topicForWrite(int i, const char* operation) {
+    if (listUnfilled()) paneliAcDuzenleKapat();
+    scene::Node* topic = i >= 0 && static_cast<size_t>(i) < skillz.size() ? skillz[static_cast<size_t>(i)].get() : nullptr;
+    if (!topic) {
+        engine().log().write(std::string("indexSetET: ") + operation + "(" + std::to_string(i) +
+                             ") names no topic node; nothing stored");
+    }
+    return topic;
+}
+
+void indexSetET::passiveSetEt(int i) {
+    if (scene::Node* topic = topicForWrite(i, "passiveSetEt")) progress::Progress(engine().store()).setUnlocked(topic->name(), 1);
+}
+
+void indexSetET::ogrenildiMi(int i) {
+    if (scene::Node* topic = topicForWrite(i, "ogrenildiMi")) progress::Progress(engine().store()).setLearned(topic->name(), 1);
+}
+
+void indexSetET::setEt(int k) { progress::Progress(engine().store()).setSelectedTopic(k); }
+
+void indexSetET::acveyakapa(int i) {
+    if (i == 0) setActive(myPanel, false);
+    if (i == 1) setActive(myPanel, true);
+}
+
+void indexSetET::questLineAc() {
+    progress::Progress prefs(engine().store());
+    scene::Node* quest = kQuestLinePosition < skillz.size() ? skillz[kQuestLinePosition].get() : nullptr;
+    if (prefs.learnedCount() > 101) {
+        if (quest) quest->setActive(true);
+        return;
+    }
+    if (quest) quest->setActive(false);
+    prefs.setLearned(progress::kTopicQuestLine, 0);
+    prefs.setUnlocked(progress::kTopicQuestLine, 0);
+}
+
+}  // namespace topics

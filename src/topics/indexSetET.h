@@ -1,0 +1,39 @@
+#pragma once
+// The topic tree state: the ordered topic nodes, their unlocked and learned flags in the store, the learned
+// count, the selected topic, the tree panel and the quest-line gate.
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/node.h"
+
+namespace topics {
+
+class indexSetET : public scene::Component {
+public:
+    // Fixed positions of the list.
+    static constexpr size_t kMovementRulePosition = 8;
+    static constexpr size_t kQuestLinePosition = 106;
+
+    indexSetET();
+
+    std::vector<scene::NodeRef> skillz;  // entry k is topic k; filled from the children when entry 0 is empty
+    scene::NodeRef myPanel;              // the tree panel
+
+    void paneliAcDuzenleKapat();
+    void skillzDoldur();
+    void agaciDuzenle();
+    void passiveSetEt(int i);
+    void ogrenildiMi(int i);
+    void setEt(int k);
+    void acveyakapa(int i);
+    void questLineAc();
+
+    void onCreate() override;
+
+private:
+    bool listUnfilled() const { return skillz.empty() || !skillz.front(); }
+    // Topic i's node, filling the list first if needed; null (with a log line) for an index the list lacks.
+    scene::Node* topicForWrite(int i, const char* operation);
+};
+
+}  // namespace topics
