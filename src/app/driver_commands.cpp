@@ -4,7 +4,8 @@
 namespace app {
 
 std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& tokens);  // driver_ads.cpp
+std::optional<std::string> shotCommand(App& app, const std::vector<std::string>& tokens);  // driver_shot.cpp
 
-std::vector<DriverCommand> extraDriverCommands() { return {adsCommand}; }
+std::vector<DriverCommand> extraDriverCommands() { return {adsCommand, shotCommand}; }
 
 }  // namespace app

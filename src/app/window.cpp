@@ -1,13 +1,137 @@
+// The window front end: the frame loop of the desktop app.
 #include "app/window.h"
 
-namespace app {
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <thread>
 
-// The window front end is not built yet: the app runs headless everywhere.
-bool windowAvailable(std::string& why) {
-    why = "the window front end is not available yet";
-    return false;
+#include "app/app.h"
+#include "dialogue/newPanelController.h"
+#include "scene/engine.h"
+#include "scene/render_window.h"
+#include "topics/catalogue.h"
+
+namespace app {
+namespace {
+
+constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window, a debugger) is not replayed as game time
+
+bool tap(scene::Node* n) {
+    if (!n || !n->button || !n->activeInHierarchy()) return false;
+    n->button->onClick.fire();
+    return true;
 }
 
-int runWindow(App&) { return 1; }
+scene::Node* panelButton(scene::Engine& engine, const char* name) {
+    auto* nav = dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
+    scene::Node* panel = nav ? nav->returnActiveScene() : nullptr;
+    if (!panel) return nullptr;
+    for (const auto& c : panel->children())
+        if (c->name() == name && c->button) return c.get();
+    return nullptr;
+}
+
+scene::Node* shownButtonNamed(scene::Engine& engine, const char* name) {
+    scene::Node* found = nullptr;
+    engine.scene().forEachNode([&](scene::Node& n) {
+        if (!found && n.name() == name && n.button && n.activeInHierarchy()) found = &n;
+    });
+    return found;
+}
+
+}  // namespace
+
+bool windowAvailable(std::string& why) { return scene::videoAvailable(why); }
+
+scene::RenderAssets renderAssets(App& app) {
+    scene::RenderAssets assets;
+    assets.artDir = app.options().contentDir + "/art";
+    assets.fontDir = scene::defaultFontDir();
+    if (const auto* catalogue = app.engine().service<const topics::Catalogue>())
+        for (const auto& t : catalogue->topics) assets.treeBranches.push_back(t.branch);
+    return assets;
+}
+
+bool pressKey(App& app, scene::Interaction& ui, scene::Key key) {
+    using scene::Key;
+    scene::Engine& engine = app.engine();
+    if (!engine.hasScene()) return false;
+    switch (key) {
+        case Key::Right:
+        case Key::Up:
+        case Key::Down:
+        case Key::Space:
+        case Key::Enter: {
+            scene::Node* b = panelButton(engine, "Forward");
+            return b && ui.reachable(*b) && tap(b);
+        }
+        case Key::Left:
+        case Key::Backspace: {
+            scene::Node* b = panelButton(engine, "Back");
+            return b && ui.reachable(*b) && tap(b);
+        }
+        case Key::Escape: {
+            scene::Node* b = shownButtonNamed(engine, "MenuButton");
+            if (!b) b = shownButtonNamed(engine, "MenuCloseButton");
+            return tap(b);
+        }
+        default:
+            return false;
+    }
+}
+
+int runWindow(App& app) {
+    scene::WindowOptions options;
+    options.fullscreen = app.options().fullscreen;
+    // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).
+    const char* report = std::getenv("MENTOREL_FIRST_FRAME");
+    try {
+        scene::Window window(app.engine(), renderAssets(app), options);
+        scene::Interaction ui(app.engine());
+        double last = window.seconds();
+        bool running = true;
+        bool first = true;
+        while (running) {
+            for (const auto& e : window.poll()) {
+                using E = scene::InputEvent;
+                switch (e.type) {
+                    case E::Quit: running = false; break;
+                    case E::PointerDown: ui.pointerDown(e.x, e.y); break;
+                    case E::PointerMove: ui.pointerMove(e.x, e.y); break;
+                    case E::PointerUp: ui.pointerUp(e.x, e.y); break;
+                    case E::KeyDown:
+                        if (!ui.keyDown(e.key) && !e.repeat) pressKey(app, ui, e.key);
+                        break;
+                    case E::KeyUp: ui.keyUp(e.key); break;
+                    case E::Text: ui.textInput(e.text); break;
+                }
+            }
+            double now = window.seconds();
+            double dt = std::min(now - last, kLongestFrame);
+            last = now;
+            ui.update(dt);
+            window.setTextInput(ui.typing());
+            window.prepareFrame();
+            app.engine().runFrame(dt);
+            window.present(ui.state());
+            if (first && report) {
+                std::fprintf(stderr, "mentorel: first frame shown\n");
+                std::fflush(stderr);
+                if (std::string(report) == "exit") running = false;
+            }
+            first = false;
+            double spent = window.seconds() - now;
+            if (spent < kFramePeriod) std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mentorel: %s\n", e.what());
+        return 1;
+    }
+    app.shutdown();
+    return 0;
+}
 
 }  // namespace app

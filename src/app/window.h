@@ -1,10 +1,22 @@
 #pragma once
 #include <string>
 
+#include "scene/render.h"
+#include "scene/render_input.h"
+
 namespace app {
 class App;
 // Whether a window can be opened here; `why` says why not.
 bool windowAvailable(std::string& why);
 // Runs the app in a window until the learner closes it; returns the exit code.
 int runWindow(App& app);
+
+// The artwork, the fonts and the topic tree's branches, for the renderer.
+scene::RenderAssets renderAssets(App& app);
+
+// What a key does beyond typing and the axes: the arrow keys but Left, Space and Enter tap the shown
+// dialogue panel's "Forward" button, Left and Backspace its "Back" button (each only when a tap on it would
+// reach it), and Escape taps the menu button ("MenuButton"; "MenuCloseButton" while that one is hidden).
+// Returns whether a button was tapped.
+bool pressKey(App& app, scene::Interaction& ui, scene::Key key);
 }  // namespace app

@@ -1,0 +1,91 @@
+#pragma once
+// The renderer: draws the scene (nodes active in hierarchy, in hierarchy order) and then the immediate-mode
+// draws of the frame, onto the 1920x1080 reference canvas. One drawing path serves the window and the
+// offscreen surface used for screenshots, tests and benchmarks.
+//
+// What each widget looks like:
+//   image   the sprite content/art/NAME.png stretched over the rect and multiplied by the image colour; a
+//           sprite NAME+top.png, when present, is drawn over it with only the colour's alpha, for icons that
+//           keep their colours on any tint; no sprite (or an unknown one, logged once): a tinted rectangle
+//   label   rich text laid out in the rect: line feeds, word wrap, the largest size up to maxSize that fits;
+//           upper left, or centred when the label sits on a button or on a child of one
+//   text    plain text at its own size, wrapped in the rect
+//   button  its image brightened while hovered and darkened and pressed in while held; a plate when it has
+//           no image
+//   slider  a track with a handle at the value; a child whose name begins with "Fill" is cut to the value
+//   input   a field with its text, a focus frame and a blinking caret while focused
+// A node carrying the topic tree (the "indexSetET" component) also gets a line from each shown topic node
+// to the shown node of its branch, drawn under the nodes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene/math.h"
+#include "scene/node.h"
+
+namespace scene {
+
+class Engine;
+
+// What the learner is pointing at or typing into, for the feedback the renderer draws.
+struct UiState {
+    NodeRef hovered;  // a button under the pointer
+    NodeRef pressed;  // a button held down
+    NodeRef focused;  // the input field that takes typing
+    bool caretOn = false;
+};
+
+// Where the fonts and the artwork are found.
+struct RenderAssets {
+    std::string artDir;   // content/art
+    std::string fontDir;  // the DejaVu family
+    // Topic k hangs from topic treeBranches[k] (-1: the root); the lines of the topic tree follow it.
+    std::vector<int> treeBranches;
+};
+// The fonts' folder on this system (Debian's fonts-dejavu-core).
+std::string defaultFontDir();
+
+// The outcome of laying out one label, for checks of the look.
+struct LabelLayoutInfo {
+    float fontSize = 0;  // in reference pixels
+    int lines = 0;
+    bool fits = false;  // everything shown inside the rect without breaking a word
+};
+
+struct RenderStats {
+    long frames = 0;
+    long layouts = 0;  // label layouts built (a text, size or rect change)
+    long recolours = 0;  // colour-only changes, which reuse the layout
+};
+
+class Painter;
+
+// Draws into a surface of the reference size; needs no display.
+class OffscreenRenderer {
+public:
+    // Throws std::runtime_error when the fonts cannot be read.
+    OffscreenRenderer(Engine& engine, RenderAssets assets);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // Draws the current state of the scene and the last frame's immediate-mode draws.
+    void draw(const UiState& ui = {});
+    Color pixel(int x, int y) const;
+    int width() const;
+    int height() const;
+    // Writes the last drawn frame; false with `error` set when the file cannot be written.
+    bool writePng(const std::string& path, std::string& error) const;
+
+    // Lays out the label on `node` in its rect as the renderer would.
+    LabelLayoutInfo layoutOf(const Node& node);
+    const RenderStats& stats() const;
+
+private:
+    struct Surface;
+    Engine& engine_;
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<Painter> painter_;
+};
+
+}  // namespace scene

@@ -1,0 +1,157 @@
+#pragma once
+// The renderer's inner parts, shared by the offscreen surface and the window: fonts, text layout, sprites and
+// the painter that walks the scene. Only files of the renderer include this (it brings in SDL).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "scene/render.h"
+#include "scene/richtext.h"
+
+namespace scene {
+
+class Engine;
+struct GuiDraw;
+
+// Reference canvas to output pixels: a uniform scale and an offset (the letterbox).
+struct Viewport {
+    float scale = 1, offsetX = 0, offsetY = 0;
+    int outW = 1920, outH = 1080;
+    // Where the immediate-mode draws go: screen pixels times these.
+    float guiScaleX = 1, guiScaleY = 1;
+    static Viewport letterbox(int outW, int outH);
+    SDL_FRect map(const Rect& r) const {
+        return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
+    }
+};
+
+// The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
+class FontSet {
+public:
+    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
+    explicit FontSet(const std::string& dir);  // throws std::runtime_error
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+    TTF_Font* get(int style, int px);
+
+private:
+    struct Open {
+        int style, px;
+        TTF_Font* font;
+        uint64_t used;
+    };
+    std::vector<unsigned char> bytes_[4];
+    std::vector<Open> open_;
+    uint64_t tick_ = 0;
+};
+
+// One piece of text on one line, in the pixels of the laid-out box.
+struct LaidRun {
+    std::string text;
+    size_t span;  // index into the layout's spans, for its style
+    int x, y, w;
+};
+
+struct TextLayout {
+    std::vector<TextSpan> spans;
+    std::vector<LaidRun> runs;
+    int px = 0;                        // the font size used, in output pixels
+    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;  // the drawn box inside the rect
+    int lines = 0;
+    bool fits = false;
+    bool anyColoured = false;  // some span carries its own colour
+};
+
+enum class HAlign { Left, Centre };
+enum class VAlign { Top, Middle, Bottom };
+
+struct LayoutRequest {
+    int maxPx = 40, minPx = 40;  // output pixels; the largest size in between that fits is taken
+    int width = 0, height = 0;   // the rect, in output pixels
+    HAlign h = HAlign::Left;
+    VAlign v = VAlign::Top;
+};
+TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
+
+// The pixels of a layout: text in the label colour (white, tinted when drawn) and text with its own colour
+// (tinted by the label's alpha only), so a colour change costs nothing.
+struct TextImage {
+    SDL_Texture* plain = nullptr;
+    SDL_Texture* coloured = nullptr;
+    TextImage() = default;
+    TextImage(const TextImage&) = delete;
+    TextImage& operator=(const TextImage&) = delete;
+    TextImage(TextImage&& o) noexcept : plain(o.plain), coloured(o.coloured) { o.plain = o.coloured = nullptr; }
+    TextImage& operator=(TextImage&& o) noexcept;
+    ~TextImage();
+};
+TextImage renderLayout(SDL_Renderer* renderer, FontSet& fonts, const TextLayout& layout);
+
+class Painter {
+public:
+    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Clears the output, draws the scene through `view` and the immediate-mode draws on top.
+    void paint(const Viewport& view, const UiState& ui);
+    LabelLayoutInfo layoutOf(const Node& node, float scale);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Sprite {
+        SDL_Texture* base = nullptr;
+        SDL_Texture* top = nullptr;
+    };
+    struct TextEntry {
+        NodeRef node;
+        unsigned revision = 0;
+        std::string text;
+        float size = 0;
+        int w = 0, h = 0, px = 0;
+        bool centred = false;
+        TextLayout layout;
+        TextImage image;
+        long lastFrame = 0;
+    };
+
+    void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void drawLabel(Node& node, const Viewport& view);
+    void drawText(Node& node, const Viewport& view);
+    void drawSlider(const Node& node, const Viewport& view);
+    void drawInput(const Node& node, const Viewport& view, const UiState& ui);
+    void drawTreeLines(const Node& tree, const Viewport& view);
+    void drawGui(const GuiDraw& d, const Viewport& view);
+    void drawTextImage(const TextEntry& e, const SDL_FRect& rect, Color colour);
+    TextEntry& textEntry(const void* key, Node* node);
+    const Sprite* sprite(const std::string& name);
+    void fillRect(const SDL_FRect& r, Color c);
+    void fillCircle(float cx, float cy, float radius, Color c);
+    void thickLine(float x0, float y0, float x1, float y1, float width, Color c);
+    bool centredLabel(const Node& node) const;
+
+    Engine& engine_;
+    SDL_Renderer* renderer_;
+    RenderAssets assets_;
+    FontSet fonts_;
+    std::map<std::string, Sprite> sprites_;
+    std::unordered_map<const void*, TextEntry> texts_;
+    std::unordered_map<std::string, TextEntry> guiTexts_;
+    RenderStats stats_;
+    long frame_ = 0;
+    SDL_Rect canvasClip_{0, 0, 1920, 1080};
+};
+
+// Whether a node's own widgets make it a target of the pointer, and which button a tap on it presses.
+bool blocksPointer(const Node& node);
+
+}  // namespace scene

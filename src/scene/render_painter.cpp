@@ -1,0 +1,433 @@
+// The painter: walks the scene in hierarchy order and draws every widget of the nodes active in hierarchy,
+// then the immediate-mode draws of the frame.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "scene/engine.h"
+#include "scene/gui.h"
+#include "scene/render_internal.h"
+
+namespace scene {
+namespace {
+
+constexpr float kMinLabelSize = 12;   // reference pixels: the smallest a label shrinks to
+constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
+constexpr long kForgetAfterFrames = 120;  // a text not drawn for this long gives its textures back
+constexpr Color kPlate{52, 84, 132, 255};
+constexpr Color kTrack{255, 255, 255, 70};
+constexpr Color kTrackFill{86, 196, 132, 255};
+constexpr Color kFieldFill{246, 248, 252, 255};
+constexpr Color kFieldText{20, 24, 34, 255};
+constexpr Color kFocus{64, 156, 255, 255};
+constexpr Color kFrame{110, 122, 146, 255};
+constexpr Color kTreeLine{170, 190, 225, 150};
+constexpr Color kCanvas{16, 20, 28, 255};
+
+uint8_t scaleChannel(uint8_t c, float f) { return static_cast<uint8_t>(std::clamp(c * f, 0.f, 255.f)); }
+
+Color brighten(Color c) {
+    auto up = [](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) * 0.22f); };
+    return {up(c.r), up(c.g), up(c.b), c.a};
+}
+Color darken(Color c) { return {scaleChannel(c.r, 0.72f), scaleChannel(c.g, 0.72f), scaleChannel(c.b, 0.72f), c.a}; }
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A sprite name may not leave the art folder.
+bool safeSpriteName(const std::string& name) {
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' && name.find('\\') == std::string::npos;
+}
+
+HAlign hAlign(TextAlign a) {
+    return a == TextAlign::UpperLeft || a == TextAlign::MiddleLeft ? HAlign::Left : HAlign::Centre;
+}
+VAlign vAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::MiddleLeft:
+        case TextAlign::MiddleCenter: return VAlign::Middle;
+        case TextAlign::LowerCenter: return VAlign::Bottom;
+        default: return VAlign::Top;
+    }
+}
+
+int toPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+}  // namespace
+
+Viewport Viewport::letterbox(int outW, int outH) {
+    Viewport v;
+    v.outW = outW;
+    v.outH = outH;
+    v.scale = std::min(outW / 1920.f, outH / 1080.f);
+    v.offsetX = std::floor((outW - 1920 * v.scale) / 2);
+    v.offsetY = std::floor((outH - 1080 * v.scale) / 2);
+    return v;
+}
+
+bool blocksPointer(const Node& node) {
+    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
+}
+
+Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
+    : engine_(engine), renderer_(renderer), assets_(std::move(assets)), fonts_(assets_.fontDir) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+    texts_.clear();
+    guiTexts_.clear();
+    for (auto& [name, s] : sprites_) {
+        if (s.base) SDL_DestroyTexture(s.base);
+        if (s.top) SDL_DestroyTexture(s.top);
+    }
+}
+
+void Painter::paint(const Viewport& view, const UiState& ui) {
+    ++frame_;
+    ++stats_.frames;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_FRect canvas = view.map({0, 0, 1920, 1080});
+    canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
+                   static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
+    SDL_RenderSetClipRect(renderer_, &canvasClip_);
+    fillRect(canvas, kCanvas);
+    if (engine_.hasScene()) {
+        for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const GuiDraw& d : engine_.gui().draws()) drawGui(d, view);
+    std::erase_if(texts_, [&](const auto& kv) { return kv.second.lastFrame < frame_ - kForgetAfterFrames; });
+    std::erase_if(guiTexts_, [&](const auto& kv) { return kv.second.lastFrame < frame_ - 2; });
+}
+
+void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
+    if (!node.activeSelf()) return;
+    if (node.image || node.button) drawImage(node, view, ui, parentSlider);
+    if (node.slider) drawSlider(node, view);
+    if (node.input) drawInput(node, view, ui);
+    if (node.label) drawLabel(node, view);
+    if (node.text) drawText(node, view);
+    for (const auto& c : node.components()) {
+        if (c->typeName() == "indexSetET") {
+            drawTreeLines(node, view);
+            break;
+        }
+    }
+    const Slider* slider = node.slider ? &*node.slider : nullptr;
+    for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
+}
+
+void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
+    Color c = node.image ? node.image->color : kPlate;
+    Rect rect = node.rect;
+    if (parentSlider && startsWith(node.name(), "Fill")) {
+        float span = parentSlider->max - parentSlider->min;
+        float f = span != 0 ? std::clamp((parentSlider->value - parentSlider->min) / span, 0.f, 1.f) : 0.f;
+        rect.w *= f;
+    }
+    SDL_FRect r = view.map(rect);
+    bool pressed = node.button && ui.pressed.get() == &node;
+    bool hovered = node.button && ui.hovered.get() == &node;
+    if (pressed) {
+        c = darken(c);
+        float dx = r.w * 0.03f, dy = r.h * 0.03f;
+        r = {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
+    } else if (hovered) {
+        c = brighten(c);
+    }
+    if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
+    const Sprite* s = node.image && !node.image->sprite.empty() ? sprite(node.image->sprite) : nullptr;
+    if (!s) {
+        fillRect(r, c);
+        return;
+    }
+    SDL_SetTextureColorMod(s->base, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(s->base, c.a);
+    SDL_RenderCopyF(renderer_, s->base, nullptr, &r);
+    if (s->top) {
+        uint8_t shade = pressed ? 200 : 255;
+        SDL_SetTextureColorMod(s->top, shade, shade, shade);
+        SDL_SetTextureAlphaMod(s->top, c.a);
+        SDL_RenderCopyF(renderer_, s->top, nullptr, &r);
+    }
+}
+
+const Painter::Sprite* Painter::sprite(const std::string& name) {
+    auto it = sprites_.find(name);
+    if (it == sprites_.end()) {
+        Sprite s;
+        if (safeSpriteName(name)) {
+            auto load = [&](const std::string& file) -> SDL_Texture* {
+                SDL_Surface* surface = IMG_Load((assets_.artDir + "/" + file).c_str());
+                if (!surface) return nullptr;
+                SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+                SDL_FreeSurface(surface);
+                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                return t;
+            };
+            s.base = load(name + ".png");
+            if (s.base) s.top = load(name + "+top.png");
+        }
+        if (!s.base)
+            engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir + "; drawing a tinted rectangle");
+        it = sprites_.emplace(name, s).first;
+    }
+    return it->second.base ? &it->second : nullptr;
+}
+
+bool Painter::centredLabel(const Node& node) const {
+    return node.button || (node.parent() && node.parent()->button);
+}
+
+Painter::TextEntry& Painter::textEntry(const void* key, Node* node) {
+    TextEntry& e = texts_[key];
+    if (e.node.get() != node) {
+        e = TextEntry{};
+        e.node = node ? node->handle() : NodeRef{};
+        e.revision = ~0u;
+    }
+    e.lastFrame = frame_;
+    return e;
+}
+
+void Painter::drawTextImage(const TextEntry& e, const SDL_FRect& rect, Color colour) {
+    SDL_FRect dst{rect.x + e.layout.boxX, rect.y + e.layout.boxY, static_cast<float>(e.layout.boxW),
+                  static_cast<float>(e.layout.boxH)};
+    if (e.image.plain) {
+        SDL_SetTextureColorMod(e.image.plain, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(e.image.plain, colour.a);
+        SDL_RenderCopyF(renderer_, e.image.plain, nullptr, &dst);
+    }
+    if (e.image.coloured) {
+        SDL_SetTextureColorMod(e.image.coloured, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e.image.coloured, colour.a);
+        SDL_RenderCopyF(renderer_, e.image.coloured, nullptr, &dst);
+    }
+}
+
+void Painter::drawLabel(Node& node, const Viewport& view) {
+    const RichLabel& label = *node.label;
+    SDL_FRect r = view.map(node.rect);
+    TextEntry& e = textEntry(&label, &node);
+    int w = toPx(r.w), h = toPx(r.h), px = toPx(label.maxSize() * view.scale);
+    bool centred = centredLabel(node);
+    if (e.revision != label.revision() || e.w != w || e.h != h || e.px != px || e.centred != centred) {
+        bool sameText = e.revision != ~0u && e.text == label.text() && e.size == label.maxSize() && e.w == w && e.h == h &&
+                        e.px == px && e.centred == centred;
+        if (sameText) {
+            ++stats_.recolours;  // only the colour changed: the textures are tinted as they are drawn
+        } else {
+            ++stats_.layouts;
+            LayoutRequest req;
+            req.maxPx = px;
+            req.minPx = toPx(std::min(label.maxSize(), kMinLabelSize) * view.scale);
+            req.width = w;
+            req.height = h;
+            req.h = centred ? HAlign::Centre : HAlign::Left;
+            req.v = centred ? VAlign::Middle : VAlign::Top;
+            e.layout = layoutText(fonts_, parseRichText(label.text()).spans, req);
+            e.image = renderLayout(renderer_, fonts_, e.layout);
+            e.text = label.text();
+            e.size = label.maxSize();
+            e.w = w;
+            e.h = h;
+            e.px = px;
+            e.centred = centred;
+        }
+        e.revision = label.revision();
+    }
+    drawTextImage(e, r, label.color());
+}
+
+void Painter::drawText(Node& node, const Viewport& view) {
+    const TextLabel& text = *node.text;
+    SDL_FRect r = view.map(node.rect);
+    TextEntry& e = textEntry(&text, &node);
+    int w = toPx(r.w), h = toPx(r.h), px = toPx(text.size * view.scale);
+    bool centred = centredLabel(node);
+    if (e.revision == ~0u || e.text != text.text || e.w != w || e.h != h || e.px != px || e.centred != centred) {
+        ++stats_.layouts;
+        LayoutRequest req;
+        req.maxPx = req.minPx = px;
+        req.width = w;
+        req.height = h;
+        req.h = centred ? HAlign::Centre : HAlign::Left;
+        req.v = centred ? VAlign::Middle : VAlign::Top;
+        e.layout = layoutText(fonts_, {TextSpan{text.text, std::nullopt}}, req);
+        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.text = text.text;
+        e.w = w;
+        e.h = h;
+        e.px = px;
+        e.centred = centred;
+        e.revision = 0;
+    }
+    drawTextImage(e, r, text.color);
+}
+
+void Painter::drawSlider(const Node& node, const Viewport& view) {
+    const Slider& s = *node.slider;
+    SDL_FRect r = view.map(node.rect);
+    float span = s.max - s.min;
+    float f = span != 0 ? std::clamp((s.value - s.min) / span, 0.f, 1.f) : 0.f;
+    float th = std::max(10 * view.scale, r.h * 0.3f);
+    SDL_FRect track{r.x, r.y + (r.h - th) / 2, r.w, th};
+    fillRect(track, kTrack);
+    bool ownFill = std::any_of(node.children().begin(), node.children().end(), [](const auto& c) {
+        return c->activeSelf() && c->image && startsWith(c->name(), "Fill");
+    });
+    if (!ownFill) fillRect({track.x, track.y, track.w * f, track.h}, kTrackFill);
+    float cx = r.x + r.w * f, cy = r.y + r.h / 2;
+    float radius = std::max(r.h * 0.42f, 16 * view.scale);
+    fillCircle(cx, cy, radius, {20, 28, 44, 255});
+    fillCircle(cx, cy, radius * 0.8f, {255, 255, 255, 255});
+}
+
+void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {
+    const InputField& field = *node.input;
+    SDL_FRect r = view.map(node.rect);
+    bool focused = ui.focused.get() == &node;
+    if (!node.image) fillRect(r, kFieldFill);
+    float border = (focused ? 4 : 2) * view.scale;
+    Color frame = focused ? kFocus : kFrame;
+    fillRect({r.x, r.y, r.w, border}, frame);
+    fillRect({r.x, r.y + r.h - border, r.w, border}, frame);
+    fillRect({r.x, r.y, border, r.h}, frame);
+    fillRect({r.x + r.w - border, r.y, border, r.h}, frame);
+
+    TextEntry& e = textEntry(&field, const_cast<Node*>(&node));
+    int px = toPx(std::clamp(node.rect.h * 0.5f, 24.f, 48.f) * view.scale);
+    int h = toPx(r.h);
+    if (e.revision == ~0u || e.text != field.text || e.px != px || e.h != h) {
+        ++stats_.layouts;
+        LayoutRequest req;
+        req.maxPx = req.minPx = px;
+        req.width = 1 << 20;  // one line: the field scrolls instead of wrapping
+        req.height = h;
+        req.v = VAlign::Middle;
+        std::string oneLine = field.text;
+        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+        e.layout = layoutText(fonts_, {TextSpan{oneLine, std::nullopt}}, req);
+        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.text = field.text;
+        e.px = px;
+        e.h = h;
+        e.revision = 0;
+    }
+    float pad = 16 * view.scale;
+    float room = r.w - 2 * pad;
+    float textW = e.layout.runs.empty() ? 0 : static_cast<float>(e.layout.boxW);
+    float shift = std::max(0.f, textW + 4 * view.scale - room);  // keep the end of a long text in view
+    SDL_Rect clip{static_cast<int>(r.x + pad / 2), static_cast<int>(r.y), static_cast<int>(r.w - pad), static_cast<int>(r.h)};
+    SDL_Rect inner;
+    if (SDL_IntersectRect(&clip, &canvasClip_, &inner)) {
+        SDL_RenderSetClipRect(renderer_, &inner);
+        drawTextImage(e, {r.x + pad - shift, r.y, textW, r.h}, kFieldText);
+        if (focused && ui.caretOn) {
+            float ch = r.h * 0.6f;
+            fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch}, kFieldText);
+        }
+        SDL_RenderSetClipRect(renderer_, &canvasClip_);
+    }
+}
+
+void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
+    const auto& kids = tree.children();
+    size_t n = std::min(kids.size(), assets_.treeBranches.size());
+    for (size_t k = 0; k < n; ++k) {
+        int b = assets_.treeBranches[k];
+        if (b < 0 || static_cast<size_t>(b) >= kids.size() || static_cast<size_t>(b) == k) continue;
+        const Node& a = *kids[k];
+        const Node& p = *kids[static_cast<size_t>(b)];
+        if (!a.activeSelf() || !p.activeSelf()) continue;
+        SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
+        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale, kTreeLine);
+    }
+}
+
+void Painter::drawGui(const GuiDraw& d, const Viewport& view) {
+    SDL_FRect r{d.rect.x * view.guiScaleX, d.rect.y * view.guiScaleY, d.rect.w * view.guiScaleX, d.rect.h * view.guiScaleY};
+    int w = toPx(r.w), h = toPx(r.h);
+    int px = toPx((d.style.fontSize > 0 ? d.style.fontSize : kGuiDefaultSize) * view.guiScaleY);
+    std::string key = d.text;
+    key += '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + '@' + std::to_string(px) + '/' +
+           std::to_string(static_cast<int>(d.style.alignment));
+    TextEntry& e = guiTexts_[key];
+    e.lastFrame = frame_;
+    if (e.px == 0) {
+        LayoutRequest req;
+        req.maxPx = req.minPx = px;
+        req.width = w;
+        req.height = h;
+        req.h = hAlign(d.style.alignment);
+        req.v = vAlign(d.style.alignment);
+        e.layout = layoutText(fonts_, {TextSpan{d.text, std::nullopt}}, req);
+        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.px = px;
+    }
+    drawTextImage(e, r, d.style.color);
+}
+
+LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
+    LabelLayoutInfo info;
+    if (!node.label && !node.text) return info;
+    LayoutRequest req;
+    req.width = toPx(node.rect.w * scale);
+    req.height = toPx(node.rect.h * scale);
+    std::vector<TextSpan> spans;
+    if (node.label) {
+        req.maxPx = toPx(node.label->maxSize() * scale);
+        req.minPx = toPx(std::min(node.label->maxSize(), kMinLabelSize) * scale);
+        spans = parseRichText(node.label->text()).spans;
+    } else {
+        req.maxPx = req.minPx = toPx(node.text->size * scale);
+        spans = {TextSpan{node.text->text, std::nullopt}};
+    }
+    TextLayout l = layoutText(fonts_, std::move(spans), req);
+    info.fontSize = static_cast<float>(l.px) / scale;
+    info.lines = l.lines;
+    info.fits = l.fits;
+    return info;
+}
+
+void Painter::fillRect(const SDL_FRect& r, Color c) {
+    if (c.a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void Painter::fillCircle(float cx, float cy, float radius, Color c) {
+    constexpr int kSegments = 40;
+    SDL_Vertex v[kSegments + 1];
+    int idx[kSegments * 3];
+    SDL_Color col{c.r, c.g, c.b, c.a};
+    v[0] = {{cx, cy}, col, {0, 0}};
+    for (int i = 0; i < kSegments; ++i) {
+        float a = static_cast<float>(i) * 2 * static_cast<float>(M_PI) / kSegments;
+        v[i + 1] = {{cx + radius * std::cos(a), cy + radius * std::sin(a)}, col, {0, 0}};
+        idx[i * 3] = 0;
+        idx[i * 3 + 1] = i + 1;
+        idx[i * 3 + 2] = (i + 1) % kSegments + 1;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v, kSegments + 1, idx, kSegments * 3);
+}
+
+void Painter::thickLine(float x0, float y0, float x1, float y1, float width, Color c) {
+    float dx = x1 - x0, dy = y1 - y0;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    float nx = -dy / len * width / 2, ny = dx / len * width / 2;
+    SDL_Color col{c.r, c.g, c.b, c.a};
+    SDL_Vertex v[4] = {{{x0 + nx, y0 + ny}, col, {0, 0}},
+                       {{x1 + nx, y1 + ny}, col, {0, 0}},
+                       {{x1 - nx, y1 - ny}, col, {0, 0}},
+                       {{x0 - nx, y0 - ny}, col, {0, 0}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+}
+
+}  // namespace scene

@@ -1,0 +1,472 @@
+// Fonts and text layout: words wrapped in a rect, line feeds, tab columns, and the largest size that fits.
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "scene/render_internal.h"
+
+namespace scene {
+namespace {
+
+constexpr const char* kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                       "DejaVuSans-BoldOblique.ttf"};
+// Enough for four faces at the handful of sizes a screen uses; a size search opens a few more for a moment.
+constexpr size_t kMaxOpenFonts = 40;
+
+int styleOf(const TextSpan& s) { return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0); }
+
+int measure(TTF_Font* font, const std::string& text) {
+    if (text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// The byte length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
+size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead < 0xF8) return 4;
+    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+struct Piece {
+    size_t span;
+    std::string text;
+};
+
+struct Token {
+    enum Kind { Word, Space, Tab, Break } kind;
+    std::vector<Piece> pieces;  // Word: the word's pieces, one per span it crosses
+    size_t span = 0;            // Space, Tab: the span it sits in
+};
+
+std::vector<Token> tokenize(const std::vector<TextSpan>& spans) {
+    std::vector<Token> out;
+    bool inWord = false;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        for (char c : spans[s].text) {
+            if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
+                inWord = false;
+                if (c == '\r') continue;
+                Token t{c == '\n' ? Token::Break : c == ' ' ? Token::Space : Token::Tab, {}, s};
+                out.push_back(std::move(t));
+                continue;
+            }
+            if (!inWord) {
+                out.push_back({Token::Word, {}, s});
+                inWord = true;
+            }
+            auto& pieces = out.back().pieces;
+            if (pieces.empty() || pieces.back().span != s) pieces.push_back({s, {}});
+            pieces.back().text += c;
+        }
+    }
+    return out;
+}
+
+class Attempt {
+public:
+    Attempt(FontSet& fonts, const std::vector<TextSpan>& spans, const std::vector<Token>& tokens, int px,
+            const LayoutRequest& req, bool breakWords)
+        : fonts_(fonts), spans_(spans), tokens_(tokens), px_(px), req_(req), breakWords_(breakWords) {}
+
+    TextLayout run() {
+        TTF_Font* regular = fonts_.get(FontSet::Regular, px_);
+        lineSkip_ = regular ? TTF_FontLineSkip(regular) : px_;
+        computeTabStops();
+        size_t hardLine = 0, tab = 0;
+        for (const Token& t : tokens_) {
+            switch (t.kind) {
+                case Token::Break:
+                    finishLine();
+                    ++hardLine;
+                    tab = 0;
+                    softWrapped_ = false;
+                    break;
+                case Token::Space:
+                    // Spaces that a wrap carried to the start of a line are dropped; indentation after a line feed stays.
+                    if (softWrapped_ && runs_.empty() && x_ == 0) break;
+                    pending_ += spaceWidth(t.span);
+                    pendingText_ += ' ';
+                    break;
+                case Token::Tab: {
+                    int stop = tab < stops_[hardLine].size() ? stops_[hardLine][tab] : 0;
+                    x_ = std::max(stop, x_ + pending_ + spaceWidth(t.span));
+                    pending_ = 0;
+                    pendingText_.clear();
+                    noMerge_ = true;
+                    ++tab;
+                    break;
+                }
+                case Token::Word:
+                    placeWord(t);
+                    break;
+            }
+        }
+        finishLine();
+        return build();
+    }
+
+private:
+    TTF_Font* font(size_t span) { return fonts_.get(styleOf(spans_[span]), px_); }
+    int spaceWidth(size_t span) {
+        TTF_Font* f = font(span);
+        return f ? measure(f, " ") : px_ / 3;
+    }
+    int wordWidth(const Token& t) {
+        int w = 0;
+        for (const auto& p : t.pieces) w += measure(font(p.span), p.text);
+        return w;
+    }
+
+    // Tab columns: consecutive lines that hold tabs share their columns, each as wide as its widest cell.
+    void computeTabStops() {
+        std::vector<std::vector<int>> cells(1);  // per hard line, the width of each cell before a tab
+        int cell = 0, pending = 0;
+        for (const Token& t : tokens_) {
+            if (t.kind == Token::Break) {
+                cells.emplace_back();
+                cell = pending = 0;
+            } else if (t.kind == Token::Tab) {
+                cells.back().push_back(cell);
+                cell = pending = 0;
+            } else if (t.kind == Token::Space) {
+                pending += spaceWidth(t.span);
+            } else {
+                cell += pending + wordWidth(t);
+                pending = 0;
+            }
+        }
+        stops_.assign(cells.size(), {});
+        int gap = px_;
+        for (size_t first = 0; first < cells.size();) {
+            if (cells[first].empty()) {
+                ++first;
+                continue;
+            }
+            size_t last = first;
+            while (last + 1 < cells.size() && !cells[last + 1].empty()) ++last;
+            size_t columns = 0;
+            for (size_t l = first; l <= last; ++l) columns = std::max(columns, cells[l].size());
+            std::vector<int> starts(columns);
+            int x = 0;
+            for (size_t c = 0; c < columns; ++c) {
+                int widest = 0;
+                for (size_t l = first; l <= last; ++l)
+                    if (c < cells[l].size()) widest = std::max(widest, cells[l][c]);
+                x += widest + gap;
+                starts[c] = x;
+            }
+            for (size_t l = first; l <= last; ++l) stops_[l] = starts;
+            first = last + 1;
+        }
+    }
+
+    void addRun(size_t span, const std::string& text, int at, int w) {
+        if (!runs_.empty() && !noMerge_ && runs_.back().span == span && runs_.back().x + runs_.back().w + pendingAt_ == at) {
+            LaidRun& last = runs_.back();
+            last.text += pendingText_ + text;
+            last.w = at + w - last.x;
+        } else {
+            runs_.push_back({text, span, at, 0, w});
+        }
+        pendingAt_ = 0;
+        pendingText_.clear();
+        noMerge_ = false;
+    }
+
+    void wrap() {
+        finishLine();
+        softWrapped_ = true;
+    }
+
+    void placeWord(const Token& t) {
+        int w = wordWidth(t);
+        if (!runs_.empty() && x_ + pending_ + w > req_.width) wrap();
+        int room = req_.width - x_ - pending_;
+        if (w > room) overflow_ = true;
+        if (w <= room || !breakWords_) {
+            int at = x_ + pending_;
+            pendingAt_ = pending_;
+            for (const auto& p : t.pieces) {
+                int pw = measure(font(p.span), p.text);
+                addRun(p.span, p.text, at, pw);
+                at += pw;
+            }
+            x_ = at;
+            pending_ = 0;
+            return;
+        }
+        // Only at the smallest size: a word wider than the rect is broken between letters.
+        for (const auto& p : t.pieces) {
+            TTF_Font* f = font(p.span);
+            size_t from = 0;
+            while (from < p.text.size()) {
+                int avail = req_.width - x_ - pending_;
+                size_t end = from;
+                while (end < p.text.size()) {
+                    size_t next = std::min(p.text.size(), end + sequenceLength(static_cast<unsigned char>(p.text[end])));
+                    if (measure(f, p.text.substr(from, next - from)) > avail) break;
+                    end = next;
+                }
+                if (end == from) {
+                    if (!runs_.empty() || x_ > 0) {
+                        wrap();
+                        continue;
+                    }
+                    // A letter wider than the whole rect: place it anyway.
+                    end = std::min(p.text.size(), from + sequenceLength(static_cast<unsigned char>(p.text[from])));
+                }
+                std::string chunk = p.text.substr(from, end - from);
+                int cw = measure(f, chunk);
+                pendingAt_ = pending_;
+                addRun(p.span, chunk, x_ + pending_, cw);
+                x_ += pending_ + cw;
+                pending_ = 0;
+                from = end;
+            }
+        }
+    }
+
+    void finishLine() {
+        Line line;
+        line.width = x_;
+        line.runs = std::move(runs_);
+        lines_.push_back(std::move(line));
+        runs_.clear();
+        x_ = pending_ = pendingAt_ = 0;
+        pendingText_.clear();
+        noMerge_ = false;
+    }
+
+    TextLayout build() {
+        TextLayout out;
+        out.spans = spans_;
+        out.px = px_;
+        // Empty lines at the end (a closing line feed) take no room.
+        while (!lines_.empty() && lines_.back().runs.empty()) lines_.pop_back();
+        out.lines = static_cast<int>(lines_.size());
+        int height = out.lines * lineSkip_;
+        out.fits = !overflow_ && height <= req_.height;
+        int widest = 0;
+        for (const auto& l : lines_) widest = std::max(widest, l.width);
+        bool centred = req_.h == HAlign::Centre;
+        out.boxW = std::max(1, centred ? req_.width : std::min(widest, req_.width));
+        out.boxH = std::max(1, std::min(height, req_.height));
+        out.boxX = 0;
+        out.boxY = 0;
+        if (height < req_.height) {
+            if (req_.v == VAlign::Middle) out.boxY = (req_.height - height) / 2;
+            if (req_.v == VAlign::Bottom) out.boxY = req_.height - height;
+        }
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            int y = static_cast<int>(i) * lineSkip_;
+            if (y >= out.boxH) break;
+            int shift = centred ? std::max(0, (req_.width - lines_[i].width) / 2) : 0;
+            for (auto& r : lines_[i].runs) {
+                r.x += shift;
+                r.y = y;
+                if (spans_[r.span].color) out.anyColoured = true;
+                out.runs.push_back(std::move(r));
+            }
+        }
+        return out;
+    }
+
+    struct Line {
+        std::vector<LaidRun> runs;
+        int width = 0;
+    };
+
+    FontSet& fonts_;
+    const std::vector<TextSpan>& spans_;
+    const std::vector<Token>& tokens_;
+    int px_;
+    const LayoutRequest& req_;
+    bool breakWords_;
+    int lineSkip_ = 0;
+    std::vector<std::vector<int>> stops_;
+    std::vector<Line> lines_;
+    std::vector<LaidRun> runs_;
+    int x_ = 0, pending_ = 0, pendingAt_ = 0;
+    std::string pendingText_;
+    bool noMerge_ = false, softWrapped_ = false, overflow_ = false;
+};
+
+// Source-over of a straight-alpha ARGB8888 surface onto another, as glyphs of neighbouring runs may overlap.
+void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
+    SDL_Surface* conv = src;
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!conv) return;
+    for (int y = 0; y < conv->h; ++y) {
+        int ty = dy + y;
+        if (ty < 0 || ty >= dst->h) continue;
+        auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + ty * dst->pitch);
+        for (int x = 0; x < conv->w; ++x) {
+            int tx = dx + x;
+            if (tx < 0 || tx >= dst->w) continue;
+            uint32_t sp = s[x];
+            uint32_t sa = sp >> 24;
+            if (sa == 0) continue;
+            uint32_t dp = d[tx];
+            uint32_t da = dp >> 24;
+            if (sa == 255 || da == 0) {
+                d[tx] = sp;
+                continue;
+            }
+            uint32_t keep = da * (255 - sa) / 255;
+            uint32_t oa = sa + keep;
+            auto mix = [&](int shift) {
+                uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                return ((sc * sa + dc * keep) / oa) << shift;
+            };
+            d[tx] = (oa << 24) | mix(16) | mix(8) | mix(0);
+        }
+    }
+    if (conv != src) SDL_FreeSurface(conv);
+}
+
+void fillSurface(SDL_Surface* dst, int x, int y, int w, int h, Color c) {
+    SDL_Rect r{x, y, w, h};
+    SDL_FillRect(dst, &r, SDL_MapRGBA(dst->format, c.r, c.g, c.b, c.a));
+}
+
+SDL_Texture* toTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+}  // namespace
+
+std::string defaultFontDir() {
+    if (const char* dir = std::getenv("MENTOREL_FONTS"); dir && *dir) return dir;
+    return "/usr/share/fonts/truetype/dejavu";
+}
+
+FontSet::FontSet(const std::string& dir) {
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
+    for (int i = 0; i < 4; ++i) {
+        std::string path = dir + "/" + kFaceFiles[i];
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            TTF_Quit();
+            throw std::runtime_error("cannot read the font " + path + " (install fonts-dejavu-core)");
+        }
+        bytes_[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+}
+
+FontSet::~FontSet() {
+    for (auto& o : open_) TTF_CloseFont(o.font);
+    TTF_Quit();
+}
+
+TTF_Font* FontSet::get(int style, int px) {
+    px = std::clamp(px, 1, 1000);
+    ++tick_;
+    for (auto& o : open_) {
+        if (o.style == style && o.px == px) {
+            o.used = tick_;
+            return o.font;
+        }
+    }
+    if (open_.size() >= kMaxOpenFonts) {
+        auto oldest = std::min_element(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return a.used < b.used; });
+        TTF_CloseFont(oldest->font);
+        open_.erase(oldest);
+    }
+    const auto& bytes = bytes_[style & 3];
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    if (!font) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    open_.push_back({style, px, font, tick_});
+    return font;
+}
+
+TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
+    std::vector<Token> tokens = tokenize(spans);
+    int maxPx = std::max(1, req.maxPx), minPx = std::clamp(req.minPx, 1, maxPx);
+    auto attempt = [&](int px, bool breakWords) { return Attempt(fonts, spans, tokens, px, req, breakWords).run(); };
+    TextLayout best = attempt(maxPx, maxPx == minPx);
+    if (best.fits || maxPx == minPx) return best;
+    // The largest size that fits, by bisection: a smaller size never needs more room.
+    int lo = minPx, hi = maxPx - 1;
+    bool found = false;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        TextLayout l = attempt(mid, false);
+        if (l.fits) {
+            best = std::move(l);
+            found = true;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return found ? best : attempt(minPx, true);
+}
+
+TextImage& TextImage::operator=(TextImage&& o) noexcept {
+    if (this != &o) {
+        if (plain) SDL_DestroyTexture(plain);
+        if (coloured) SDL_DestroyTexture(coloured);
+        plain = o.plain;
+        coloured = o.coloured;
+        o.plain = o.coloured = nullptr;
+    }
+    return *this;
+}
+
+TextImage::~TextImage() {
+    if (plain) SDL_DestroyTexture(plain);
+    if (coloured) SDL_DestroyTexture(coloured);
+}
+
+TextImage renderLayout(SDL_Renderer* renderer, FontSet& fonts, const TextLayout& layout) {
+    TextImage out;
+    if (layout.runs.empty()) return out;
+    SDL_Surface* groups[2] = {SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888),
+                              layout.anyColoured ? SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32,
+                                                                                  SDL_PIXELFORMAT_ARGB8888)
+                                                 : nullptr};
+    TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
+    int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
+    bool anyPlain = false;
+    for (const LaidRun& run : layout.runs) {
+        const TextSpan& span = layout.spans[run.span];
+        SDL_Surface* group = groups[span.color ? 1 : 0];
+        if (!group) continue;
+        anyPlain = anyPlain || !span.color;
+        Color c = span.color.value_or(Color{255, 255, 255, 255});
+        TTF_Font* font = fonts.get(styleOf(span), layout.px);
+        if (!font) continue;
+        int y = run.y + baseAscent - TTF_FontAscent(font);
+        int width = run.w;
+        if (run.text.find_first_not_of(' ') != std::string::npos) {
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+            if (glyphs) {
+                blendInto(group, glyphs, run.x, y);
+                width = glyphs->w;
+                SDL_FreeSurface(glyphs);
+            }
+        }
+        int thickness = std::max(1, layout.px / 14);
+        if (span.underline) fillSurface(group, run.x, run.y + baseAscent + std::max(1, layout.px / 10), width, thickness, c);
+        if (span.strike) fillSurface(group, run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
+    }
+    if (groups[0] && anyPlain) out.plain = toTexture(renderer, groups[0]);
+    if (groups[1]) out.coloured = toTexture(renderer, groups[1]);
+    for (SDL_Surface* s : groups)
+        if (s) SDL_FreeSurface(s);
+    return out;
+}
+
+}  // namespace scene

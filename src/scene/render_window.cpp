@@ -1,0 +1,171 @@
+// The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
+#include "scene/render_window.h"
+
+#include <stdexcept>
+
+#include "scene/engine.h"
+#include "scene/render_internal.h"
+
+namespace scene {
+namespace {
+
+Key keyOf(const SDL_Keysym& k) {
+    switch (k.sym) {
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_ESCAPE: return Key::Escape;
+        default: break;
+    }
+    // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
+    switch (k.scancode) {
+        case SDL_SCANCODE_W: return Key::W;
+        case SDL_SCANCODE_A: return Key::A;
+        case SDL_SCANCODE_S: return Key::S;
+        case SDL_SCANCODE_D: return Key::D;
+        default: return Key::Other;
+    }
+}
+
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+bool videoAvailable(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = "no display to open a window on (" + oneLine(SDL_GetError()) + ")";
+        return false;
+    }
+    bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!any) why = "no display to open a window on";
+    return any;
+}
+
+struct Window::Impl {
+    Engine& engine;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    Uint64 start = SDL_GetPerformanceCounter();
+    bool textInput = false;
+
+    explicit Impl(Engine& e) : engine(e) {}
+    ~Impl() {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    Viewport view() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        return Viewport::letterbox(std::max(1, w), std::max(1, h));
+    }
+
+    // A window position (in the window's points) on the canvas.
+    void toCanvas(int x, int y, float& cx, float& cy) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        Viewport v = view();
+        float px = static_cast<float>(x) * v.outW / std::max(1, ww), py = static_cast<float>(y) * v.outH / std::max(1, wh);
+        cx = (px - v.offsetX) / v.scale;
+        cy = (py - v.offsetY) / v.scale;
+    }
+};
+
+Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options) : impl_(std::make_unique<Impl>(engine)) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a touch arrives as a press of the primary button
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                     options.height, flags);
+    if (!impl_->window) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
+    SDL_SetWindowMinimumSize(impl_->window, 480, 270);
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!impl_->renderer) throw std::runtime_error("cannot draw in the window: " + oneLine(SDL_GetError()));
+    SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
+    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets));
+}
+
+Window::~Window() = default;
+
+std::vector<InputEvent> Window::poll() {
+    std::vector<InputEvent> out;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        InputEvent ev;
+        switch (e.type) {
+            case SDL_QUIT:
+                ev.type = InputEvent::Quit;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) continue;
+                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp;
+                impl_->toCanvas(e.button.x, e.button.y, ev.x, ev.y);
+                break;
+            case SDL_MOUSEMOTION:
+                ev.type = InputEvent::PointerMove;
+                impl_->toCanvas(e.motion.x, e.motion.y, ev.x, ev.y);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+                ev.key = keyOf(e.key.keysym);
+                ev.repeat = e.key.repeat != 0;
+                break;
+            case SDL_TEXTINPUT:
+                ev.type = InputEvent::Text;
+                ev.text = e.text.text;
+                break;
+            default:
+                continue;
+        }
+        out.push_back(std::move(ev));
+    }
+    return out;
+}
+
+void Window::prepareFrame() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    impl_->engine.gui().screenWidth = std::max(1, w);
+    impl_->engine.gui().screenHeight = std::max(1, h);
+}
+
+void Window::present(const UiState& ui) {
+    impl_->painter->paint(impl_->view(), ui);
+    SDL_RenderPresent(impl_->renderer);
+}
+
+void Window::setTextInput(bool on) {
+    if (on == impl_->textInput) return;
+    impl_->textInput = on;
+    if (on) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+double Window::seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+const RenderStats& Window::stats() const { return impl_->painter->stats(); }
+
+}  // namespace scene
