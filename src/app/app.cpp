@@ -4,6 +4,7 @@
 
 #include "dialogue/script.h"
 #include "scene/ads.h"
+#include "scene/physics.h"
 #include "scene/scene_loader.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
@@ -36,6 +37,7 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     registerAll(registry_);
     engine_ = std::make_unique<scene::Engine>(registry_, *store_, log_, *links_);
     engine_->seed(options_.seed);
+    engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "demos/register.h"
 #include "dialogue/register.h"
 #include "dialogue/script.h"
 #include "profile/register.h"
@@ -48,6 +49,7 @@ void registerAll(scene::ComponentRegistry& registry) {
     topics::registerComponents(registry);
     profile::registerComponents(registry);
     shell::registerComponents(registry);
+    demos::registerComponents(registry);
     registry.addImportStep("coursePanels", coursePanels);
 }
 

@@ -14,6 +14,23 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
     using scene::JsonObject;
     JsonObject o;
     o.str("name", n.name()).str("tag", n.tag()).boolean("active", n.activeSelf()).boolean("visible", n.activeInHierarchy());
+    scene::Vec3 e = n.rotation.euler();
+    o.raw("position", JsonArray().num(n.position.x).num(n.position.y).num(n.position.z).done())
+        .raw("euler", JsonArray().num(e.x).num(e.y).num(e.z).done());
+    if (n.body)
+        o.raw("body", JsonObject()
+                          .str("type", scene::bodyTypeName(n.body->type()))
+                          .raw("position", JsonArray().num(n.body->position().x).num(n.body->position().y).done())
+                          .raw("velocity", JsonArray().num(n.body->velocity().x).num(n.body->velocity().y).done())
+                          .num("angularVelocity", n.body->angularVelocity())
+                          .done());
+    if (n.animator)
+        o.raw("animator", JsonObject()
+                              .boolean("enabled", n.animator->enabled())
+                              .str("state", n.animator->state())
+                              .num("time", n.animator->normalizedTime())
+                              .done());
+    if (n.sprite) o.str("sprite", scene::shownSprite(n));
     if (n.label)
         o.raw("label", JsonObject()
                            .str("text", n.label->text())

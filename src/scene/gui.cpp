@@ -19,13 +19,13 @@ Gui::Gui() {
     skin_.push_back({"box", 0, TextAlign::UpperCenter, {255, 255, 255, 255}});
 }
 
-GuiStyle Gui::style(const std::string& name) const {
+TextStyle Gui::style(const std::string& name) const {
     for (const auto& s : skin_)
         if (s.name == name) return s;
     return skin_.front();
 }
 
-void Gui::label(const Rect& rect, const std::string& text, const GuiStyle& style) {
+void Gui::label(const Rect& rect, const std::string& text, const TextStyle& style) {
     draws_.push_back({text, rect, style});
 }
 

@@ -11,7 +11,7 @@ namespace scene {
 enum class TextAlign { UpperLeft, UpperCenter, MiddleLeft, MiddleCenter, LowerCenter };
 const char* alignName(TextAlign a);
 
-struct GuiStyle {
+struct TextStyle {
     std::string name;
     int fontSize = 0;  // 0: the skin's default size
     TextAlign alignment = TextAlign::UpperLeft;
@@ -21,15 +21,15 @@ struct GuiStyle {
 struct GuiDraw {
     std::string text;
     Rect rect;  // screen pixels, origin at the top left
-    GuiStyle style;
+    TextStyle style;
 };
 
 class Gui {
 public:
     Gui();
     // A copy of the skin's style `name` ("label", "button", "box"); an unknown name copies "label".
-    GuiStyle style(const std::string& name) const;
-    void label(const Rect& rect, const std::string& text, const GuiStyle& style);
+    TextStyle style(const std::string& name) const;
+    void label(const Rect& rect, const std::string& text, const TextStyle& style);
 
     void beginFrame() { draws_.clear(); }
     const std::vector<GuiDraw>& draws() const { return draws_; }
@@ -38,7 +38,7 @@ public:
     int screenHeight = 1080;
 
 private:
-    std::vector<GuiStyle> skin_;
+    std::vector<TextStyle> skin_;
     std::vector<GuiDraw> draws_;
 };
 

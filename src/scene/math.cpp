@@ -12,7 +12,7 @@ double wrap360(double deg) {
     double r = std::fmod(deg, 360.0);
     if (r < 0) r += 360.0;
     if (r >= 360.0) r -= 360.0;
-    return r;
+    return r == 0 ? 0.0 : r;  // never -0
 }
 
 Quaternion axisAngle(double ax, double ay, double az, double deg) {
@@ -32,6 +32,12 @@ Quaternion Quaternion::fromEuler(double xDeg, double yDeg, double zDeg) {
     return axisAngle(0, 1, 0, yDeg) * axisAngle(1, 0, 0, xDeg) * axisAngle(0, 0, 1, zDeg);
 }
 
+Quaternion Quaternion::rotatedAboutOwnAxes(double xDeg, double yDeg, double zDeg) const {
+    Quaternion q = *this * fromEuler(xDeg, yDeg, zDeg);
+    double n = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    return n > 0 ? Quaternion{q.w / n, q.x / n, q.y / n, q.z / n} : Quaternion{};
+}
+
 Vec3 Quaternion::euler() const {
     // Rotation matrix entries needed for R = Ry * Rx * Rz.
     double m12 = 2 * (y * z - w * x);  // row 1, column 2
@@ -46,10 +52,11 @@ Vec3 Quaternion::euler() const {
         ey = std::atan2(m02, m22);
         ez = std::atan2(m10, m11);
     } else {
-        // Looking straight up or down: fold the remaining turn into y.
+        // Looking straight up or down only y - z (x at +90) or y + z (x at -90) is defined: fold it into y.
+        // With ez = 0 the first row reads m00 = cos ey, m01 = sin ey at +90 and -sin ey at -90.
         double m01 = 2 * (x * y - w * z);
         double m00 = 1 - 2 * (y * y + z * z);
-        ey = std::atan2(-m01 * (sx > 0 ? 1 : -1), m00);
+        ey = std::atan2(m01 * (sx > 0 ? 1 : -1), m00);
         ez = 0;
     }
     return {static_cast<float>(wrap360(ex / kDeg)), static_cast<float>(wrap360(ey / kDeg)),

@@ -27,6 +27,9 @@ struct Quaternion {
     double w = 1, x = 0, y = 0, z = 0;
     static Quaternion fromEuler(double xDeg, double yDeg, double zDeg);
     Quaternion operator*(const Quaternion& o) const;
+    // This rotation turned further by Euler angles about its own (already turned) axes, renormalised so
+    // that turning it every step for hours does not let it drift.
+    Quaternion rotatedAboutOwnAxes(double xDeg, double yDeg, double zDeg) const;
     // Angles in the order z, then x, then y (applied about fixed axes), each normalised into [0, 360).
     Vec3 euler() const;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/animation.h"
+#include "scene/body.h"
 #include "scene/handle.h"
 #include "scene/math.h"
 #include "scene/widgets.h"
@@ -74,6 +76,12 @@ public:
     std::optional<Slider> slider;
     std::optional<InputField> input;
 
+    // The demos' world objects: a 2D physics body (stepped by the physics world), a sprite and its player.
+    // Scene::copy leaves these to Engine::copyExtras.
+    std::optional<Body> body;
+    std::optional<SpriteRenderer> sprite;
+    std::optional<Animator> animator;
+
     // Set once removal has been asked for; carried out at the end of the frame.
     bool removalPending() const { return removalPending_; }
 
@@ -107,6 +115,14 @@ template <> inline std::optional<TextLabel>& widgetOf<TextLabel>(Node& n) { retu
 template <> inline std::optional<Image>& widgetOf<Image>(Node& n) { return n.image; }
 template <> inline std::optional<Slider>& widgetOf<Slider>(Node& n) { return n.slider; }
 template <> inline std::optional<InputField>& widgetOf<InputField>(Node& n) { return n.input; }
+template <> inline std::optional<Body>& widgetOf<Body>(Node& n) { return n.body; }
+template <> inline std::optional<SpriteRenderer>& widgetOf<SpriteRenderer>(Node& n) { return n.sprite; }
+template <> inline std::optional<Animator>& widgetOf<Animator>(Node& n) { return n.animator; }
+
+// Scene fields that point at a node's body, sprite renderer or animation player.
+using BodyRef = WidgetRef<Body>;
+using SpriteRendererRef = WidgetRef<SpriteRenderer>;
+using AnimatorRef = WidgetRef<Animator>;
 
 template <class W>
 W* WidgetRef<W>::get() const {

@@ -16,7 +16,7 @@ constexpr int kMaxIncludeDepth = 8;
 
 const std::set<std::string> kNodeKeys = {"name",  "tag",   "active",     "rect",     "position", "euler",
                                          "label", "text",  "image",      "button",   "slider",   "input",
-                                         "components", "children", "import"};
+                                         "components", "children", "import", "body", "sprite", "animator"};
 
 class Loader {
 public:
@@ -249,6 +249,16 @@ private:
             n.rotation = Quaternion::fromEuler(f[0], f[1], f[2]);
         }
         widgets(n, spec, r, index);
+        if (const YamlNode* v = spec.find("body")) {
+            if (!n.body) n.body.emplace().settings.fitTo(n.rect);
+            readBodySettings(n.body->settings, *v, r);
+        }
+        if (const YamlNode* v = spec.find("sprite")) {
+            readSpriteRenderer(n.sprite ? *n.sprite : n.sprite.emplace(), instanced(*v, index), r);
+        }
+        if (const YamlNode* v = spec.find("animator")) {
+            readAnimator(n.animator ? *n.animator : n.animator.emplace(engine_.clock()), instanced(*v, index), r);
+        }
         if (const YamlNode* list = spec.find("components")) {
             if (!list->isSequence()) r.fail(*list, "components must be a list");
             for (const auto& c : list->items()) component(n, instanced(c, index), file);

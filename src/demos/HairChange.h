@@ -1,0 +1,17 @@
+#pragma once
+// Shows exactly one element of a set of nodes (the hair styles of a character).
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/node.h"
+
+namespace demos {
+
+class HairChange : public scene::Component {
+public:
+    std::vector<scene::NodeRef> Hair;
+
+    void ChangeHair(int num);
+};
+
+}  // namespace demos

@@ -1,0 +1,20 @@
+#pragma once
+// Spawns a copy of one of its first three templates every second of scaled time, at a random column above
+// the top of the canvas.
+#include <vector>
+
+#include "scene/component.h"
+#include "scene/node.h"
+
+namespace demos {
+
+class InstantiateScript : public scene::Component {
+public:
+    std::vector<scene::NodeRef> myObjects = std::vector<scene::NodeRef>(4);  // only entries 0 to 2 are used
+    scene::NodeRef thiswillbeparent;
+
+    void onEnable() override;
+    void nesneYarat();
+};
+
+}  // namespace demos

@@ -1,0 +1,24 @@
+#pragma once
+// A running time label drawn in the immediate-mode pass, and two operations that switch the global time
+// scale between slow motion (0.25) and normal speed (1).
+#include <string>
+
+#include "scene/component.h"
+#include "scene/gui.h"
+
+namespace demos {
+
+class TimerScene260 : public scene::Component {
+public:
+    int width = 0, height = 0;  // the screen size at creation, in pixels
+    scene::Rect rect;           // the label's area, fixed at creation
+    scene::TextStyle labelStyle;
+    std::string currentTime;
+
+    void onCreate() override;
+    void onDraw(scene::Gui& gui) override;
+    void EditTimeScale();
+    void EditTimeScale2();
+};
+
+}  // namespace demos

@@ -1,0 +1,77 @@
+#include "demos/register.h"
+
+#include "demos/AddTorque.h"
+#include "demos/AllMovementMethods.h"
+#include "demos/Checker.h"
+#include "demos/DestroyYourSelf.h"
+#include "demos/HairChange.h"
+#include "demos/InstantiateScript.h"
+#include "demos/PlayAnimation.h"
+#include "demos/RotateTo254Objects.h"
+#include "demos/TimerScene260.h"
+#include "demos/oneShotForButtons.h"
+
+namespace demos {
+namespace {
+std::string vec3Json(const scene::Vec3& v) { return scene::JsonArray().num(v.x).num(v.y).num(v.z).done(); }
+}  // namespace
+
+void registerComponents(scene::ComponentRegistry& registry) {
+    registry.add<AllMovementMethods>("AllMovementMethods")
+        .field("myRB", &AllMovementMethods::myRB)
+        .field("mySpeed", &AllMovementMethods::mySpeed)
+        .field("Method1", &AllMovementMethods::Method1)
+        .field("Method2", &AllMovementMethods::Method2)
+        .field("Method3", &AllMovementMethods::Method3)
+        .readOnly("leftrigt", [](const AllMovementMethods& c) { return scene::jsonNumber(c.leftrigt); })
+        .readOnly("updown", [](const AllMovementMethods& c) { return scene::jsonNumber(c.updown); });
+
+    registry.add<AddTorque>("AddTorque").field("myRB", &AddTorque::myRB);
+
+    registry.add<DestroyYourSelf>("DestroyYourSelf");
+
+    registry.add<InstantiateScript>("InstantiateScript")
+        .field("myObjects", &InstantiateScript::myObjects)
+        .field("thiswillbeparent", &InstantiateScript::thiswillbeparent)
+        .op("nesneYarat", &InstantiateScript::nesneYarat);
+
+    registry.add<RotateTo254Objects>("RotateTo254Objects")
+        .field("euler", &RotateTo254Objects::euler)
+        .field("myText", &RotateTo254Objects::myText)
+        .readOnly("myEuler", [](const RotateTo254Objects& c) { return vec3Json(c.myEuler); });
+
+    registry.add<HairChange>("HairChange").field("Hair", &HairChange::Hair).op("ChangeHair", &HairChange::ChangeHair);
+
+    registry.add<PlayAnimation>("PlayAnimation")
+        .field("Ani", &PlayAnimation::Ani)
+        .field("Spr", &PlayAnimation::Spr)
+        .field("sprR", &PlayAnimation::sprR)
+        .field("onlySpr", &PlayAnimation::onlySpr)
+        .op("PlayAni", &PlayAnimation::PlayAni)
+        .op("ChangeSpr", &PlayAnimation::ChangeSpr);
+
+    registry.add<TimerScene260>("TimerScene260")
+        .readOnly("width", [](const TimerScene260& c) { return scene::jsonNumber(c.width); })
+        .readOnly("height", [](const TimerScene260& c) { return scene::jsonNumber(c.height); })
+        .readOnly("rect", [](const TimerScene260& c) {
+            return scene::JsonArray().num(c.rect.x).num(c.rect.y).num(c.rect.w).num(c.rect.h).done();
+        })
+        .readOnly("labelStyle", [](const TimerScene260& c) {
+            return scene::JsonObject()
+                .str("name", c.labelStyle.name)
+                .num("fontSize", c.labelStyle.fontSize)
+                .str("align", scene::alignName(c.labelStyle.alignment))
+                .done();
+        })
+        .readOnly("currentTime", [](const TimerScene260& c) { return scene::jsonString(c.currentTime); })
+        .op("EditTimeScale", &TimerScene260::EditTimeScale)
+        .op("EditTimeScale2", &TimerScene260::EditTimeScale2);
+
+    registry.add<oneShotForButtons>("oneShotForButtons")
+        .field("sliderYazi", &oneShotForButtons::sliderYazi)
+        .op("sliderFunc", &oneShotForButtons::sliderFunc);
+
+    registry.add<Checker>("Checker");
+}
+
+}  // namespace demos

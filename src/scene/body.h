@@ -1,0 +1,120 @@
+#pragma once
+// A 2D physics body on a node, as components see it: plain data with no physics library behind it. The
+// component side asks for forces, torques, a velocity or a move; the physics world (physics.h) carries them
+// out at its next fixed step and writes back where the body went. Quantities are in physics units: metres,
+// metres per second, newtons; angles in degrees. Node positions are canvas pixels (y up), kPixelsPerMetre
+// of them to a metre.
+#include <string>
+
+#include "scene/math.h"
+
+namespace scene {
+
+constexpr float kPixelsPerMetre = 100.0f;
+
+// Canvas pixels (a node position) to physics metres and back.
+inline Vec2 toMetres(const Vec3& canvas) { return {canvas.x / kPixelsPerMetre, canvas.y / kPixelsPerMetre}; }
+inline Vec3 toCanvas(const Vec2& metres, float z = 0) {
+    return {metres.x * kPixelsPerMetre, metres.y * kPixelsPerMetre, z};
+}
+
+enum class BodyType { Dynamic, Kinematic, Static };
+enum class ShapeType { Box, Circle };
+const char* bodyTypeName(BodyType t);  // "dynamic", "kinematic", "static"
+
+// How the body is built, from the scene file's `body:` key. Sizes are canvas pixels like the node's rect.
+struct BodySettings {
+    BodyType type = BodyType::Dynamic;
+    ShapeType shape = ShapeType::Box;
+    Vec2 size{100, 100};  // box width and height
+    float radius = 50;    // circle
+    bool sensor = false;  // overlaps are noticed by no one: they begin no collision
+    float gravityScale = 1;
+    float density = 1;  // kilograms per square metre
+    float friction = 0.4f;
+    float restitution = 0;
+    float linearDamping = 0;
+    float angularDamping = 0.05f;
+    bool fixedRotation = false;
+
+    // Sizes the shape to a node's rect: the box fills it, the circle touches its shorter sides.
+    void fitTo(const Rect& rect);
+};
+
+class Body {
+public:
+    BodySettings settings;
+
+    BodyType type() const { return settings.type; }
+
+    // A continuous force or torque: everything added before a step acts during that step, then it is gone.
+    // Only dynamic bodies respond.
+    void addForce(Vec2 newtons) {
+        force_.x += newtons.x;
+        force_.y += newtons.y;
+    }
+    void addTorque(float newtonMetres) { torque_ += newtonMetres; }
+    // Takes effect at once for velocity(); the world sets it before its next step.
+    void setVelocity(Vec2 metresPerSecond) {
+        velocity_ = metresPerSecond;
+        velocityPending_ = true;
+    }
+    // Moves the body to `metres` during the next step, sweeping through what lies between (a kinematic body
+    // pushes dynamic ones aside); its velocity stays as it was. A later call before that step replaces it.
+    void moveTo(Vec2 metres) {
+        moveTarget_ = metres;
+        movePending_ = true;
+    }
+
+    // As of the last step (or the last setVelocity).
+    Vec2 position() const { return position_; }
+    Vec2 velocity() const { return velocity_; }
+    float angularVelocity() const { return angularVelocity_; }  // degrees per second, counter-clockwise
+
+    // For the physics world: what is pending, taken once per step, and the state it writes back.
+    struct Pending {
+        Vec2 force;
+        float torque = 0;
+        bool setVelocity = false;
+        Vec2 velocity;
+        bool move = false;
+        Vec2 moveTarget;
+    };
+    Pending takePending() {
+        Pending p{force_, torque_, velocityPending_, velocity_, movePending_, moveTarget_};
+        force_ = {};
+        torque_ = 0;
+        velocityPending_ = movePending_ = false;
+        return p;
+    }
+    void writeBack(Vec2 position, Vec2 velocity, float angularVelocityDegrees) {
+        position_ = position;
+        velocity_ = velocity;
+        angularVelocity_ = angularVelocityDegrees;
+    }
+    // A copy keeps the settings and the place, nothing that was pending or moving.
+    Body fresh() const {
+        Body b;
+        b.settings = settings;
+        b.position_ = position_;
+        return b;
+    }
+
+private:
+    Vec2 force_;
+    float torque_ = 0;
+    bool velocityPending_ = false;
+    Vec2 velocity_;
+    bool movePending_ = false;
+    Vec2 moveTarget_;
+    Vec2 position_;
+    float angularVelocity_ = 0;
+};
+
+class YamlNode;
+struct YamlReader;
+// Reads a scene file's `body:` mapping (type, shape, size, radius, sensor, gravityScale, density, friction,
+// restitution, linearDamping, angularDamping, fixedRotation) over `settings`. Unknown keys are refused.
+void readBodySettings(BodySettings& settings, const YamlNode& map, const YamlReader& reader);
+
+}  // namespace scene

@@ -1,0 +1,344 @@
+// The lesson demonstrations on small fixture scenes: spawning, rotation, hair, animation, timer and slider.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "demos/HairChange.h"
+#include "demos/InstantiateScript.h"
+#include "demos/PlayAnimation.h"
+#include "demos/RotateTo254Objects.h"
+#include "demos/TimerScene260.h"
+#include "fixture.h"
+#include "scene/numbers.h"
+#include "scene/physics.h"
+
+namespace {
+
+using testing_support::Fixture;
+
+// Sets LC_ALL for one test and puts back what was there; LC_ALL outranks the other two variables.
+class LcAll {
+public:
+    explicit LcAll(const char* value) {
+        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+        setenv("LC_ALL", value, 1);
+    }
+    ~LcAll() {
+        if (saved_) {
+            setenv("LC_ALL", saved_->c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Three templates and a fourth that must never be copied, under a hidden holder; copies go under Drops.
+constexpr const char* kSpawner = R"(
+nodes:
+  - name: Templates
+    active: false
+    children:
+      - {name: T0, euler: [0, 0, 30], body: {}, components: [{type: DestroyYourSelf}]}
+      - {name: T1, body: {shape: circle}, components: [{type: DestroyYourSelf}]}
+      - {name: T2, body: {}, components: [{type: DestroyYourSelf}]}
+      - {name: T3, body: {}, components: [{type: DestroyYourSelf}]}
+  - name: Floor
+    tag: Destroy
+    position: [960, 100, 0]
+    rect: [0, 970, 1920, 20]
+    body: {type: static}
+  - name: Drops
+  - name: Spawner
+    components:
+      - {type: InstantiateScript, myObjects: [Templates/T0, Templates/T1, Templates/T2, Templates/T3],
+         thiswillbeparent: Drops}
+)";
+
+size_t copies(Fixture& f) { return f.node("Drops").childCount(); }
+
+TEST(Spawner, ColumnsRunFrom100To1819AndOnlyTheFirstThreeTemplatesAreCopied) {
+    Fixture f;
+    f.engine->seed(20240605);
+    f.load(kSpawner);
+    auto& spawner = f.component<demos::InstantiateScript>("Spawner");
+    for (int i = 0; i < 12000; ++i) spawner.nesneYarat();
+    std::map<std::string, int> templates;
+    std::set<float> columns;
+    for (const auto& c : f.node("Drops").children()) {
+        ++templates[c->name()];
+        columns.insert(c->position.x);
+        EXPECT_EQ(c->position.y, 1300);
+        EXPECT_EQ(c->rotation.euler().z, 0);  // no rotation, whatever the template's
+    }
+    EXPECT_EQ(copies(f), 12000u);
+    EXPECT_EQ(*columns.begin(), 100);
+    EXPECT_EQ(*columns.rbegin(), 1819);
+    EXPECT_EQ(templates.count("T3"), 0u);
+    for (const char* t : {"T0", "T1", "T2"}) EXPECT_NEAR(templates[t], 4000, 250) << t;
+}
+
+TEST(Spawner, OneCopyAtOnceThenOnePerSecondOfScaledTimeAndNoDoublingAfterShowingAgain) {
+    Fixture f;
+    f.load(kSpawner);
+    f.frames(1);
+    EXPECT_EQ(copies(f), 1u);
+    f.frames(60 * 3 + 6);  // 3.1 s
+    EXPECT_EQ(copies(f), 4u);
+    f.node("Spawner").setActive(false);
+    f.frames(60);
+    EXPECT_EQ(copies(f), 4u);
+    f.node("Spawner").setActive(true);
+    f.frames(60 * 2 + 6);  // the series starts over at once, and only one runs
+    EXPECT_EQ(copies(f), 7u);
+
+    Fixture slow;
+    slow.engine->clock().setTimeScale(0.25);
+    slow.load(kSpawner);
+    slow.frames(1);
+    EXPECT_EQ(copies(slow), 1u);
+    slow.frames(60 * 3 + 48);  // 3.8 s of real time
+    EXPECT_EQ(copies(slow), 1u);
+    slow.frames(24);  // 4.2 s
+    EXPECT_EQ(copies(slow), 2u);
+    slow.frames(60 * 4);
+    EXPECT_EQ(copies(slow), 3u);
+}
+
+TEST(Spawner, CopiesFallOntoTheDestroyFloorAndNeverPileUp) {
+    Fixture f;
+    f.engine->setPhysics(std::make_unique<scene::Physics2D>(*f.engine));
+    f.load(kSpawner);
+    size_t most = 0;
+    for (int s = 0; s < 12; ++s) {
+        f.frames(60);
+        most = std::max(most, copies(f));
+    }
+    // From 13 m to the floor at 1 m takes about 1.6 s: never more than two copies are on their way.
+    EXPECT_LE(most, 2u);
+    EXPECT_GE(most, 1u);
+}
+
+TEST(Rotation, EachStepTurnsAboutTheOwnAxesAndShowsWholeDegrees) {
+    Fixture f;
+    f.load(R"(
+nodes:
+  - name: Cube
+    components: [{type: RotateTo254Objects, euler: true, myText: Angles}]
+  - name: Plain
+    components: [{type: RotateTo254Objects, myText: Angles}]
+  - name: Angles
+    label: {text: untouched}
+)");
+    auto& shown = f.component<demos::RotateTo254Objects>("Cube");
+    auto& hidden = f.component<demos::RotateTo254Objects>("Plain");
+    // Start each cube half a step short of the wanted angles, so the step lands on them.
+    scene::Quaternion half = scene::Quaternion::fromEuler(0.5, 0.5, 0.5);
+    scene::Quaternion undo{half.w, -half.x, -half.y, -half.z};
+    struct Case {
+        double x, y, z;
+        const char* text;
+    } cases[] = {{12.4, 35.0, 6.6, "Current Values: (12, 35, 7)"}, {359.6, 120.5, 0.2, "Current Values: (360, 121, 0)"}};
+    for (const Case& c : cases) {
+        f.node("Cube").rotation = scene::Quaternion::fromEuler(c.x, c.y, c.z) * undo;
+        f.node("Plain").rotation = f.node("Cube").rotation;
+        f.node("Angles").label->setText("untouched");
+        f.engine->runFrame(0.02);
+        EXPECT_NEAR(shown.myEuler.x, c.x, 1e-3);
+        EXPECT_NEAR(shown.myEuler.y, c.y, 1e-3);
+        EXPECT_NEAR(shown.myEuler.z, c.z, 1e-3);
+        EXPECT_EQ(f.node("Angles").label->text(), c.text);
+        f.engine->scene().find("Cube")->component<demos::RotateTo254Objects>()->euler = false;
+        f.engine->runFrame(0.02);  // without euler the node turns and the angles are read, the label stays
+        EXPECT_EQ(f.node("Angles").label->text(), c.text);
+        EXPECT_NEAR(hidden.myEuler.x, f.node("Plain").rotation.euler().x, 1e-6);
+        shown.euler = true;
+    }
+}
+
+TEST(Rotation, EulerReadBackInvertsTheTurnOrderAndFoldsTheGimbalCaseIntoY) {
+    struct Case {
+        double x, y, z, ex, ey, ez;
+    } cases[] = {
+        {10, 20, 30, 10, 20, 30},  {300, 200, 100, 300, 200, 100}, {-10, 370, 0, 350, 10, 0},
+        {90, 30, 10, 90, 20, 0},   {270, 30, 10, 270, 40, 0},       {180, 0, 0, 0, 180, 180},
+    };
+    for (const Case& c : cases) {
+        scene::Vec3 e = scene::Quaternion::fromEuler(c.x, c.y, c.z).euler();
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+        EXPECT_NEAR(e.x, c.ex, 1e-3);
+        EXPECT_NEAR(e.y, c.ey, 1e-3);
+        EXPECT_NEAR(e.z, c.ez, 1e-3);
+    }
+    // About the node's own x axis after a quarter turn about y, not about the world's x axis.
+    scene::Vec3 own = scene::Quaternion::fromEuler(0, 90, 0).rotatedAboutOwnAxes(10, 0, 0).euler();
+    EXPECT_NEAR(own.x, 10, 1e-3);
+    EXPECT_NEAR(own.y, 90, 1e-3);
+    EXPECT_NEAR(own.z, 0, 1e-3);
+}
+
+constexpr const char* kHair = R"(
+nodes:
+  - name: Head
+    components: [{type: HairChange, Hair: [Head/H0, Head/H1, Head/H2]}]
+    children:
+      - {name: H0}
+      - {name: H1, active: false}
+      - {name: H2, active: false}
+  - name: Bald
+    components: [{type: HairChange, Hair: [Bald/Only]}]
+    children: [{name: Only, active: false}]
+)";
+
+TEST(HairChange, ShowsExactlyTheChosenElementAndIgnoresAnIndexOutsideTheSet) {
+    struct Case {
+        int num;
+        std::vector<bool> shown;
+        bool logged;
+    } cases[] = {{2, {false, false, true}, false},
+                 {0, {true, false, false}, false},  // the one already shown stays
+                 {3, {true, false, false}, true},
+                 {-1, {true, false, false}, true}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.load(kHair);
+        f.component<demos::HairChange>("Head").ChangeHair(c.num);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(f.node("Head/H" + std::to_string(i)).activeSelf(), c.shown[i]) << c.num;
+        EXPECT_EQ(f.log.all().size(), c.logged ? 1u : 0u) << c.num;
+    }
+    Fixture f;
+    f.load(kHair);
+    f.component<demos::HairChange>("Bald").ChangeHair(0);
+    EXPECT_TRUE(f.node("Bald/Only").activeSelf());
+}
+
+constexpr const char* kCharacter = R"(
+nodes:
+  - name: Player
+    sprite: {sprite: still-0}
+    animator:
+      enabled: false
+      states:
+        - {name: walk, frames: [walk-0, walk-1, walk-2, walk-3], rate: 8}
+        - {name: jump, frames: [jump-0, jump-1], rate: 4, loop: false}
+    components:
+      - {type: PlayAnimation, Ani: Player, Spr: [still-0, still-1], sprR: Player}
+)";
+
+TEST(PlayAnimation, PlaysAStateFromItsStartAndSwitchesToAStillSprite) {
+    Fixture f;
+    f.load(kCharacter);
+    scene::Node& player = f.node("Player");
+    auto& demo = f.component<demos::PlayAnimation>("Player");
+    EXPECT_EQ(scene::shownSprite(player), "still-0");
+    f.frames(30);
+    demo.PlayAni("walk");  // while disabled: enabled, from the start
+    EXPECT_TRUE(player.animator->enabled());
+    EXPECT_EQ(player.animator->state(), "walk");
+    EXPECT_EQ(scene::shownSprite(player), "walk-0");
+    f.frames(16);  // 0.27 s at 8 frames a second
+    EXPECT_EQ(scene::shownSprite(player), "walk-2");
+    f.frames(30);  // a looping state starts over
+    EXPECT_EQ(scene::shownSprite(player), "walk-2");
+    demo.PlayAni("jump");
+    f.frames(120);
+    EXPECT_EQ(scene::shownSprite(player), "jump-1");  // holds its last frame
+
+    demo.ChangeSpr(1);
+    EXPECT_FALSE(player.animator->enabled());
+    EXPECT_EQ(player.animator->normalizedTime(), 0);
+    EXPECT_EQ(scene::shownSprite(player), "still-1");
+
+    demo.PlayAni("walk");
+    f.frames(16);
+    demo.onlySpr = true;
+    demo.ChangeSpr(0);  // the sprite only: the player runs on and keeps showing its frames
+    EXPECT_EQ(player.sprite->sprite, "still-0");
+    EXPECT_TRUE(player.animator->enabled());
+    EXPECT_EQ(scene::shownSprite(player), "walk-2");
+
+    demo.ChangeSpr(2);
+    demo.PlayAni("run");
+    EXPECT_EQ(player.sprite->sprite, "still-0");
+    EXPECT_EQ(player.animator->state(), "walk");
+    EXPECT_EQ(f.log.all().size(), 2u);
+}
+
+TEST(TimerScene260, FontSizeAndAreaFollowTheScreenWidthAtCreation) {
+    struct Case {
+        int width, height, fontSize;
+    } cases[] = {{1920, 1080, 108}, {1080, 1920, 60}, {1079, 1920, 60}, {199, 100, 0}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.engine->gui().screenWidth = c.width;
+        f.engine->gui().screenHeight = c.height;
+        f.load("nodes: [{name: Clock, components: [{type: TimerScene260}]}]");
+        f.engine->gui().screenWidth = 640;  // a later change of size changes nothing
+        f.frames(1);
+        ASSERT_EQ(f.engine->gui().draws().size(), 1u);
+        const scene::GuiDraw& d = f.engine->gui().draws()[0];
+        EXPECT_EQ(d.style.fontSize, c.fontSize) << c.width;
+        EXPECT_EQ(d.style.alignment, scene::TextAlign::MiddleCenter);
+        EXPECT_EQ(d.rect.x, 10);
+        EXPECT_EQ(d.rect.y, 10);
+        EXPECT_EQ(d.rect.w, c.width - 20);
+        EXPECT_EQ(d.rect.h, c.height - 20);
+    }
+}
+
+TEST(TimerScene260, LabelShowsScaledTimeInTheCurrentCultureAndTheButtonsSwitchTheScale) {
+    auto label = [](Fixture& f) { return f.engine->gui().draws().at(0).text; };
+    {
+        LcAll c("C");
+        Fixture f;
+        f.load("nodes: [{name: Clock, components: [{type: TimerScene260}]}]");
+        f.engine->runFrame(3.14159);
+        EXPECT_EQ(label(f), "Time:3.14");
+        auto& timer = f.component<demos::TimerScene260>("Clock");
+        timer.EditTimeScale();
+        timer.EditTimeScale();
+        f.frames(60);
+        EXPECT_EQ(label(f), "Time:3.39");  // a quarter of a second in one real second
+        timer.EditTimeScale2();
+        timer.EditTimeScale2();
+        f.frames(60);
+        EXPECT_EQ(label(f), "Time:4.39");
+        EXPECT_EQ(f.engine->clock().timeScale(), 1);
+    }
+    LcAll tr("tr_TR.UTF-8");
+    Fixture f;
+    f.load("nodes: [{name: Clock, components: [{type: TimerScene260}]}]");
+    f.engine->runFrame(3.14159);
+    EXPECT_EQ(label(f), "Time:3,14");
+}
+
+TEST(OneShotForButtons, SliderValueIsWrittenInTheGeneralFormatOfTheCurrentCulture) {
+    constexpr const char* kSlider = R"(
+nodes:
+  - name: HP
+    text: {text: ""}
+  - name: Slider
+    slider: {min: 0, max: 100, value: 50, onChange: [{call: oneShotForButtons.sliderFunc}]}
+    components: [{type: oneShotForButtons, sliderYazi: HP}]
+)";
+    struct Case {
+        const char* locale;
+        float value;
+        const char* text;
+    } cases[] = {{"C", 1, "My HP:1"},          {"C", 0.25f, "My HP:0.25"},           {"en_US.UTF-8", 0.1f, "My HP:0.1"},
+                 {"tr_TR.UTF-8", 0.5f, "My HP:0,5"}, {"tr_TR.UTF-8", 100, "My HP:100"}, {"tr_TR.UTF-8", 33.333333f, "My HP:33,33333"}};
+    for (const Case& c : cases) {
+        LcAll locale(c.locale);
+        Fixture f;
+        f.load(kSlider);
+        f.node("Slider").slider->set(c.value);
+        EXPECT_EQ(f.node("HP").text->text, c.text);
+    }
+}
+
+}  // namespace
