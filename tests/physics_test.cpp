@@ -203,4 +203,40 @@ nodes:
     EXPECT_LT(f.node("Templates/Pair").position.y, 850);
 }
 
+TEST(Physics, SceneFilesDescribeBodiesAndRefuseWhatTheyCannotBe) {
+    PhysicsFixture f;
+    f.load(R"(
+nodes:
+  - {name: Fitted, rect: [0, 0, 120, 60], body: {shape: circle}}
+  - {name: Sized, rect: [0, 0, 120, 60], body: {type: kinematic, size: [30, 40], sensor: true}}
+)");
+    const scene::BodySettings& fitted = f.body("Fitted").settings;
+    EXPECT_EQ(fitted.size.x, 120);
+    EXPECT_EQ(fitted.radius, 30);
+    const scene::BodySettings& sized = f.body("Sized").settings;
+    EXPECT_EQ(sized.type, scene::BodyType::Kinematic);
+    EXPECT_EQ(sized.size.y, 40);
+    EXPECT_TRUE(sized.sensor);
+
+    struct Case {
+        const char* body;
+        const char* error;
+    } cases[] = {
+        {"{mass: 2}", "fixture.yaml:3: unknown body key 'mass'"},
+        {"{type: floating}", "body type must be dynamic, kinematic or static"},
+        {"{size: [10, 0]}", "size must lie above 0"},
+        {"{radius: 1e300}", "radius must lie above 0 and up to 100000"},
+        {"{friction: -1}", "friction must lie between 0"},
+        {"[dynamic]", "body must be a mapping"},
+    };
+    for (const Case& c : cases) {
+        try {
+            f.load(std::string("nodes:\n  - name: N\n    body: ") + c.body + "\n");
+            ADD_FAILURE() << c.body << " was accepted";
+        } catch (const scene::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

@@ -30,16 +30,17 @@ void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r)
     for (const auto& [k, v] : map.entries()) {
         if (std::find(std::begin(kKeys), std::end(kKeys), k) == std::end(kKeys)) r.fail(v, "unknown body key '" + k + "'");
     }
-    auto positive = [&](const YamlNode& v, const char* what) {
+    auto whole = [](double d) { return std::to_string(static_cast<long long>(d)); };
+    // Bounded so that nothing out of proportion (or infinite once made a float) reaches the physics library.
+    auto within = [&](const YamlNode& v, const char* what, double lo, double hi, bool open) {
         double d = r.number(v, what);
-        if (!(d > 0)) r.fail(v, std::string(what) + " must be greater than 0");
+        if (d > hi || d < lo || (open && d == lo))
+            r.fail(v, std::string(what) + " must lie " + (open ? "above " : "between ") + whole(lo) +
+                          (open ? " and up to " : " and ") + whole(hi));
         return static_cast<float>(d);
     };
-    auto nonNegative = [&](const YamlNode& v, const char* what) {
-        double d = r.number(v, what);
-        if (!(d >= 0)) r.fail(v, std::string(what) + " must not be negative");
-        return static_cast<float>(d);
-    };
+    auto positive = [&](const YamlNode& v, const char* what) { return within(v, what, 0, 100000, true); };
+    auto nonNegative = [&](const YamlNode& v, const char* what) { return within(v, what, 0, 10000, false); };
     if (const YamlNode* v = map.find("type")) {
         const std::string& t = r.text(*v, "type");
         if (t == "dynamic") {
@@ -68,7 +69,7 @@ void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r)
     }
     if (const YamlNode* v = map.find("radius")) s.radius = positive(*v, "radius");
     if (const YamlNode* v = map.find("sensor")) s.sensor = r.boolean(*v, "sensor");
-    if (const YamlNode* v = map.find("gravityScale")) s.gravityScale = static_cast<float>(r.number(*v, "gravityScale"));
+    if (const YamlNode* v = map.find("gravityScale")) s.gravityScale = within(*v, "gravityScale", -10000, 10000, false);
     if (const YamlNode* v = map.find("density")) s.density = nonNegative(*v, "density");
     if (const YamlNode* v = map.find("friction")) s.friction = nonNegative(*v, "friction");
     if (const YamlNode* v = map.find("restitution")) s.restitution = nonNegative(*v, "restitution");
