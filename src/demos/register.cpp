@@ -1,5 +1,7 @@
 #include "demos/register.h"
 
+#include <type_traits>
+
 #include "demos/AddTorque.h"
 #include "demos/AllMovementMethods.h"
 #include "demos/Checker.h"
@@ -8,10 +10,14 @@
 #include "demos/InstantiateScript.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
+#include "demos/__DeveloperNotes.h"
 #include "demos/TimerScene260.h"
 #include "demos/oneShotForButtons.h"
 
 namespace demos {
+// Not a component: a plain class without members, so there is nothing to register.
+static_assert(std::is_empty_v<__DeveloperNotes>);
+
 namespace {
 std::string vec3Json(const scene::Vec3& v) { return scene::JsonArray().num(v.x).num(v.y).num(v.z).done(); }
 }  // namespace
