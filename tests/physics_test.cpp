@@ -191,7 +191,8 @@ nodes:
     EXPECT_EQ(copy.sprite->sprite, "drop-ball");
     EXPECT_NEAR(copy.position.x, 800, 1e-3);
     EXPECT_LT(copy.position.y, 650);                          // it falls
-    EXPECT_NEAR(copy.child(0)->position.y, 1000, 1e-3);       // its child's body has no gravity
+    // The child keeps its place relative to the copy (100 above it) and, without gravity, stays there.
+    EXPECT_NEAR(copy.child(0)->position.y, 800, 1e-3);
     EXPECT_EQ(f.world->bodyCount(), 2u);
     // A node moved by others takes its body along.
     copy.position = {1200, 800, 0};

@@ -224,11 +224,6 @@ void Physics2D::copyBody(const Node& from, Node& to) {
         to.body->writeBack(toMetres(to.position), {}, 0);
         centreRect(to);
     }
-    if (from.sprite) to.sprite = from.sprite;
-    if (from.animator) {
-        to.animator = from.animator;
-        to.animator->play(from.animator->state());  // a copy starts its state afresh
-    }
     for (size_t i = 0; i < from.childCount() && i < to.childCount(); ++i) copyBody(*from.child(i), *to.child(i));
 }
 

@@ -206,14 +206,31 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     copy->image = original.image;
     copy->slider = original.slider;
     copy->input = original.input;
+    copy->sprite = original.sprite;
+    if (original.animator) {
+        copy->animator = original.animator;
+        copy->animator->play(original.animator->state());  // a copy starts its state afresh
+    }
     for (const auto& c : original.components()) copy->attach(registry.clone(*c));
     for (const auto& child : original.children()) copy->addChild(cloneTree(scene, *child, registry));
     return copy;
+}
+
+// Moves a copied subtree by (dx, dy): world positions (y up) and canvas rects (y down) alike.
+void shiftTree(Node& n, float dx, float dy, bool includeSelf) {
+    if (includeSelf) {
+        n.position.x += dx;
+        n.position.y += dy;
+    }
+    n.rect.x += dx;
+    n.rect.y -= dy;
+    for (const auto& c : n.children()) shiftTree(*c, dx, dy, true);
 }
 }  // namespace
 
 Node& Scene::copy(const Node& original, Node& parent, Vec3 position) {
     auto made = cloneTree(*this, original, engine_.registry());
+    shiftTree(*made, position.x - original.position.x, position.y - original.position.y, false);
     made->position = position;
     engine_.copyExtras(original, *made);
     return parent.addChild(std::move(made));

@@ -30,7 +30,7 @@ public:
         }
         if (const YamlNode* t = doc.find("templates")) {
             if (!t->isMapping()) r.fail(*t, "'templates' must be a mapping of name to node");
-            for (const auto& [name, spec] : t->entries()) templates_[name] = {&spec, file};
+            for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, file};
         }
         const YamlNode& nodes = r.require(doc, "nodes");
         buildChildren(scene_.root(), nodes, file, dir, depth);
@@ -59,7 +59,7 @@ public:
 
 private:
     struct Template {
-        const YamlNode* spec;
+        const YamlNode* desc;
         std::string file;
     };
     struct DeferredField {
@@ -71,7 +71,7 @@ private:
     struct DeferredBinding {
         NodeRef node;
         Event* event;
-        const YamlNode* spec;
+        const YamlNode* desc;
         std::string file;
         ArgType eventArg;
     };
@@ -110,7 +110,7 @@ private:
         for (const auto& [key, value] : doc.entries())
             if (key != "nodes" && key != "templates") ir.fail(value, "unknown top-level key '" + key + "'");
         if (const YamlNode* t = doc.find("templates")) {
-            for (const auto& [name, spec] : t->entries()) templates_[name] = {&spec, path};
+            for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, path};
         }
         buildChildren(parent, ir.require(doc, "nodes"), path,
                       std::filesystem::path(path).parent_path().string(), depth + 1);
@@ -159,7 +159,7 @@ private:
         for (long long i = 0; i < count; ++i) {
             Node& n = parent.addChild(scene_.makeNode(""));
             std::string index = std::to_string(i);
-            applySpec(n, *t->second.spec, t->second.file, dir, depth, &index);
+            applySpec(n, *t->second.desc, t->second.file, dir, depth, &index);
             for (const auto& [block, blockFile] : blocks) {
                 if (const YamlNode* o = block->find(index)) applySpec(n, *o, blockFile, dir, depth, nullptr);
             }
@@ -226,51 +226,51 @@ private:
         return "null";
     }
 
-    void applySpec(Node& n, const YamlNode& spec, const std::string& file, const std::string& dir, int depth,
+    void applySpec(Node& n, const YamlNode& desc, const std::string& file, const std::string& dir, int depth,
                    const std::string* index) {
         YamlReader r{file};
-        if (!spec.isMapping()) r.fail(spec, "a node must be a mapping");
-        for (const auto& [key, value] : spec.entries()) {
+        if (!desc.isMapping()) r.fail(desc, "a node must be a mapping");
+        for (const auto& [key, value] : desc.entries()) {
             if (!kNodeKeys.contains(key)) r.fail(value, "unknown node key '" + key + "'");
         }
-        if (const YamlNode* v = spec.find("name")) n.setName(substitute(r.text(*v, "name"), index));
-        if (const YamlNode* v = spec.find("tag")) n.setTag(substitute(r.text(*v, "tag"), index));
-        if (const YamlNode* v = spec.find("active")) n.setActive(r.boolean(*v, "active"));
-        if (const YamlNode* v = spec.find("rect")) {
+        if (const YamlNode* v = desc.find("name")) n.setName(substitute(r.text(*v, "name"), index));
+        if (const YamlNode* v = desc.find("tag")) n.setTag(substitute(r.text(*v, "tag"), index));
+        if (const YamlNode* v = desc.find("active")) n.setActive(r.boolean(*v, "active"));
+        if (const YamlNode* v = desc.find("rect")) {
             auto f = numbers(*v, 4, r, "rect");
             n.rect = {f[0], f[1], f[2], f[3]};
         }
-        if (const YamlNode* v = spec.find("position")) {
+        if (const YamlNode* v = desc.find("position")) {
             auto f = numbers(*v, 3, r, "position");
             n.position = {f[0], f[1], f[2]};
         }
-        if (const YamlNode* v = spec.find("euler")) {
+        if (const YamlNode* v = desc.find("euler")) {
             auto f = numbers(*v, 3, r, "euler");
             n.rotation = Quaternion::fromEuler(f[0], f[1], f[2]);
         }
-        widgets(n, spec, r, index);
-        if (const YamlNode* v = spec.find("body")) {
+        widgets(n, desc, r, index);
+        if (const YamlNode* v = desc.find("body")) {
             if (!n.body) n.body.emplace().settings.fitTo(n.rect);
             readBodySettings(n.body->settings, *v, r);
         }
-        if (const YamlNode* v = spec.find("sprite")) {
+        if (const YamlNode* v = desc.find("sprite")) {
             readSpriteRenderer(n.sprite ? *n.sprite : n.sprite.emplace(), instanced(*v, index), r);
         }
-        if (const YamlNode* v = spec.find("animator")) {
+        if (const YamlNode* v = desc.find("animator")) {
             readAnimator(n.animator ? *n.animator : n.animator.emplace(engine_.clock()), instanced(*v, index), r);
         }
-        if (const YamlNode* list = spec.find("components")) {
+        if (const YamlNode* list = desc.find("components")) {
             if (!list->isSequence()) r.fail(*list, "components must be a list");
             for (const auto& c : list->items()) component(n, instanced(c, index), file);
         }
-        if (const YamlNode* kids = spec.find("children")) {
+        if (const YamlNode* kids = desc.find("children")) {
             if (index) {
                 buildChildren(n, instanced(*kids, index), file, dir, depth);
             } else {
                 buildChildren(n, *kids, file, dir, depth);
             }
         }
-        if (const YamlNode* imp = spec.find("import")) {
+        if (const YamlNode* imp = desc.find("import")) {
             const YamlNode& settings = instanced(*imp, index);
             const std::string& stepName = settings.isMapping() ? r.text(r.require(settings, "step"), "step")
                                                                : r.text(settings, "import");
@@ -305,33 +305,33 @@ private:
         }
     }
 
-    void widgets(Node& n, const YamlNode& spec, const YamlReader& r, const std::string* index) {
-        if (const YamlNode* w = spec.find("label")) {
+    void widgets(Node& n, const YamlNode& desc, const YamlReader& r, const std::string* index) {
+        if (const YamlNode* w = desc.find("label")) {
             onlyKeys(*w, {"text", "color", "maxSize"}, r, "label");
             auto& l = n.label ? *n.label : n.label.emplace();
             if (const YamlNode* v = w->find("text")) l.setText(substitute(r.text(*v, "text"), index));
             if (const YamlNode* v = w->find("color")) l.setColor(color(*v, r));
             if (const YamlNode* v = w->find("maxSize")) l.setMaxSize(static_cast<float>(r.number(*v, "maxSize")));
         }
-        if (const YamlNode* w = spec.find("text")) {
+        if (const YamlNode* w = desc.find("text")) {
             onlyKeys(*w, {"text", "color", "size"}, r, "text");
             auto& t = n.text ? *n.text : n.text.emplace();
             if (const YamlNode* v = w->find("text")) t.text = substitute(r.text(*v, "text"), index);
             if (const YamlNode* v = w->find("color")) t.color = color(*v, r);
             if (const YamlNode* v = w->find("size")) t.size = static_cast<float>(r.number(*v, "size"));
         }
-        if (const YamlNode* w = spec.find("image")) {
+        if (const YamlNode* w = desc.find("image")) {
             onlyKeys(*w, {"sprite", "color"}, r, "image");
             auto& i = n.image ? *n.image : n.image.emplace();
             if (const YamlNode* v = w->find("sprite")) i.sprite = substitute(r.text(*v, "sprite"), index);
             if (const YamlNode* v = w->find("color")) i.color = color(*v, r);
         }
-        if (const YamlNode* w = spec.find("button")) {
+        if (const YamlNode* w = desc.find("button")) {
             onlyKeys(*w, {"onClick"}, r, "button");
             auto& b = n.button ? *n.button : n.button.emplace();
             if (const YamlNode* v = w->find("onClick")) bindings(n, b.onClick, instanced(*v, index), r, ArgType::None);
         }
-        if (const YamlNode* w = spec.find("slider")) {
+        if (const YamlNode* w = desc.find("slider")) {
             onlyKeys(*w, {"value", "min", "max", "onChange"}, r, "slider");
             auto& s = n.slider ? *n.slider : n.slider.emplace();
             if (const YamlNode* v = w->find("min")) s.min = static_cast<float>(r.number(*v, "min"));
@@ -340,7 +340,7 @@ private:
             if (const YamlNode* v = w->find("onChange"))
                 bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
         }
-        if (const YamlNode* w = spec.find("input")) {
+        if (const YamlNode* w = desc.find("input")) {
             onlyKeys(*w, {"text", "onSubmit"}, r, "input");
             auto& i = n.input ? *n.input : n.input.emplace();
             if (const YamlNode* v = w->find("text")) i.text = r.text(*v, "text");
@@ -359,33 +359,33 @@ private:
 
     void resolveBinding(const DeferredBinding& b) {
         YamlReader r{b.file};
-        const YamlNode& spec = *b.spec;
-        const std::string& call = r.text(r.require(spec, "call"), "call");
+        const YamlNode& desc = *b.desc;
+        const std::string& call = r.text(r.require(desc, "call"), "call");
         auto dot = call.find('.');
-        if (dot == std::string::npos) r.fail(spec, "call must read Type.operation");
+        if (dot == std::string::npos) r.fail(desc, "call must read Type.operation");
         std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
         const ComponentType* type = engine_.registry().find(typeName);
-        if (!type) r.fail(spec, "unknown component type '" + typeName + "'");
+        if (!type) r.fail(desc, "unknown component type '" + typeName + "'");
         const OperationInfo* op = type->operation(opName);
-        if (!op) r.fail(spec, "the component type " + typeName + " has no operation '" + opName + "'");
+        if (!op) r.fail(desc, "the component type " + typeName + " has no operation '" + opName + "'");
         Node* target = b.node.get();
-        if (const YamlNode* t = spec.find("target")) target = &FieldContext{r, scene_}.resolve(*t);
+        if (const YamlNode* t = desc.find("target")) target = &FieldContext{r, scene_}.resolve(*t);
         Component* receiver = nullptr;
         for (const auto& c : target->components())
             if (c->typeName() == typeName) {
                 receiver = c.get();
                 break;
             }
-        if (!receiver) r.fail(spec, "the node '" + target->path() + "' has no " + typeName + " component");
+        if (!receiver) r.fail(desc, "the node '" + target->path() + "' has no " + typeName + " component");
         Arg fixed;
         bool hasFixed = false;
-        if (const YamlNode* a = spec.find("arg")) {
+        if (const YamlNode* a = desc.find("arg")) {
             if (!a->isScalar() || !parseArg(op->arg, a->scalar(), fixed))
                 r.fail(*a, std::string("the operation ") + call + " takes " + argTypeName(op->arg));
             hasFixed = true;
         } else if (op->arg != ArgType::None && op->arg != b.eventArg &&
                    !(op->arg == ArgType::Int && b.eventArg == ArgType::Float)) {
-            r.fail(spec, std::string("the operation ") + call + " takes " + argTypeName(op->arg) +
+            r.fail(desc, std::string("the operation ") + call + " takes " + argTypeName(op->arg) +
                              " and this event gives " + argTypeName(b.eventArg));
         }
         ComponentRegistry& registry = engine_.registry();
@@ -399,14 +399,14 @@ private:
                          }});
     }
 
-    void component(Node& n, const YamlNode& spec, const std::string& file) {
+    void component(Node& n, const YamlNode& desc, const std::string& file) {
         YamlReader r{file};
-        if (!spec.isMapping()) r.fail(spec, "a component must be a mapping with 'type'");
-        const std::string& typeName = r.text(r.require(spec, "type"), "type");
+        if (!desc.isMapping()) r.fail(desc, "a component must be a mapping with 'type'");
+        const std::string& typeName = r.text(r.require(desc, "type"), "type");
         const ComponentType* type = engine_.registry().find(typeName);
-        if (!type) r.fail(spec, "unknown component type '" + typeName + "'");
+        if (!type) r.fail(desc, "unknown component type '" + typeName + "'");
         Component& c = n.attach(engine_.registry().make(typeName));
-        for (const auto& [key, value] : spec.entries()) {
+        for (const auto& [key, value] : desc.entries()) {
             if (key == "type") continue;
             const FieldInfo* f = type->field(key);
             if (!f) r.fail(value, "the component type " + typeName + " has no field '" + key + "'");

@@ -13,6 +13,9 @@
 //       euler: [x, y, z]           # initial rotation in degrees
 //       label: {text, color: [r,g,b,a], maxSize}    text: {text, color, size}    image: {sprite, color}
 //       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit: [...]}
+//       body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor, gravityScale,
+//              density, friction, restitution, linearDamping, angularDamping, fixedRotation}
+//       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate, loop}]}
 //       components:
 //         - {type: TypeName, field: value, ref: "Path/To/Node"}
 //       children: [NODE...]
