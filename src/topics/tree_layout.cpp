@@ -149,11 +149,12 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
         } else if (isSection) {
             size_t n2 = members[static_cast<int>(i)].size();
             float blockCols = n2 == 0 ? 1 : static_cast<float>((n2 + static_cast<size_t>(rows) - 1) / static_cast<size_t>(rows));
-            link = {cell.x + cell.w / 2, sectionTop + kCellHeight + kBranchDrop / 2 - kLine / 2,
-                    std::max(kLine, (blockCols - 1) * pitch), kLine};
+            // Along the tile's lower edge, so the stems below join the section itself.
+            link = {cell.x + cell.w / 2 - kLine / 2, sectionTop + kCellHeight, std::max(kLine, (blockCols - 1) * pitch + kLine),
+                    kLine};
         } else {
             bool firstRow = cell.y <= topicTop + 0.5f;
-            float top = firstRow ? sectionTop + kCellHeight + kBranchDrop / 2 : cell.y - kGap;
+            float top = firstRow ? sectionTop + kCellHeight + kLine : cell.y - kGap;
             link = {cell.x + cell.w / 2 - kLine / 2, top, kLine, cell.y - top};
         }
         addImage(n, "Link", link, "", kLineColor);
