@@ -276,13 +276,6 @@ def round_plate(size):
     return c
 
 
-def icon_layer(size, shape):
-    c = Canvas(size, size)
-    c.fill(lambda x, y: shape(x - 2, y - 3), (0, 0, 0, 80))
-    c.fill(shape, (255, 255, 255))
-    return c
-
-
 def panel():
     c = Canvas(480, 480)
     c.fill(round_box(240, 240, 238, 238, 44), (150, 150, 150))
@@ -446,6 +439,264 @@ def milestone(k):
     return c
 
 
+# ------------------------------------------------------------------------------------- shell and menu parts
+
+def plate_with_ring(w, h, radius, ring_alpha, ring_width=4):
+    """A tinted plate (base) and an untinted light outline (top): a card that reads as outlined on any tint."""
+    base = plate(w, h, radius)
+    top = Canvas(w, h)
+    top.fill(ring(round_box(w / 2, h / 2, w / 2 - 6, h / 2 - 6, radius - 4), ring_width), (255, 255, 255, ring_alpha))
+    return base, top
+
+
+def square_plate(size=120):
+    return plate(size, size, size * 0.24)
+
+
+def icon(draw, size=120):
+    """The white picture of an icon button, with a soft shadow, drawn over its tinted plate."""
+    c = Canvas(size, size)
+    shapes = draw(size / 120.0)
+    shape = union(*shapes)
+    c.fill(lambda x, y: shape(x - 2, y - 3), (0, 0, 0, 80))
+    c.fill(shape, (255, 255, 255))
+    return c
+
+
+def icon_menu(k):
+    return [segment(34 * k, (38 + i * 22) * k, 86 * k, (38 + i * 22) * k, 6 * k) for i in range(3)]
+
+
+def icon_close(k):
+    return [segment(38 * k, 38 * k, 82 * k, 82 * k, 7 * k), segment(82 * k, 38 * k, 38 * k, 82 * k, 7 * k)]
+
+
+def icon_back(k):
+    return [segment(36 * k, 60 * k, 86 * k, 60 * k, 6 * k), polyline([(58 * k, 38 * k), (36 * k, 60 * k), (58 * k, 82 * k)], 6 * k)]
+
+
+def icon_ad(k):
+    screen = ring(round_box(60 * k, 60 * k, 32 * k, 24 * k, 8 * k), 6 * k)
+    return [screen, polygon([(52 * k, 46 * k), (74 * k, 60 * k), (52 * k, 74 * k)])]
+
+
+def icon_edit(k):
+    body = polygon([(40 * k, 72 * k), (72 * k, 40 * k), (84 * k, 52 * k), (52 * k, 84 * k)])
+    tip = polygon([(36 * k, 76 * k), (48 * k, 88 * k), (32 * k, 92 * k)])
+    return [body, tip, segment(76 * k, 36 * k, 88 * k, 48 * k, 5 * k)]
+
+
+def icon_mail(k):
+    frame = ring(round_box(60 * k, 62 * k, 32 * k, 22 * k, 5 * k), 6 * k)
+    return [frame, polyline([(31 * k, 44 * k), (60 * k, 66 * k), (89 * k, 44 * k)], 3.5 * k)]
+
+
+def icon_group(k):
+    return [circle(46 * k, 44 * k, 12 * k), circle(76 * k, 44 * k, 12 * k),
+            lambda x, y: max(ellipse(46 * k, 84 * k, 20 * k, 22 * k)(x, y), y - 84 * k),
+            lambda x, y: max(ellipse(76 * k, 84 * k, 20 * k, 22 * k)(x, y), y - 84 * k)]
+
+
+def icon_photo(k):
+    body = ring(round_box(60 * k, 64 * k, 32 * k, 22 * k, 6 * k), 6 * k)
+    return [body, ring(circle(60 * k, 64 * k, 11 * k), 5 * k), round_box(60 * k, 38 * k, 12 * k, 6 * k, 3 * k)]
+
+
+def backdrop():
+    """A full-screen backdrop, stretched from a small picture: a soft light from the top and faint rounds."""
+    c = Canvas(480, 270)
+    c.fill(lambda x, y: -1, vgradient((255, 255, 255), (200, 206, 214), 0, 270))
+    for cx, cy, r, a in ((70, 60, 60, 18), (410, 40, 80, 14), (260, 230, 70, 12), (440, 220, 40, 16), (150, 180, 30, 14)):
+        c.fill(circle(cx, cy, r), (255, 255, 255, a))
+    return c
+
+
+def flag_turkish(c, x, y, w, h):
+    c.fill(round_box(x + w / 2, y + h / 2, w / 2, h / 2, 4), (227, 10, 23))
+    crescent = cut(circle(x + w * 0.38, y + h / 2, h * 0.25), circle(x + w * 0.42, y + h / 2, h * 0.2))
+    c.fill(crescent, (255, 255, 255))
+    c.fill(star(x + w * 0.58, y + h / 2, h * 0.125, h * 0.05, turn=0), (255, 255, 255))
+
+
+def flag_english(c, x, y, w, h):
+    c.fill(round_box(x + w / 2, y + h / 2, w / 2, h / 2, 4), (1, 33, 105))
+    box = round_box(x + w / 2, y + h / 2, w / 2, h / 2, 4)
+    diag = union(segment(x, y, x + w, y + h, h * 0.12), segment(x + w, y, x, y + h, h * 0.12))
+    c.fill(lambda px, py: max(diag(px, py), box(px, py)), (255, 255, 255))
+    thin = union(segment(x, y, x + w, y + h, h * 0.04), segment(x + w, y, x, y + h, h * 0.04))
+    c.fill(lambda px, py: max(thin(px, py), box(px, py)), (200, 16, 46))
+    c.fill(union(round_box(x + w / 2, y + h / 2, w * 0.1, h / 2, 0), round_box(x + w / 2, y + h / 2, w / 2, h * 0.17, 0)),
+           (255, 255, 255))
+    c.fill(union(round_box(x + w / 2, y + h / 2, w * 0.06, h / 2, 0), round_box(x + w / 2, y + h / 2, w / 2, h * 0.1, 0)),
+           (200, 16, 46))
+
+
+def flag_button(draw_flag):
+    """A language button: the plate, and the language's flag small at the top, above the language's name."""
+    top = Canvas(400, 200)
+    top.fill(round_box(200, 40, 40, 26, 6), (0, 0, 0, 90))
+    draw_flag(top, 164, 16, 72, 48)
+    return plate(400, 200, 36), top
+
+
+def tree_learned():
+    c = Canvas(56, 56)
+    c.fill(circle(28, 28, 26), (255, 255, 255))
+    c.erase(polyline([(15, 29), (24, 38), (41, 19)], 4.5))
+    return c
+
+
+# ------------------------------------------------------------------------------------------ demo pictures
+
+def shaded_box(w, h, radius):
+    c = Canvas(w, h)
+    c.fill(round_box(w / 2, h / 2, w / 2 - 1, h / 2 - 1, radius), (120, 120, 120))
+    c.fill(round_box(w / 2, h / 2, w / 2 - 5, h / 2 - 5, radius - 3), vgradient((255, 255, 255), (200, 200, 200), 0, h))
+    c.fill(round_box(w / 2, h * 0.3, w / 2 - 12, h * 0.12, h * 0.1), (255, 255, 255, 120))
+    return c
+
+
+def crate():
+    c = Canvas(140, 140)
+    c.fill(round_box(70, 70, 69, 69, 8), (90, 90, 90))
+    c.fill(round_box(70, 70, 60, 60, 4), (235, 235, 235))
+    for y in (48, 92):
+        c.fill(segment(12, y, 128, y, 2), (150, 150, 150))
+    c.fill(segment(18, 122, 122, 18, 9), (110, 110, 110))
+    c.fill(segment(18, 122, 122, 18, 6), (215, 215, 215))
+    for x, y in ((18, 18), (122, 18), (18, 122), (122, 122)):
+        c.fill(circle(x, y, 5), (80, 80, 80))
+    return c
+
+
+def cube():
+    c = Canvas(200, 200)
+    top = polygon([(100, 22), (172, 60), (100, 98), (28, 60)])
+    left = polygon([(28, 60), (100, 98), (100, 180), (28, 142)])
+    right = polygon([(172, 60), (100, 98), (100, 180), (172, 142)])
+    c.fill(grow(union(top, left, right), 4), OUTLINE)
+    c.fill(top, (255, 196, 84))
+    c.fill(left, (232, 120, 60))
+    c.fill(right, (190, 80, 56))
+    return c
+
+
+def drop_ball():
+    c = Canvas(80, 80)
+    c.fill(circle(40, 40, 39), (120, 120, 120))
+    c.fill(circle(40, 40, 35), vgradient((255, 255, 255), (190, 190, 190), 5, 75))
+    c.fill(ellipse(30, 26, 12, 8), (255, 255, 255, 200))
+    return c
+
+
+def drop_star():
+    c = Canvas(80, 80)
+    c.fill(grow(star(40, 43, 38, 16), 1), (120, 120, 120))
+    c.fill(star(40, 43, 33, 14), vgradient((255, 255, 255), (205, 205, 205), 8, 75))
+    return c
+
+
+SKIN = (255, 214, 178)
+SHIRT = (80, 170, 230)
+
+
+def character():
+    """The figure of the hair lesson: a child without hair; the four hair pieces sit over its head."""
+    c = Canvas(240, 330)
+    c.fill(ellipse(120, 318, 80, 10), (0, 0, 0, 70))
+    for lx in (96, 144):
+        c.fill(grow(segment(lx, 240, lx, 300, 14), 4), OUTLINE)
+        c.fill(segment(lx, 240, lx, 300, 14), (60, 72, 110))
+        c.fill(grow(ellipse(lx + 4, 308, 22, 11), 4), OUTLINE)
+        c.fill(ellipse(lx + 4, 308, 22, 11), (240, 240, 250))
+    torso = round_box(120, 216, 62, 58, 28)
+    for ax, hx in ((62, 40), (178, 200)):
+        arm = segment(ax, 180, hx, 246, 12)
+        c.fill(grow(arm, 4), OUTLINE)
+        c.fill(arm, SHIRT)
+        c.fill(grow(circle(hx, 252, 14), 4), OUTLINE)
+        c.fill(circle(hx, 252, 14), SKIN)
+    c.fill(grow(torso, 4), OUTLINE)
+    c.fill(torso, SHIRT)
+    c.fill(star(120, 212, 18, 8), (255, 230, 100))
+    c.fill(grow(circle(120, 96, 70), 4), OUTLINE)
+    c.fill(circle(120, 96, 70), SKIN)
+    for ex in (96, 144):
+        c.fill(ellipse(ex, 104, 8, 11), OUTLINE)
+        c.fill(circle(ex + 3, 100, 3), (255, 255, 255))
+    c.fill(lambda x, y: max(abs(math.hypot(x - 120, y - 116) - 22) - 3.5, 124 - y), OUTLINE)
+    for cx in (80, 160):
+        c.fill(ellipse(cx, 128, 10, 6), (255, 140, 150, 150))
+    return c
+
+
+def hair(k):
+    """Hair piece k over the character's head; in its own coordinates the head is a disc at (100, 112) of radius 70."""
+    colours = [(110, 70, 40), (40, 36, 44), (236, 196, 90), (206, 84, 40)]
+    col = colours[k]
+    c = Canvas(200, 110)
+    head = circle(100, 112, 70)
+    if k == 0:  # short and spiky
+        cap = lambda x, y: max(circle(100, 112, 76)(x, y), y - 70)
+        spikes = union(*[polygon([(52 + i * 24, 50), (64 + i * 24, 10 + (i % 2) * 8), (76 + i * 24, 50)]) for i in range(4)])
+        shape = union(cap, spikes)
+    elif k == 1:  # a rounded bob with a fringe
+        cap = lambda x, y: max(circle(100, 104, 82)(x, y), y - 108)
+        face = lambda x, y: max(ellipse(100, 118, 56, 50)(x, y), 62 - y)
+        shape = cut(cap, face)
+    elif k == 2:  # curls
+        shape = union(*[circle(100 + 74 * math.cos(a), 104 - 70 * abs(math.sin(a)), 20)
+                        for a in [math.radians(d) for d in range(180, 361, 20)]], lambda x, y: max(head(x, y) - 6, y - 66))
+    else:  # swept to one side
+        cap = lambda x, y: max(circle(100, 112, 78)(x, y), y - 72)
+        sweep = polygon([(30, 70), (60, 30), (140, 22), (176, 50), (120, 66), (60, 96)])
+        shape = union(cap, sweep)
+    c.fill(grow(shape, 4), OUTLINE)
+    c.fill(shape, vgradient(mix(col, (255, 255, 255), 0.25), col, 0, 110))
+    return c
+
+
+PIP = (122, 206, 120)
+
+
+def pip(c, cx, base, squash=1.0, lift=0.0, step=0):
+    """The creature of the animation lesson: a round body on two feet. `step` swings the feet for walking."""
+    body_h = 78 * squash  # half the body's height
+    body_w = 84 / math.sqrt(squash)
+    cy = base - 30 - lift - body_h  # the body's centre, just above the feet
+    for i, side in enumerate((-1, 1)):
+        swing = (step if i == 0 else -step) * 16
+        fx = cx + side * 34 + swing
+        fy = base - 18 - lift - (abs(swing) * 0.4 if lift == 0 else 0)
+        c.fill(grow(ellipse(fx, fy, 26, 14), 4), OUTLINE)
+        c.fill(ellipse(fx, fy, 26, 14), (236, 140, 70))
+    body = ellipse(cx, cy, body_w, body_h)
+    c.fill(grow(body, 5), OUTLINE)
+    c.fill(body, vgradient(mix(PIP, (255, 255, 255), 0.3), mix(PIP, (0, 0, 0), 0.15), cy - body_h, cy + body_h))
+    c.fill(ellipse(cx, cy + body_h * 0.35, body_w * 0.6, body_h * 0.45), (220, 244, 200))
+    ey = cy - body_h * 0.3
+    for ex in (cx - 28, cx + 28):
+        c.fill(circle(ex, ey, 15), (255, 255, 255))
+        c.fill(circle(ex + 4, ey + 2, 7), OUTLINE)
+    c.fill(lambda x, y: max(abs(math.hypot(x - cx, y - ey - 10) - 14) - 3, ey + 14 - y), OUTLINE)
+
+
+def pip_frame(kind, k):
+    c = Canvas(260, 340)
+    c.fill(ellipse(130, 326, 90 - (30 if kind == "jump" and k in (1, 2) else 0), 10), (0, 0, 0, 60))
+    if kind == "still":
+        pip(c, 130, 330)
+        if k == 1:  # waving
+            c.fill(grow(segment(196, 230, 232, 170, 10), 4), OUTLINE)
+            c.fill(segment(196, 230, 232, 170, 10), PIP)
+    elif kind == "walk":
+        pip(c, 130, 330 - (6 if k % 2 else 0), step=(1, 0, -1, 0)[k])
+    else:  # jump: crouch, rise, top, land
+        squash, lift = ((0.8, 0), (1.15, 70), (1.0, 130), (0.9, 10))[k]
+        pip(c, 130, 330, squash=squash, lift=lift)
+    return c
+
+
 def build(out):
     os.makedirs(out, exist_ok=True)
     pictures = {
@@ -456,26 +707,67 @@ def build(out):
         "button-forward": lambda: plate(240, 104, 30),
         "button-forward+top": lambda: chevron(240, 104, "right"),
         "button-round": lambda: round_plate(128),
-        "button-menu": lambda: round_plate(128),
-        "button-menu+top": lambda: icon_layer(128, union(*[segment(40, 44 + i * 20, 88, 44 + i * 20, 6) for i in range(3)])),
-        "button-close": lambda: round_plate(128),
-        "button-close+top": lambda: icon_layer(128, union(segment(44, 44, 84, 84, 7), segment(84, 44, 44, 84, 7))),
         "panel": panel,
         "topic-node": topic_node,
         "topic-marker": topic_marker,
+        "detail-card": lambda: plate(660, 460, 30),
+        "input-field": lambda: plate(592, 96, 24),
+        "slider-fill": lambda: plate(220, 32, 16),
+        "tree-learned": tree_learned,
+        "cube": cube,
+        "crate": crate,
+        "body-box": lambda: shaded_box(80, 80, 14),
+        "drop-box": lambda: shaded_box(80, 80, 12),
+        "drop-bar": lambda: shaded_box(160, 40, 14),
+        "drop-ball": drop_ball,
+        "drop-star": drop_star,
+        "character": character,
     }
+    pairs = {
+        "tree-root": lambda: plate_with_ring(300, 96, 24, 200, 5),
+        "tree-section": lambda: plate_with_ring(300, 96, 24, 170, 4),
+        "tree-topic": lambda: plate_with_ring(300, 96, 24, 120, 3),
+        "quest-line-notice": lambda: plate_with_ring(1088, 168, 36, 200, 5),
+        "flag-english": lambda: flag_button(flag_english),
+        "flag-turkish": lambda: flag_button(flag_turkish),
+    }
+    for name, (w, h) in {"button-lesson": (600, 104), "button-reset": (440, 104), "button-tree": (600, 120),
+                         "button-milestones": (600, 120), "button-language": (600, 120), "button-store": (600, 120),
+                         "button-close": (600, 120)}.items():
+        pictures[name] = (lambda w=w, h=h: plate(w, h, 30))
+    for name in ("language-backdrop", "tree-backdrop", "menu-backdrop", "milestones-backdrop"):
+        pictures[name] = backdrop
+    for name, draw in {"icon-menu": icon_menu, "icon-close": icon_close, "icon-back": icon_back, "icon-ad": icon_ad,
+                       "icon-edit": icon_edit, "icon-mail": icon_mail, "icon-group": icon_group,
+                       "icon-photo": icon_photo}.items():
+        pictures[name] = square_plate
+        pictures[name + "+top"] = (lambda draw=draw: icon(draw))
     for k in range(15):
         pictures["badge-mastery-%d" % k] = (lambda k=k: badge_mastery(k))
         pictures["badge-power-%d" % k] = (lambda k=k: badge_power(k))
     for k in range(8):
         pictures["milestone-%d" % k] = (lambda k=k: milestone(k))
+    for k in range(4):
+        pictures["hair-%d" % k] = (lambda k=k: hair(k))
+        pictures["walk-%d" % k] = (lambda k=k: pip_frame("walk", k))
+        pictures["jump-%d" % k] = (lambda k=k: pip_frame("jump", k))
+    for k in range(2):
+        pictures["still-%d" % k] = (lambda k=k: pip_frame("still", k))
     only = set(sys.argv[2:])
-    for name, draw in pictures.items():
-        if only and name not in only:
-            continue
+
+    def write(name, canvas):
         with open(os.path.join(out, name + ".png"), "wb") as f:
-            f.write(draw().png())
+            f.write(canvas.png())
         print("wrote", name + ".png")
+
+    for name, draw in pictures.items():
+        if not only or name in only:
+            write(name, draw())
+    for name, draw in pairs.items():
+        if not only or name in only:
+            base, top = draw()
+            write(name, base)
+            write(name + "+top", top)
 
 
 if __name__ == "__main__":

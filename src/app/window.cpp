@@ -55,9 +55,8 @@ scene::RenderAssets renderAssets(App& app) {
     return assets;
 }
 
-bool pressKey(App& app, scene::Interaction& ui, scene::Key key) {
+bool pressKey(scene::Engine& engine, scene::Interaction& ui, scene::Key key) {
     using scene::Key;
-    scene::Engine& engine = app.engine();
     if (!engine.hasScene()) return false;
     switch (key) {
         case Key::Right:
@@ -103,7 +102,7 @@ int runWindow(App& app) {
                     case E::PointerMove: ui.pointerMove(e.x, e.y); break;
                     case E::PointerUp: ui.pointerUp(e.x, e.y); break;
                     case E::KeyDown:
-                        if (!ui.keyDown(e.key) && !e.repeat) pressKey(app, ui, e.key);
+                        if (!ui.keyDown(e.key) && !e.repeat) pressKey(app.engine(), ui, e.key);
                         break;
                     case E::KeyUp: ui.keyUp(e.key); break;
                     case E::Text: ui.textInput(e.text); break;

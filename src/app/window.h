@@ -4,6 +4,10 @@
 #include "scene/render.h"
 #include "scene/render_input.h"
 
+namespace scene {
+class Engine;
+}
+
 namespace app {
 class App;
 // Whether a window can be opened here; `why` says why not.
@@ -18,5 +22,5 @@ scene::RenderAssets renderAssets(App& app);
 // dialogue panel's "Forward" button, Left and Backspace its "Back" button (each only when a tap on it would
 // reach it), and Escape taps the menu button ("MenuButton"; "MenuCloseButton" while that one is hidden).
 // Returns whether a button was tapped.
-bool pressKey(App& app, scene::Interaction& ui, scene::Key key);
+bool pressKey(scene::Engine& engine, scene::Interaction& ui, scene::Key key);
 }  // namespace app

@@ -125,6 +125,8 @@ private:
 
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void drawSpriteRenderer(const Node& node, const Viewport& view);
+    void drawPicture(const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c, uint8_t topShade, float crop);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);

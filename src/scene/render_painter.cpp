@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/animation.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
 #include "scene/render_internal.h"
@@ -53,6 +54,12 @@ VAlign vAlign(TextAlign a) {
 }
 
 int toPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+
+// A caption on its own button keeps clear of the button's edge.
+SDL_FRect inset(const SDL_FRect& r, float scale) {
+    float dx = std::min(16 * scale, r.w / 8), dy = std::min(6 * scale, r.h / 8);
+    return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
+}
 
 }  // namespace
 
@@ -107,6 +114,7 @@ void Painter::paint(const Viewport& view, const UiState& ui) {
 void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!node.activeSelf()) return;
     if (node.image || node.button) drawImage(node, view, ui, parentSlider);
+    if (node.sprite || node.animator) drawSpriteRenderer(node, view);
     if (node.slider) drawSlider(node, view);
     if (node.input) drawInput(node, view, ui);
     if (node.label) drawLabel(node, view);
@@ -124,10 +132,11 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
 void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     Color c = node.image ? node.image->color : kPlate;
     Rect rect = node.rect;
+    float crop = 1;  // a slider's fill shows the left part of its picture, up to the value
     if (parentSlider && startsWith(node.name(), "Fill")) {
         float span = parentSlider->max - parentSlider->min;
-        float f = span != 0 ? std::clamp((parentSlider->value - parentSlider->min) / span, 0.f, 1.f) : 0.f;
-        rect.w *= f;
+        crop = span != 0 ? std::clamp((parentSlider->value - parentSlider->min) / span, 0.f, 1.f) : 0.f;
+        rect.w *= crop;
     }
     SDL_FRect r = view.map(rect);
     bool pressed = node.button && ui.pressed.get() == &node;
@@ -141,19 +150,65 @@ void Painter::drawImage(const Node& node, const Viewport& view, const UiState& u
     }
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     const Sprite* s = node.image && !node.image->sprite.empty() ? sprite(node.image->sprite) : nullptr;
-    if (!s) {
-        fillRect(r, c);
+    drawPicture(s, r, node.rotation, c, pressed ? 200 : 255, crop);
+}
+
+void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
+    std::string name = shownSprite(node);
+    Color c = node.sprite ? node.sprite->color : Color{};
+    if (name.empty() || c.a == 0) return;
+    drawPicture(sprite(name), view.map(node.rect), node.rotation, c, 255, 1);
+}
+
+void Painter::drawPicture(const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c, uint8_t topShade,
+                          float crop) {
+    bool turned = std::abs(q.w) < 0.99999;
+    if (!turned) {
+        if (!s) {
+            fillRect(r, c);
+            return;
+        }
+        auto copy = [&](SDL_Texture* t) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(w * crop))), h};
+            SDL_RenderCopyF(renderer_, t, crop < 1 ? &src : nullptr, &r);
+        };
+        SDL_SetTextureColorMod(s->base, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(s->base, c.a);
+        copy(s->base);
+        if (s->top) {
+            SDL_SetTextureColorMod(s->top, topShade, topShade, topShade);
+            SDL_SetTextureAlphaMod(s->top, c.a);
+            copy(s->top);
+        }
         return;
     }
-    SDL_SetTextureColorMod(s->base, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(s->base, c.a);
-    SDL_RenderCopyF(renderer_, s->base, nullptr, &r);
-    if (s->top) {
-        uint8_t shade = pressed ? 200 : 255;
-        SDL_SetTextureColorMod(s->top, shade, shade, shade);
-        SDL_SetTextureAlphaMod(s->top, c.a);
-        SDL_RenderCopyF(renderer_, s->top, nullptr, &r);
+    // A turned node: its rect rotated about its centre in 3D (y up) and seen straight on.
+    float cx = r.x + r.w / 2, cy = r.y + r.h / 2, hw = r.w / 2, hh = r.h / 2;
+    const float local[4][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        double px = local[i][0], py = local[i][1], pz = 0;
+        // v' = v + w t + q x t with t = 2 (q x v)
+        double tx = 2 * (q.y * pz - q.z * py), ty = 2 * (q.z * px - q.x * pz), tz = 2 * (q.x * py - q.y * px);
+        double rx = px + q.w * tx + (q.y * tz - q.z * ty);
+        double ry = py + q.w * ty + (q.z * tx - q.x * tz);
+        v[i].position = {cx + static_cast<float>(rx), cy - static_cast<float>(ry)};
+        v[i].tex_coord = {uv[i][0], uv[i][1]};
     }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    auto draw = [&](SDL_Texture* t, SDL_Color col) {
+        for (auto& vert : v) vert.color = col;
+        SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+    };
+    if (!s) {
+        draw(nullptr, {c.r, c.g, c.b, c.a});
+        return;
+    }
+    draw(s->base, {c.r, c.g, c.b, c.a});
+    if (s->top) draw(s->top, {topShade, topShade, topShade, c.a});
 }
 
 const Painter::Sprite* Painter::sprite(const std::string& name) {
@@ -212,9 +267,10 @@ void Painter::drawTextImage(const TextEntry& e, const SDL_FRect& rect, Color col
 void Painter::drawLabel(Node& node, const Viewport& view) {
     const RichLabel& label = *node.label;
     SDL_FRect r = view.map(node.rect);
+    bool centred = centredLabel(node);
+    if (centred && node.button) r = inset(r, view.scale);
     TextEntry& e = textEntry(&label, &node);
     int w = toPx(r.w), h = toPx(r.h), px = toPx(label.maxSize() * view.scale);
-    bool centred = centredLabel(node);
     if (e.revision != label.revision() || e.w != w || e.h != h || e.px != px || e.centred != centred) {
         bool sameText = e.revision != ~0u && e.text == label.text() && e.size == label.maxSize() && e.w == w && e.h == h &&
                         e.px == px && e.centred == centred;
@@ -246,9 +302,10 @@ void Painter::drawLabel(Node& node, const Viewport& view) {
 void Painter::drawText(Node& node, const Viewport& view) {
     const TextLabel& text = *node.text;
     SDL_FRect r = view.map(node.rect);
+    bool centred = centredLabel(node);
+    if (centred && node.button) r = inset(r, view.scale);
     TextEntry& e = textEntry(&text, &node);
     int w = toPx(r.w), h = toPx(r.h), px = toPx(text.size * view.scale);
-    bool centred = centredLabel(node);
     if (e.revision == ~0u || e.text != text.text || e.w != w || e.h != h || e.px != px || e.centred != centred) {
         ++stats_.layouts;
         LayoutRequest req;
@@ -318,6 +375,12 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
         e.h = h;
         e.revision = 0;
     }
+    // Dark text on a light field, light text on a dark one.
+    Color ink = kFieldText;
+    if (node.image) {
+        Color b = node.image->color;
+        if (0.299f * b.r + 0.587f * b.g + 0.114f * b.b < 140) ink = {255, 255, 255, 255};
+    }
     float pad = 16 * view.scale;
     float room = r.w - 2 * pad;
     float textW = e.layout.runs.empty() ? 0 : static_cast<float>(e.layout.boxW);
@@ -326,13 +389,20 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     SDL_Rect inner;
     if (SDL_IntersectRect(&clip, &canvasClip_, &inner)) {
         SDL_RenderSetClipRect(renderer_, &inner);
-        drawTextImage(e, {r.x + pad - shift, r.y, textW, r.h}, kFieldText);
+        drawTextImage(e, {r.x + pad - shift, r.y, textW, r.h}, ink);
         if (focused && ui.caretOn) {
             float ch = r.h * 0.6f;
-            fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch}, kFieldText);
+            fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch}, ink);
         }
         SDL_RenderSetClipRect(renderer_, &canvasClip_);
     }
+}
+
+// A topic node that the scene gives its own connector (a child "Link") needs no line from the renderer.
+static bool ownLink(const Node& topic) {
+    for (const auto& c : topic.children())
+        if (c->name() == "Link") return true;
+    return false;
 }
 
 void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
@@ -343,7 +413,7 @@ void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
         if (b < 0 || static_cast<size_t>(b) >= kids.size() || static_cast<size_t>(b) == k) continue;
         const Node& a = *kids[k];
         const Node& p = *kids[static_cast<size_t>(b)];
-        if (!a.activeSelf() || !p.activeSelf()) continue;
+        if (!a.activeSelf() || !p.activeSelf() || ownLink(a)) continue;
         SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
         thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale, kTreeLine);
     }

@@ -167,17 +167,22 @@ private:
         }
     }
 
-    void addRun(size_t span, const std::string& text, int at, int w) {
+    // Places a piece and returns where it ends. A piece that continues the line's last run in the same
+    // style joins it, spaces included, and the run is measured again as the one string it is drawn as.
+    int addRun(size_t span, const std::string& text, int at, int w) {
+        int end = at + w;
         if (!runs_.empty() && !noMerge_ && runs_.back().span == span && runs_.back().x + runs_.back().w + pendingAt_ == at) {
             LaidRun& last = runs_.back();
             last.text += pendingText_ + text;
-            last.w = at + w - last.x;
+            last.w = std::max(end - last.x, measure(font(span), last.text));
+            end = last.x + last.w;
         } else {
             runs_.push_back({text, span, at, 0, w});
         }
         pendingAt_ = 0;
         pendingText_.clear();
         noMerge_ = false;
+        return end;
     }
 
     void wrap() {
@@ -193,11 +198,7 @@ private:
         if (w <= room || !breakWords_) {
             int at = x_ + pending_;
             pendingAt_ = pending_;
-            for (const auto& p : t.pieces) {
-                int pw = measure(font(p.span), p.text);
-                addRun(p.span, p.text, at, pw);
-                at += pw;
-            }
+            for (const auto& p : t.pieces) at = addRun(p.span, p.text, at, measure(font(p.span), p.text));
             x_ = at;
             pending_ = 0;
             return;
@@ -225,8 +226,7 @@ private:
                 std::string chunk = p.text.substr(from, end - from);
                 int cw = measure(f, chunk);
                 pendingAt_ = pending_;
-                addRun(p.span, chunk, x_ + pending_, cw);
-                x_ += pending_ + cw;
+                x_ = addRun(p.span, chunk, x_ + pending_, cw);
                 pending_ = 0;
                 from = end;
             }
@@ -253,10 +253,18 @@ private:
         out.lines = static_cast<int>(lines_.size());
         int height = out.lines * lineSkip_;
         out.fits = !overflow_ && height <= req_.height;
+        // A merged run is drawn as one string, which can come out a little wider than its pieces measured
+        // one by one (shaping and kerning across the joins): take the width it really has.
+        for (auto& l : lines_) {
+            for (auto& r : l.runs) {
+                r.w = std::max(r.w, measure(font(r.span), r.text));
+                l.width = std::max(l.width, r.x + r.w);
+            }
+        }
         int widest = 0;
         for (const auto& l : lines_) widest = std::max(widest, l.width);
         bool centred = req_.h == HAlign::Centre;
-        out.boxW = std::max(1, centred ? req_.width : std::min(widest, req_.width));
+        out.boxW = std::max(1, centred ? std::max(widest, req_.width) : widest);
         out.boxH = std::max(1, std::min(height, req_.height));
         out.boxX = 0;
         out.boxY = 0;
@@ -267,7 +275,7 @@ private:
         for (size_t i = 0; i < lines_.size(); ++i) {
             int y = static_cast<int>(i) * lineSkip_;
             if (y >= out.boxH) break;
-            int shift = centred ? std::max(0, (req_.width - lines_[i].width) / 2) : 0;
+            int shift = centred ? std::max(0, (out.boxW - lines_[i].width) / 2) : 0;
             for (auto& r : lines_[i].runs) {
                 r.x += shift;
                 r.y = y;

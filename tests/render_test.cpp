@@ -1,0 +1,683 @@
+// The renderer, checked by pixels on the offscreen surface; the learner's input on the canvas; the keys of
+// the window; and the driver's screenshot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/driver.h"
+#include "app/window.h"
+#include "fixture.h"
+#include "scene/gui.h"
+#include "scene/render.h"
+#include "scene/render_input.h"
+#include "scene/render_internal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using scene::Color;
+using testing_support::Fixture;
+
+scene::RenderAssets assets() {
+    scene::RenderAssets a;
+    a.artDir = app::defaultContentDir() + "/art";
+    a.fontDir = scene::defaultFontDir();
+    return a;
+}
+
+// Counts its calls; stands in for the component a button's listener belongs to.
+class Probe : public scene::Component {};
+
+struct Clicks {
+    std::map<std::string, int> count;
+    void watch(scene::Node& n) {
+        if (!n.component<Probe>()) n.attach(std::make_unique<Probe>());
+        std::string name = n.name();
+        n.button->onClick.attach({n.component<Probe>()->handle(), "count", [this, name](const scene::Arg&) { ++count[name]; }});
+    }
+};
+
+bool near(Color a, Color b, int tolerance = 6) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string show(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// Pixels of a region that pass a test.
+struct Region {
+    int x0, y0, x1, y1;
+};
+std::vector<std::pair<int, int>> where(const scene::OffscreenRenderer& r, Region g, const std::function<bool(Color)>& test) {
+    std::vector<std::pair<int, int>> out;
+    for (int y = g.y0; y < g.y1; ++y)
+        for (int x = g.x0; x < g.x1; ++x)
+            if (test(r.pixel(x, y))) out.push_back({x, y});
+    return out;
+}
+bool bright(Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+
+class Render : public ::testing::Test {
+protected:
+    void load(const std::string& nodes) {
+        f.load("nodes:\n  - name: Canvas\n    rect: [0, 0, 1920, 1080]\n    children:\n"
+               "      - name: Ground\n        rect: [0, 0, 1920, 1080]\n        image: {color: [10, 20, 30, 255]}\n" +
+               nodes);
+        renderer = std::make_unique<scene::OffscreenRenderer>(*f.engine, assets());
+    }
+    scene::Node& node(const std::string& name) { return f.node("Canvas/" + name); }
+    Color at(int x, int y) { return renderer->pixel(x, y); }
+    Fixture f;
+    std::unique_ptr<scene::OffscreenRenderer> renderer;
+    const Color ground{10, 20, 30, 255};
+};
+
+TEST_F(Render, DrawsNodesInHierarchyOrderAndHiddenNodesNotAtAll) {
+    load(R"(
+      - {name: Red, rect: [100, 100, 200, 200], image: {color: [255, 0, 0, 255]}}
+      - {name: Blue, rect: [200, 200, 200, 200], image: {color: [0, 0, 255, 255]}}
+      - {name: Hidden, active: false, rect: [600, 100, 100, 100], image: {color: [0, 255, 0, 255]}}
+      - name: HiddenParent
+        active: false
+        children: [{name: Child, rect: [800, 100, 100, 100], image: {color: [0, 255, 0, 255]}}]
+      - name: White
+        rect: [1000, 100, 200, 200]
+        image: {color: [255, 255, 255, 255]}
+        children: [{name: Black, rect: [1050, 150, 100, 100], image: {color: [0, 0, 0, 255]}}]
+      - {name: HalfSeen, rect: [1400, 100, 100, 100], image: {color: [255, 255, 255, 128]}}
+)");
+    renderer->draw();
+    EXPECT_TRUE(near(at(150, 150), {255, 0, 0, 255})) << show(at(150, 150));
+    EXPECT_TRUE(near(at(250, 250), {0, 0, 255, 255})) << "a later sibling draws over an earlier one";
+    EXPECT_TRUE(near(at(650, 150), ground)) << "a hidden node draws nothing";
+    EXPECT_TRUE(near(at(850, 150), ground)) << "nor does the child of a hidden node";
+    EXPECT_TRUE(near(at(1100, 200), {0, 0, 0, 255})) << "a child draws over its parent";
+    EXPECT_TRUE(near(at(1010, 110), {255, 255, 255, 255}));
+    EXPECT_TRUE(near(at(1450, 150), {132, 137, 142, 255})) << show(at(1450, 150));
+    node("Hidden").setActive(true);
+    node("Red").setActive(false);
+    renderer->draw();
+    EXPECT_TRUE(near(at(650, 150), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(150, 150), ground));
+}
+
+TEST_F(Render, SpritesAreTintedAndAnUnknownOneIsARectangleLoggedOnce) {
+    load(R"(
+      - {name: Marker, rect: [100, 100, 72, 72], image: {sprite: topic-marker, color: [0, 255, 0, 255]}}
+      - {name: Plain, rect: [300, 100, 72, 72], image: {sprite: topic-marker}}
+      - {name: Missing, rect: [500, 100, 100, 100], image: {sprite: no-such-sprite, color: [200, 100, 50, 255]}}
+      - {name: Outside, rect: [700, 100, 100, 100], image: {sprite: ../scenes/main, color: [50, 100, 200, 255]}}
+)");
+    renderer->draw();
+    renderer->draw();
+    EXPECT_TRUE(near(at(136, 110), {0, 255, 0, 255})) << show(at(136, 110));
+    EXPECT_TRUE(near(at(336, 110), {255, 255, 255, 255})) << "an untinted sprite keeps its colours";
+    EXPECT_TRUE(near(at(136, 136), ground, 40)) << "the cut-out check mark shows what lies below";
+    EXPECT_TRUE(near(at(550, 150), {200, 100, 50, 255}));
+    EXPECT_TRUE(near(at(750, 150), {50, 100, 200, 255})) << "a name that leaves the art folder is not read";
+    int lines = 0;
+    for (const auto& l : f.log.all()) lines += l.find("no-such-sprite") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
+    load("      - {name: Button, rect: [100, 100, 300, 120], image: {color: [100, 100, 100, 255]}, button: {}}\n"
+         "      - {name: Bare, rect: [500, 100, 300, 120], button: {}}\n");
+    renderer->draw();
+    Color rest = at(250, 160);
+    EXPECT_TRUE(near(rest, {100, 100, 100, 255}));
+    EXPECT_FALSE(near(at(650, 160), ground)) << "a button without an image still shows a plate";
+    scene::UiState ui;
+    ui.hovered = node("Button").handle();
+    renderer->draw(ui);
+    EXPECT_GT(at(250, 160).r, rest.r + 20);
+    ui.pressed = node("Button").handle();
+    renderer->draw(ui);
+    EXPECT_LT(at(250, 160).r, rest.r - 20);
+}
+
+TEST_F(Render, MarkupColoursItsSpanAndTheLabelColourTintsTheRest) {
+    load(R"(
+      - name: Label
+        rect: [100, 400, 1200, 120]
+        label: {text: "<color=red>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
+)");
+    renderer->draw();
+    Region r{100, 400, 1300, 520};
+    auto red = where(*renderer, r, [](Color c) { return c.r > 200 && c.g < 60 && c.b < 60; });
+    auto white = where(*renderer, r, bright);
+    auto green = where(*renderer, r, [](Color c) { return c.g > 200 && c.r < 60 && c.b < 60; });
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(white.empty());
+    ASSERT_FALSE(green.empty());
+    int lastRed = 0, firstWhite = 9999, lastWhite = 0, firstGreen = 9999;
+    for (auto [x, y] : red) lastRed = std::max(lastRed, x);
+    for (auto [x, y] : white) firstWhite = std::min(firstWhite, x), lastWhite = std::max(lastWhite, x);
+    for (auto [x, y] : green) firstGreen = std::min(firstGreen, x);
+    EXPECT_LT(lastRed, firstWhite) << "the red span comes first";
+    EXPECT_LT(lastWhite, firstGreen);
+
+    node("Label").label->setColor({255, 255, 0, 255});  // the label's colour tints the plain text only
+    renderer->draw();
+    EXPECT_TRUE(where(*renderer, r, bright).empty());
+    EXPECT_FALSE(where(*renderer, r, [](Color c) { return c.r > 200 && c.g > 200 && c.b < 60; }).empty());
+    EXPECT_FALSE(where(*renderer, r, [](Color c) { return c.r > 200 && c.g < 60 && c.b < 60; }).empty());
+
+    node("Label").label->setColor({255, 255, 255, 0});  // a transparent label hides its coloured spans too
+    renderer->draw();
+    EXPECT_TRUE(where(*renderer, r, [&](Color c) { return !near(c, ground, 2); }).empty());
+}
+
+TEST_F(Render, BoldItalicUnderlineAndStrikethroughChangeTheGlyphs) {
+    const char* texts[] = {"mmmm", "<b>mmmm</b>", "<i>mmmm</i>", "<u>mmmm</u>", "<s>mmmm</s>"};
+    std::string nodes;
+    for (int i = 0; i < 5; ++i)
+        nodes += "      - {name: L" + std::to_string(i) + ", rect: [100, " + std::to_string(100 + i * 150) +
+                 ", 600, 140], label: {text: \"" + texts[i] + "\", maxSize: 80}}\n";
+    load(nodes);
+    renderer->draw();
+    struct Ink {
+        size_t count = 0;
+        int rowsAcross = 0;  // rows lit over most of the text's width: a line drawn through or under it
+        int top = 9999, bottom = 0;
+        double slant = 0;    // mean x of the top third minus mean x of the bottom third
+    };
+    auto ink = [&](int i) {
+        int top = 100 + i * 150;  // each label's own rows, measured from its rect's top
+        Region g{100, top, 700, top + 140};
+        auto lit = where(*renderer, g, bright);
+        Ink k;
+        k.count = lit.size();
+        int left = 9999, right = 0;
+        for (auto [x, y] : lit) left = std::min(left, x), right = std::max(right, x), k.top = std::min(k.top, y - top),
+                                k.bottom = std::max(k.bottom, y - top);
+        for (int y = g.y0; y < g.y1; ++y) {
+            int run = 0, best = 0;
+            for (int x = g.x0; x < g.x1; ++x) run = bright(at(x, y)) ? run + 1 : 0, best = std::max(best, run);
+            if (best > (right - left) * 7 / 10) ++k.rowsAcross;
+        }
+        double topX = 0, botX = 0;
+        int nt = 0, nb = 0, third = (k.bottom - k.top) / 3;
+        for (auto [x, y] : lit) {
+            if (y - top < k.top + third) topX += x, ++nt;
+            if (y - top > k.bottom - third) botX += x, ++nb;
+        }
+        k.slant = nt && nb ? topX / nt - botX / nb : 0;
+        return k;
+    };
+    Ink plain = ink(0), bold = ink(1), italic = ink(2), under = ink(3), strike = ink(4);
+    ASSERT_GT(plain.count, 500u);
+    EXPECT_EQ(plain.rowsAcross, 0);
+    EXPECT_GT(bold.count, plain.count * 115 / 100);
+    EXPECT_GT(italic.slant, plain.slant + 4);
+    EXPECT_GT(under.rowsAcross, 0);
+    EXPECT_GT(under.bottom, plain.bottom) << "the underline runs below the letters";
+    EXPECT_GT(strike.rowsAcross, 0);
+    EXPECT_EQ(strike.bottom, plain.bottom) << "the strikethrough runs through them";
+}
+
+TEST_F(Render, LabelsTakeTheLargestSizeThatFitsAndWrapInTheirRect) {
+    const std::string sentence = "The quick brown fox jumps over the lazy dog while the cat watches from the fence.";
+    struct Case {
+        const char* what;
+        std::string text;
+        float maxSize, w, h;
+        bool shrinks;  // the size is below maxSize
+        int lines;     // -1: any number above 1
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"a short text at full size", "short", 40, 1000, 100, false, 1, true},
+        {"line feeds break lines", "a\nb\nc", 40, 1000, 400, false, 3, true},
+        {"a closing line feed takes no room", "a\n", 40, 1000, 60, false, 1, true},
+        {"words wrap at full size when there is room below", sentence, 40, 300, 800, false, -1, true},
+        {"a text too long for its rect shrinks", sentence, 40, 300, 100, true, -1, true},
+        {"a word wider than the rect shrinks rather than breaks", "Supercalifragilisticexpialidocious", 40, 300, 300, true, 1, true},
+        {"markup takes no room of its own", "<b>bold</b> and <color=red>red</color>", 40, 1000, 60, false, 1, true},
+        {"nothing fits a tiny rect: the smallest size, reported", sentence, 40, 40, 20, true, -1, false},
+        {"blanks only", "   ", 40, 100, 100, false, 0, true},
+    };
+    std::string nodes;
+    for (size_t i = 0; i < cases.size(); ++i) nodes += "      - {name: L" + std::to_string(i) + "}\n";
+    load(nodes);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        scene::Node& n = node("L" + std::to_string(i));
+        n.rect = {0, 0, c.w, c.h};
+        n.label.emplace();
+        n.label->setText(c.text);
+        n.label->setMaxSize(c.maxSize);
+        scene::LabelLayoutInfo got = renderer->layoutOf(n);
+        EXPECT_EQ(got.fits, c.fits) << c.what;
+        EXPECT_EQ(got.fontSize < c.maxSize, c.shrinks) << c.what << ": " << got.fontSize;
+        if (c.lines >= 0) {
+            EXPECT_EQ(got.lines, c.lines) << c.what;
+        } else {
+            EXPECT_GT(got.lines, 1) << c.what;
+        }
+        EXPECT_GE(got.fontSize, 12) << c.what;
+        if (c.shrinks && c.fits) {
+            // The size taken is the largest that fits: one pixel more does not.
+            n.label->setMaxSize(got.fontSize + 1);
+            EXPECT_EQ(renderer->layoutOf(n).fontSize, got.fontSize) << c.what;
+        }
+    }
+    // A plain text label keeps its size.
+    scene::Node& plain = node("L0");
+    plain.label.reset();
+    plain.text.emplace();
+    plain.text->text = sentence;
+    plain.text->size = 30;
+    plain.rect = {0, 0, 200, 50};
+    EXPECT_EQ(renderer->layoutOf(plain).fontSize, 30);
+    EXPECT_FALSE(renderer->layoutOf(plain).fits);
+}
+
+TEST_F(Render, ALabelIsLaidOutAgainOnlyWhenItsTextOrSizeChanges) {
+    load("      - {name: Label, rect: [100, 100, 800, 200], label: {text: \"Hello\", maxSize: 40}}\n");
+    scene::RichLabel& l = *node("Label").label;
+    for (int i = 0; i < 5; ++i) {
+        l.setText("Hello");  // what the dialogue display does every frame
+        renderer->draw();
+    }
+    EXPECT_EQ(renderer->stats().layouts, 1);
+    for (int a = 0; a <= 250; a += 50) {
+        l.setColor({255, 255, 255, static_cast<uint8_t>(a)});  // the fade
+        renderer->draw();
+    }
+    EXPECT_EQ(renderer->stats().layouts, 1);
+    EXPECT_EQ(renderer->stats().recolours, 6);
+    l.setText("Hello again");
+    renderer->draw();
+    l.setMaxSize(30);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layouts, 3);
+}
+
+TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
+    load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
+    f.engine->gui().screenWidth = 960;
+    f.engine->gui().screenHeight = 540;
+    auto style = f.engine->gui().style("label");
+    style.fontSize = 40;
+    f.engine->gui().label({50, 50, 400, 100}, "GUI", style);
+    renderer->draw();
+    auto lit = where(*renderer, {0, 0, 1000, 400}, bright);
+    ASSERT_FALSE(lit.empty());
+    for (auto [x, y] : lit) {
+        ASSERT_GE(x, 100);
+        ASSERT_GE(y, 100);
+        ASSERT_LT(y, 300);
+    }
+}
+
+TEST_F(Render, ASliderShowsItsValueAndCutsItsFillToIt) {
+    load(R"(
+      - name: Slider
+        rect: [100, 600, 800, 40]
+        slider: {value: 25, min: 0, max: 100}
+        children: [{name: Fill, rect: [100, 600, 800, 40], image: {color: [255, 0, 0, 255]}}]
+      - {name: Bare, rect: [100, 800, 800, 40], slider: {value: 0.75}}
+)");
+    renderer->draw();
+    EXPECT_TRUE(near(at(180, 603), {255, 0, 0, 255})) << show(at(180, 603));
+    EXPECT_FALSE(near(at(580, 603), {255, 0, 0, 255}, 60)) << "past the value the fill is cut";
+    EXPECT_TRUE(near(at(300, 820), {86, 196, 132, 255})) << show(at(300, 820));
+    EXPECT_FALSE(near(at(800, 820), {86, 196, 132, 255}, 30));
+}
+
+TEST_F(Render, ATurnedNodeIsDrawnTurned) {
+    load("      - {name: Bar, rect: [900, 500, 200, 40], image: {color: [0, 0, 255, 255]}}\n");
+    node("Bar").rotation = scene::Quaternion::fromEuler(0, 0, 90);
+    renderer->draw();
+    EXPECT_TRUE(near(at(1000, 450), {0, 0, 255, 255})) << "a quarter turn stands the bar upright";
+    EXPECT_TRUE(near(at(1080, 520), ground));
+}
+
+TEST_F(Render, AnInputFieldShowsItsTextAndItsFocus) {
+    load("      - {name: Field, rect: [100, 100, 600, 96], image: {color: [40, 52, 80, 255]}, input: {text: \"Ada\"}}\n");
+    renderer->draw();
+    EXPECT_FALSE(where(*renderer, {110, 110, 690, 186}, bright).empty()) << "light text on a dark field";
+    scene::UiState ui;
+    ui.focused = node("Field").handle();
+    renderer->draw(ui);
+    EXPECT_TRUE(near(at(101, 148), {64, 156, 255, 255})) << show(at(101, 148));
+}
+
+TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
+    scene::FontSet fonts(scene::defaultFontDir());
+    const char32_t letters[] = U"çÇğĞıİöÖşŞüÜâÂîÎûÛ";
+    for (int style = 0; style < 4; ++style) {
+        TTF_Font* font = fonts.get(style, 32);
+        ASSERT_NE(font, nullptr);
+        for (const char32_t* c = letters; *c; ++c) EXPECT_TRUE(TTF_GlyphIsProvided32(font, *c)) << style << " " << int(*c);
+    }
+    EXPECT_THROW(scene::FontSet("/no/such/folder"), std::runtime_error);
+}
+
+TEST(Viewport, TheCanvasIsLetterboxedWithItsAspectKept) {
+    auto v = scene::Viewport::letterbox(1280, 720);
+    EXPECT_FLOAT_EQ(v.scale, 2.0f / 3);
+    EXPECT_EQ(v.offsetX, 0);
+    EXPECT_EQ(v.offsetY, 0);
+    v = scene::Viewport::letterbox(1000, 1000);  // a square window: bars above and below
+    EXPECT_FLOAT_EQ(v.scale, 1000.0f / 1920);
+    EXPECT_EQ(v.offsetX, 0);
+    EXPECT_EQ(v.offsetY, 218);
+    v = scene::Viewport::letterbox(3000, 1080);  // a wide one: bars left and right
+    EXPECT_FLOAT_EQ(v.scale, 1);
+    EXPECT_EQ(v.offsetX, 540);
+}
+
+// ----------------------------------------------------------------------------------------------- input
+
+class Input : public ::testing::Test {
+protected:
+    void load(const std::string& nodes) {
+        f.load("nodes:\n  - name: Canvas\n    rect: [0, 0, 1920, 1080]\n    children:\n" + nodes);
+        ui = std::make_unique<scene::Interaction>(*f.engine);
+    }
+    void tap(float x, float y) {
+        ui->pointerDown(x, y);
+        ui->pointerUp(x, y);
+    }
+    scene::Node& node(const std::string& path) { return f.node("Canvas/" + path); }
+    Fixture f;
+    std::unique_ptr<scene::Interaction> ui;
+    Clicks clicks;
+};
+
+TEST_F(Input, ATapPressesTheTopmostShownButtonUnderIt) {
+    load(R"(
+      - {name: Under, rect: [0, 0, 400, 400], button: {}}
+      - {name: Over, rect: [100, 100, 100, 100], button: {}}
+      - {name: Shield, rect: [300, 300, 100, 100], image: {color: [0, 0, 0, 200]}}
+      - {name: Clear, rect: [0, 300, 100, 100], image: {color: [0, 0, 0, 0]}}
+      - name: WithIcon
+        rect: [600, 0, 200, 200]
+        button: {}
+        children: [{name: Icon, rect: [650, 50, 100, 100], image: {color: [255, 255, 255, 255]}}]
+      - {name: Hidden, active: false, rect: [900, 0, 200, 200], button: {}}
+      - {name: Small, rect: [1500, 500, 40, 40], button: {}}
+)");
+    for (const char* n : {"Under", "Over", "WithIcon", "Hidden", "Small"}) clicks.watch(node(n));
+    tap(150, 150);
+    tap(50, 50);
+    tap(350, 350);  // under an image: the image takes the tap
+    tap(50, 350);   // under a transparent one: the button below gets it
+    tap(700, 100);  // on the icon of a button: that button
+    tap(1000, 100);
+    tap(1485, 520);  // beside a small button, within the touch target around it
+    EXPECT_EQ(clicks.count, (std::map<std::string, int>{{"Over", 1}, {"Under", 2}, {"WithIcon", 1}, {"Small", 1}}));
+
+    ui->pointerDown(150, 150);  // pressed on one button and let go on another: no tap
+    ui->pointerMove(50, 50);
+    EXPECT_EQ(ui->state().pressed.get(), &node("Over"));
+    EXPECT_EQ(ui->state().hovered.get(), &node("Under"));
+    ui->pointerUp(50, 50);
+    EXPECT_EQ(clicks.count["Over"], 1);
+    EXPECT_EQ(clicks.count["Under"], 2);
+    EXPECT_EQ(ui->state().pressed.get(), nullptr);
+}
+
+TEST_F(Input, DraggingASliderFollowsThePointer) {
+    load("      - {name: Slider, rect: [100, 500, 800, 40], slider: {value: 0, min: 0, max: 100}}\n");
+    scene::Slider& s = *node("Slider").slider;
+    ui->pointerDown(300, 520);
+    EXPECT_FLOAT_EQ(s.value, 25);
+    ui->pointerMove(700, 600);  // off the track vertically still drags
+    EXPECT_FLOAT_EQ(s.value, 75);
+    ui->pointerMove(2000, 600);
+    EXPECT_FLOAT_EQ(s.value, 100);
+    ui->pointerUp(2000, 600);
+    ui->pointerMove(100, 520);
+    EXPECT_FLOAT_EQ(s.value, 100) << "the drag ends with the release";
+}
+
+TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
+    load("      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n"
+         "      - {name: Elsewhere, rect: [100, 600, 600, 96], button: {}}\n");
+    scene::Node& field = node("Field");
+    std::vector<std::string> submitted;
+    field.attach(std::make_unique<Probe>());
+    field.input->onSubmit.attach({field.component<Probe>()->handle(), "submit", [&](const scene::Arg& a) {
+                                      submitted.push_back(std::get<std::string>(a));
+                                  }});
+    ui->textInput("x");
+    EXPECT_EQ(field.input->text, "") << "no field has focus yet";
+    EXPECT_FALSE(ui->keyDown(scene::Key::Space));
+    tap(300, 150);
+    ASSERT_TRUE(ui->typing());
+    ui->textInput("Ay");
+    ui->textInput("şe");
+    EXPECT_EQ(field.input->text, "Ayşe");
+    EXPECT_TRUE(ui->keyDown(scene::Key::Backspace));
+    EXPECT_EQ(field.input->text, "Ayş");
+    EXPECT_TRUE(ui->keyDown(scene::Key::Backspace));  // a two-byte letter goes as one
+    EXPECT_EQ(field.input->text, "Ay");
+    EXPECT_TRUE(ui->keyDown(scene::Key::Right)) << "keys go to the field while it has focus";
+    EXPECT_TRUE(ui->keyDown(scene::Key::Enter));
+    EXPECT_EQ(submitted, std::vector<std::string>{"Ay"});
+    EXPECT_FALSE(ui->typing());
+
+    tap(300, 150);
+    tap(300, 650);  // a tap elsewhere leaves the field
+    EXPECT_FALSE(ui->typing());
+    tap(300, 150);
+    field.setActive(false);  // a field that is hidden loses focus
+    ui->update(0.016);
+    EXPECT_FALSE(ui->typing());
+    EXPECT_EQ(submitted.size(), 1u);
+}
+
+TEST_F(Input, HeldKeysRampTheAxesUpAndBackToRest) {
+    load("      - {name: Empty}\n");
+    auto h = [&] { return f.engine->axis("Horizontal"); };
+    auto v = [&] { return f.engine->axis("Vertical"); };
+    ui->keyDown(scene::Key::Right);
+    ui->update(0.05);
+    EXPECT_NEAR(h(), 0.3, 1e-5);
+    ui->update(0.2);
+    EXPECT_FLOAT_EQ(h(), 1);
+    ui->keyDown(scene::Key::A);  // left and right together cancel out
+    ui->update(0.05);
+    EXPECT_NEAR(h(), 0.7, 1e-5);
+    ui->keyUp(scene::Key::Right);  // now left alone: a reversal starts from rest
+    ui->update(0.05);
+    EXPECT_NEAR(h(), -0.3, 1e-5);
+    ui->keyUp(scene::Key::A);
+    ui->update(1);
+    EXPECT_FLOAT_EQ(h(), 0);
+    ui->keyDown(scene::Key::W);
+    ui->keyDown(scene::Key::Up);
+    ui->update(1);
+    ui->keyUp(scene::Key::W);  // Up is still held
+    ui->update(0.1);
+    EXPECT_FLOAT_EQ(v(), 1);
+    ui->keyDown(scene::Key::S);
+    ui->keyUp(scene::Key::Up);
+    ui->update(1);
+    EXPECT_FLOAT_EQ(v(), -1);
+}
+
+TEST_F(Input, KeysTapTheShownPanelsButtonsAndEscapeTheMenuButton) {
+    f.load(R"(
+templates:
+  panel:
+    name: "{i}"
+    active: false
+    rect: [0, 0, 1920, 1080]
+    children:
+      - name: Back
+        rect: [440, 956, 240, 104]
+        button: {onClick: [{call: newPanelController.solaGec, target: Canvas/Tutorial}]}
+      - name: Forward
+        rect: [1640, 956, 240, 104]
+        button: {onClick: [{call: newPanelController.sagaGec, target: Canvas/Tutorial}]}
+nodes:
+  - name: Canvas
+    rect: [0, 0, 1920, 1080]
+    children:
+      - name: Tutorial
+        components: [{type: newPanelController}]
+        children: [{instances: {template: panel, count: 393}}]
+      - name: TopBar
+        children:
+          - name: MenuButton
+            rect: [24, 24, 120, 120]
+            components: [{type: OpenOrCloseButtons, panel: Canvas/Menu}]
+            button: {onClick: [{call: OpenOrCloseButtons.panelbool}]}
+      - name: Menu
+        active: false
+        rect: [0, 0, 1920, 1080]
+        image: {color: [0, 0, 0, 240]}
+)");
+    f.frames(1);
+    scene::Interaction ui(*f.engine);
+    auto press = [&](scene::Key k) { return app::pressKey(*f.engine, ui, k); };
+    using scene::Key;
+    EXPECT_TRUE(press(Key::Space));
+    EXPECT_EQ(aktifSahneIndexi, 1);
+    for (Key k : {Key::Right, Key::Up, Key::Down, Key::Enter}) press(k);
+    EXPECT_EQ(aktifSahneIndexi, 5);
+    press(Key::Left);
+    press(Key::Backspace);
+    EXPECT_EQ(aktifSahneIndexi, 3);
+    EXPECT_FALSE(press(Key::W)) << "letters only steer the axes";
+
+    EXPECT_TRUE(press(Key::Escape));
+    EXPECT_TRUE(f.node("Canvas/Menu").activeSelf());
+    EXPECT_FALSE(press(Key::Space)) << "the open menu covers the panel: a tap would not reach Forward";
+    EXPECT_EQ(aktifSahneIndexi, 3);
+    EXPECT_TRUE(press(Key::Escape)) << "Escape closes the menu again";
+    EXPECT_FALSE(f.node("Canvas/Menu").activeSelf());
+    f.node("Canvas/Tutorial/3/Forward").setActive(false);
+    EXPECT_FALSE(press(Key::Space)) << "a hidden Forward button is not tapped";
+    f.node("Canvas/TopBar/MenuButton").setActive(false);
+    EXPECT_FALSE(press(Key::Escape));
+    EXPECT_FALSE(f.node("Canvas/Menu").activeSelf());
+}
+
+// ------------------------------------------------------------------------------ the main scene and the driver
+
+class MainSceneShots : public ::testing::Test {
+protected:
+    MainSceneShots() {
+        app::AppOptions o;
+        o.inMemoryStore = true;
+        o.echoLog = false;
+        app_ = std::make_unique<app::App>(o);
+        driver_ = std::make_unique<app::Driver>(*app_);
+    }
+    std::string run(const std::string& line) {
+        bool quit = false;
+        return driver_->execute(line, quit);
+    }
+    scene::Node& node(const std::string& path) {
+        scene::Node* n = app_->engine().scene().find(path);
+        if (!n) throw std::runtime_error("no node at " + path);
+        return *n;
+    }
+    scene::OffscreenRenderer& renderer() {
+        if (!renderer_) renderer_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
+        renderer_->draw();
+        return *renderer_;
+    }
+    Color centreTop(const scene::Node& n) {
+        return renderer().pixel(static_cast<int>(n.rect.x + n.rect.w / 2), static_cast<int>(n.rect.y + 3));
+    }
+    std::unique_ptr<app::App> app_;
+    std::unique_ptr<app::Driver> driver_;
+    std::unique_ptr<scene::OffscreenRenderer> renderer_;
+};
+
+TEST_F(MainSceneShots, TheDialogueFadesInToWhite) {
+    ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
+    run("frame");
+    const scene::Node& text = node("Canvas/Tutorial/0/Text");
+    Region r{static_cast<int>(text.rect.x), static_cast<int>(text.rect.y), static_cast<int>(text.rect.x + text.rect.w),
+             static_cast<int>(text.rect.y + text.rect.h)};
+    EXPECT_TRUE(where(renderer(), r, [](Color c) { return c.r > 120 || c.g > 120 || c.b > 120; }).empty())
+        << "the text starts transparent";
+    run("wait 3");
+    auto lit = where(renderer(), r, bright);
+    ASSERT_GT(lit.size(), 1000u);
+    for (auto [x, y] : lit) {
+        Color c = renderer_->pixel(x, y);
+        ASSERT_LE(std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}), 12) << "white, not tinted";
+    }
+}
+
+TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
+    ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
+    run("frame");
+    const auto& topics = testing_support::courseCatalogue()->topics;
+    app_->store().setInt(topics[3].key + "HasLearned", 1);
+    app_->store().setInt(topics[4].key, 1);
+    ASSERT_EQ(run("call indexSetET.acveyakapa 1"), R"({"ok": true})");
+    ASSERT_EQ(run("call indexSetET.agaciDuzenle"), R"({"ok": true})");
+    ASSERT_EQ(run("hide Canvas/TreePanel/Detail"), R"({"ok": true})");  // as the menu's tree button leaves it
+    run("frame");
+    scene::Node& tree = node("Canvas/TreePanel/Tree");
+    const scene::Node& learned = *tree.child(3)->child(2);
+    const scene::Node& unlocked = *tree.child(4)->child(2);
+    Color green = centreTop(learned);
+    EXPECT_TRUE(green.g > 200 && green.r < 60 && green.b < 60) << show(green);
+    Color grey = centreTop(unlocked);
+    EXPECT_FALSE(grey.g > 200 && grey.r < 60) << show(grey);
+    ASSERT_FALSE(tree.child(5)->activeSelf());
+    Color locked = centreTop(*tree.child(5)->child(2));
+    EXPECT_TRUE(near(locked, renderer().pixel(static_cast<int>(tree.child(5)->rect.x) - 2, static_cast<int>(tree.child(5)->rect.y) + 3), 8))
+        << "a locked topic shows only the backdrop: " << show(locked);
+}
+
+TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-shot-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string file = (dir / "first.png").string();
+    EXPECT_EQ(run("shot " + file), R"({"ok": true})");
+    std::ifstream in(file, std::ios::binary);
+    std::string head(24, '\0');
+    in.read(head.data(), 24);
+    ASSERT_EQ(head.substr(1, 3), "PNG");
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+               (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 1920u);
+    EXPECT_EQ(be32(20), 1080u);
+    EXPECT_EQ(run("shot " + file), R"({"ok": true})") << "a second shot reuses the renderer";
+    EXPECT_EQ(run("shot"), R"({"error": "usage: shot FILE"})");
+    EXPECT_NE(run("shot " + (dir / "missing" / "x.png").string()).find("cannot write"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogueLook, EveryRowFitsThePanelAtThirtyTwoPixelsOrMore) {
+    Fixture f;
+    f.store.setInt("ilkAcilis", 1);
+    f.engine->setSceneFactory([](scene::Engine& e, int) {
+        return scene::loadSceneFile(e, app::defaultContentDir() + "/scenes/main.yaml");
+    });
+    f.engine->loadScene(0);
+    scene::OffscreenRenderer renderer(*f.engine, assets());
+    scene::Node& text = f.node("Canvas/Tutorial/0/Text");
+    const auto& s = *testing_support::courseScript();
+    for (const auto* rows : {&s.en, &s.tr}) {
+        for (size_t k = 0; k < rows->size(); ++k) {
+            text.label->setText((*rows)[k]);
+            scene::LabelLayoutInfo got = renderer.layoutOf(text);
+            EXPECT_TRUE(got.fits) << k << ": " << (*rows)[k];
+            EXPECT_GE(got.fontSize, 32) << k << ": " << (*rows)[k];
+        }
+    }
+}
+
+}  // namespace
