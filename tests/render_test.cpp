@@ -285,6 +285,9 @@ TEST_F(Render, ALabelIsLaidOutAgainOnlyWhenItsTextOrSizeChanges) {
         renderer->draw();
     }
     EXPECT_EQ(renderer->stats().layouts, 1);
+    EXPECT_EQ(renderer->stats().frames, 1) << "a frame that changes nothing drawn is not painted again";
+    EXPECT_EQ(renderer->stats().unchanged, 4);
+    EXPECT_FALSE(where(*renderer, {100, 100, 900, 300}, bright).empty()) << "and the last one stays on the surface";
     for (int a = 0; a <= 250; a += 50) {
         l.setColor({255, 255, 255, static_cast<uint8_t>(a)});  // the fade
         renderer->draw();

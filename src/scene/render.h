@@ -56,6 +56,7 @@ struct RenderStats {
     long frames = 0;
     long layouts = 0;  // label layouts built (a text, size or rect change)
     long recolours = 0;  // colour-only changes, which reuse the layout
+    long unchanged = 0;  // frames that changed nothing drawn, left as they were
 };
 
 class Painter;
@@ -69,8 +70,11 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    // Draws the current state of the scene and the last frame's immediate-mode draws.
+    // Draws the current state of the scene and the last frame's immediate-mode draws; a frame in which
+    // nothing drawn changed leaves the surface as it is.
     void draw(const UiState& ui = {});
+    // Draws every pixel again, changed or not.
+    void repaint(const UiState& ui = {});
     Color pixel(int x, int y) const;
     int width() const;
     int height() const;

@@ -80,19 +80,28 @@ struct LayoutRequest {
 };
 TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
 
-// The pixels of a layout: text in the label colour (white, tinted when drawn) and text with its own colour
-// (tinted by the label's alpha only), so a colour change costs nothing.
-struct TextImage {
-    SDL_Texture* plain = nullptr;
-    SDL_Texture* coloured = nullptr;
-    TextImage() = default;
-    TextImage(const TextImage&) = delete;
-    TextImage& operator=(const TextImage&) = delete;
-    TextImage(TextImage&& o) noexcept : plain(o.plain), coloured(o.coloured) { o.plain = o.coloured = nullptr; }
-    TextImage& operator=(TextImage&& o) noexcept;
-    ~TextImage();
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-TextImage renderLayout(SDL_Renderer* renderer, FontSet& fonts, const TextLayout& layout);
+struct FreeTexture {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using Pixels = std::unique_ptr<SDL_Surface, FreeSurface>;  // ARGB8888, straight alpha
+using TexturePtr = std::unique_ptr<SDL_Texture, FreeTexture>;
+
+// The pixels of a layout, kept on the CPU side: text in the label colour (white here, tinted when the
+// label's colour is applied) and text with a colour of its own (which only the label's alpha touches).
+struct TextImage {
+    Pixels plain, coloured;
+};
+TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
+// Source-over of a straight-alpha ARGB8888 surface onto another at (x, y).
+void blendInto(SDL_Surface* dst, SDL_Surface* src, int x, int y);
+// The two layers of a text image in the label colour `c`, in one picture.
+Pixels tintText(const TextImage& image, Color c);
+// `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
+// every pixel came out opaque, so that it can be copied without blending.
+Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
 
 class Painter {
 public:
@@ -101,15 +110,23 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Clears the output, draws the scene through `view` and the immediate-mode draws on top.
-    void paint(const Viewport& view, const UiState& ui);
+    // Clears the output, draws the scene through `view` and the immediate-mode draws on top. When the
+    // output keeps its pixels between frames (`outputKept`) and nothing drawn has changed since the last
+    // paint, the frame on it is left as it is; returns whether it painted.
+    bool paint(const Viewport& view, const UiState& ui, bool outputKept);
     LabelLayoutInfo layoutOf(const Node& node, float scale);
     const RenderStats& stats() const { return stats_; }
 
 private:
     struct Sprite {
-        SDL_Texture* base = nullptr;
-        SDL_Texture* top = nullptr;
+        Pixels base, top;
+        TexturePtr baseTexture, topTexture;  // for turned nodes, made when first needed
+    };
+    // A picture ready to copy as it is: scaled, cropped and tinted once, for as long as it keeps being drawn.
+    struct Baked {
+        TexturePtr texture;
+        size_t bytes = 0;
+        long lastFrame = 0;
     };
     struct TextEntry {
         NodeRef node;
@@ -120,36 +137,47 @@ private:
         bool centred = false;
         TextLayout layout;
         TextImage image;
+        TexturePtr tinted;  // the image in `tint`
+        Color tint{};
+        bool tintValid = false;
         long lastFrame = 0;
+        size_t bytes() const;
     };
 
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawSpriteRenderer(const Node& node, const Viewport& view);
-    void drawPicture(const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c, uint8_t topShade, float crop);
+    void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c,
+                     uint8_t topShade, float crop);
+    SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop);
+    SDL_Texture* turnedTexture(Sprite& s, bool top);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
     void drawTreeLines(const Node& tree, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
-    void drawTextImage(const TextEntry& e, const SDL_FRect& rect, Color colour);
+    void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     TextEntry& textEntry(const void* key, Node* node);
-    const Sprite* sprite(const std::string& name);
+    Sprite* sprite(const std::string& name);
     void fillRect(const SDL_FRect& r, Color c);
     void fillCircle(float cx, float cy, float radius, Color c);
     void thickLine(float x0, float y0, float x1, float y1, float width, Color c);
     bool centredLabel(const Node& node) const;
+    uint64_t signature(const Viewport& view, const UiState& ui) const;
+    void forgetIdle();
 
     Engine& engine_;
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     FontSet fonts_;
     std::map<std::string, Sprite> sprites_;
+    std::unordered_map<std::string, Baked> baked_;
     std::unordered_map<const void*, TextEntry> texts_;
     std::unordered_map<std::string, TextEntry> guiTexts_;
     RenderStats stats_;
     long frame_ = 0;
+    uint64_t lastSignature_ = 0;
     SDL_Rect canvasClip_{0, 0, 1920, 1080};
 };
 

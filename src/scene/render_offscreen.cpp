@@ -19,7 +19,7 @@ struct OffscreenRenderer::Surface {
 };
 
 OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets) : engine_(engine), surface_(std::make_unique<Surface>()) {
-    surface_->surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    surface_->surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
     if (!surface_->surface) throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
     surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
     if (!surface_->renderer) throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
@@ -29,12 +29,22 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets) : engi
 
 OffscreenRenderer::~OffscreenRenderer() { painter_.reset(); }
 
-void OffscreenRenderer::draw(const UiState& ui) {
+namespace {
+Viewport referenceView(const Gui& gui) {
     Viewport view = Viewport::letterbox(1920, 1080);
-    const Gui& gui = engine_.gui();
     view.guiScaleX = gui.screenWidth > 0 ? 1920.f / static_cast<float>(gui.screenWidth) : 1;
     view.guiScaleY = gui.screenHeight > 0 ? 1080.f / static_cast<float>(gui.screenHeight) : 1;
-    painter_->paint(view, ui);
+    return view;
+}
+}  // namespace
+
+// The surface keeps its pixels: a frame that changes nothing drawn is not painted again.
+void OffscreenRenderer::draw(const UiState& ui) {
+    if (painter_->paint(referenceView(engine_.gui()), ui, true)) SDL_RenderPresent(surface_->renderer);
+}
+
+void OffscreenRenderer::repaint(const UiState& ui) {
+    painter_->paint(referenceView(engine_.gui()), ui, false);
     SDL_RenderPresent(surface_->renderer);
 }
 

@@ -15,7 +15,11 @@ namespace {
 
 constexpr float kMinLabelSize = 12;   // reference pixels: the smallest a label shrinks to
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
-constexpr long kForgetAfterFrames = 120;  // a text not drawn for this long gives its textures back
+// A text not drawn this frame keeps its textures for a while, in case it shows again (a panel stepped back
+// to), but never for long and never beyond a budget: walking through the panels must not pile them up.
+constexpr long kForgetAfterFrames = 60;
+constexpr size_t kIdleTextBytes = 16u << 20;
+constexpr size_t kIdlePictureBytes = 24u << 20;
 constexpr Color kPlate{52, 84, 132, 255};
 constexpr Color kTrack{255, 255, 255, 70};
 constexpr Color kTrackFill{86, 196, 132, 255};
@@ -82,22 +86,79 @@ Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-Painter::~Painter() {
-    texts_.clear();
-    guiTexts_.clear();
-    for (auto& [name, s] : sprites_) {
-        if (s.base) SDL_DestroyTexture(s.base);
-        if (s.top) SDL_DestroyTexture(s.top);
+Painter::~Painter() = default;
+
+namespace {
+
+// FNV-1a over what a frame draws.
+class Hasher {
+public:
+    template <class T>
+    void add(const T& v) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) h_ = (h_ ^ b[i]) * 1099511628211ull;
     }
+    void add(const std::string& s) {
+        add(s.size());
+        for (unsigned char c : s) h_ = (h_ ^ c) * 1099511628211ull;
+    }
+    void add(const Color& c) { add(static_cast<uint32_t>(c.r << 24 | c.g << 16 | c.b << 8 | c.a)); }
+    void add(const Rect& r) {
+        add(r.x), add(r.y), add(r.w), add(r.h);
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    uint64_t h_ = 14695981039346656037ull;
+};
+
+void hashNode(const Node& n, Hasher& h) {
+    if (!n.activeSelf()) return;
+    h.add(&n);
+    h.add(n.rect);
+    h.add(n.rotation.w), h.add(n.rotation.x), h.add(n.rotation.y), h.add(n.rotation.z);
+    if (n.image) h.add(n.image->sprite), h.add(n.image->color);
+    if (n.label) h.add(n.label->revision()), h.add(n.label->color()), h.add(n.label->maxSize());
+    if (n.text) h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
+    if (n.slider) h.add(n.slider->value), h.add(n.slider->min), h.add(n.slider->max);
+    if (n.input) h.add(n.input->text);
+    if (n.sprite || n.animator) h.add(shownSprite(n)), h.add(n.sprite ? n.sprite->color : Color{});
+    h.add(n.childCount());
+    for (const auto& c : n.children()) hashNode(*c, h);
 }
 
-void Painter::paint(const Viewport& view, const UiState& ui) {
+}  // namespace
+
+uint64_t Painter::signature(const Viewport& view, const UiState& ui) const {
+    Hasher h;
+    h.add(view.scale), h.add(view.offsetX), h.add(view.offsetY), h.add(view.outW), h.add(view.outH);
+    h.add(view.guiScaleX), h.add(view.guiScaleY);
+    h.add(ui.hovered.get()), h.add(ui.pressed.get()), h.add(ui.focused.get()), h.add(ui.caretOn);
+    h.add(engine_.reloadCount());
+    h.add(engine_.hasScene());
+    if (engine_.hasScene()) hashNode(engine_.scene().root(), h);
+    for (const GuiDraw& d : engine_.gui().draws()) {
+        h.add(d.text), h.add(d.rect), h.add(d.style.fontSize), h.add(d.style.color);
+        h.add(static_cast<int>(d.style.alignment));
+    }
+    return h.value();
+}
+
+bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
+    uint64_t sig = signature(view, ui);
+    if (outputKept && frame_ > 0 && sig == lastSignature_) {
+        ++stats_.unchanged;
+        return false;
+    }
+    lastSignature_ = sig;
     ++frame_;
     ++stats_.frames;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     SDL_FRect canvas = view.map({0, 0, 1920, 1080});
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+        SDL_RenderClear(renderer_);
+    }
     canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
                    static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
     SDL_RenderSetClipRect(renderer_, &canvasClip_);
@@ -107,8 +168,35 @@ void Painter::paint(const Viewport& view, const UiState& ui) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (const GuiDraw& d : engine_.gui().draws()) drawGui(d, view);
-    std::erase_if(texts_, [&](const auto& kv) { return kv.second.lastFrame < frame_ - kForgetAfterFrames; });
+    forgetIdle();
     std::erase_if(guiTexts_, [&](const auto& kv) { return kv.second.lastFrame < frame_ - 2; });
+    return true;
+}
+
+size_t Painter::TextEntry::bytes() const {
+    auto size = [](const auto& p) { return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0; };
+    return (size(image.plain) + size(image.coloured)) * 2;  // the layers and, as much again, the tinted texture
+}
+
+void Painter::forgetIdle() {
+    std::vector<std::pair<long, const void*>> idle;
+    for (const auto& [key, e] : texts_)
+        if (e.lastFrame < frame_) idle.push_back({e.lastFrame, key});
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    size_t bytes = 0;
+    for (const auto& [last, key] : idle) {
+        bytes += texts_.at(key).bytes();
+        if (last < frame_ - kForgetAfterFrames || bytes > kIdleTextBytes) texts_.erase(key);
+    }
+    std::vector<std::pair<long, std::string>> idlePictures;
+    for (const auto& [key, b] : baked_)
+        if (b.lastFrame < frame_) idlePictures.push_back({b.lastFrame, key});
+    std::sort(idlePictures.begin(), idlePictures.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    bytes = 0;
+    for (const auto& [last, key] : idlePictures) {
+        bytes += baked_.at(key).bytes;
+        if (last < frame_ - kForgetAfterFrames || bytes > kIdlePictureBytes) baked_.erase(key);
+    }
 }
 
 void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
@@ -150,38 +238,30 @@ void Painter::drawImage(const Node& node, const Viewport& view, const UiState& u
     }
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     const Sprite* s = node.image && !node.image->sprite.empty() ? sprite(node.image->sprite) : nullptr;
-    drawPicture(s, r, node.rotation, c, pressed ? 200 : 255, crop);
+    drawPicture(node.image ? node.image->sprite : std::string(), s, r, node.rotation, c, pressed ? 200 : 255, crop);
 }
 
 void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
     std::string name = shownSprite(node);
     Color c = node.sprite ? node.sprite->color : Color{};
     if (name.empty() || c.a == 0) return;
-    drawPicture(sprite(name), view.map(node.rect), node.rotation, c, 255, 1);
+    drawPicture(name, sprite(name), view.map(node.rect), node.rotation, c, 255, 1);
 }
 
-void Painter::drawPicture(const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c, uint8_t topShade,
-                          float crop) {
+void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c,
+                          uint8_t topShade, float crop) {
     bool turned = std::abs(q.w) < 0.99999;
     if (!turned) {
         if (!s) {
             fillRect(r, c);
             return;
         }
-        auto copy = [&](SDL_Texture* t) {
-            int w = 0, h = 0;
-            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-            SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(w * crop))), h};
-            SDL_RenderCopyF(renderer_, t, crop < 1 ? &src : nullptr, &r);
-        };
-        SDL_SetTextureColorMod(s->base, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(s->base, c.a);
-        copy(s->base);
-        if (s->top) {
-            SDL_SetTextureColorMod(s->top, topShade, topShade, topShade);
-            SDL_SetTextureAlphaMod(s->top, c.a);
-            copy(s->top);
-        }
+        // Whole output pixels, so that the prepared picture is copied as it is, without scaling.
+        int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+        int w = static_cast<int>(std::lround(r.x + r.w)) - x0, h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+        if (w <= 0 || h <= 0) return;
+        SDL_Rect dst{x0, y0, w, h};
+        if (SDL_Texture* t = baked(name, *s, w, h, c, topShade, crop)) SDL_RenderCopy(renderer_, t, nullptr, &dst);
         return;
     }
     // A turned node: its rect rotated about its centre in 3D (y up) and seen straight on.
@@ -207,29 +287,63 @@ void Painter::drawPicture(const Sprite* s, const SDL_FRect& r, const Quaternion&
         draw(nullptr, {c.r, c.g, c.b, c.a});
         return;
     }
-    draw(s->base, {c.r, c.g, c.b, c.a});
-    if (s->top) draw(s->top, {topShade, topShade, topShade, c.a});
+    Sprite& own = const_cast<Sprite&>(*s);
+    draw(turnedTexture(own, false), {c.r, c.g, c.b, c.a});
+    if (s->top) draw(turnedTexture(own, true), {topShade, topShade, topShade, c.a});
 }
 
-const Painter::Sprite* Painter::sprite(const std::string& name) {
+SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
+                            float crop) {
+    std::string key = name;
+    key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) +
+           ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
+           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    Baked& b = baked_[key];
+    b.lastFrame = frame_;
+    if (!b.texture) {
+        // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
+        bool opaque = false, topOpaque = false;
+        Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
+        if (!pixels) return nullptr;
+        if (s.top) {
+            Pixels top = bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+            if (top) blendInto(pixels.get(), top.get(), 0, 0);
+            opaque = opaque || topOpaque;
+        }
+        b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+        if (!b.texture) return nullptr;
+        SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        b.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    }
+    return b.texture.get();
+}
+
+SDL_Texture* Painter::turnedTexture(Sprite& s, bool top) {
+    TexturePtr& t = top ? s.topTexture : s.baseTexture;
+    SDL_Surface* src = top ? s.top.get() : s.base.get();
+    if (!t && src) {
+        t.reset(SDL_CreateTextureFromSurface(renderer_, src));
+        if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    }
+    return t.get();
+}
+
+Painter::Sprite* Painter::sprite(const std::string& name) {
     auto it = sprites_.find(name);
     if (it == sprites_.end()) {
         Sprite s;
         if (safeSpriteName(name)) {
-            auto load = [&](const std::string& file) -> SDL_Texture* {
-                SDL_Surface* surface = IMG_Load((assets_.artDir + "/" + file).c_str());
-                if (!surface) return nullptr;
-                SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
-                SDL_FreeSurface(surface);
-                if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                return t;
+            auto load = [&](const std::string& file) -> Pixels {
+                Pixels loaded(IMG_Load((assets_.artDir + "/" + file).c_str()));
+                if (!loaded) return nullptr;
+                return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             };
             s.base = load(name + ".png");
             if (s.base) s.top = load(name + "+top.png");
         }
         if (!s.base)
             engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir + "; drawing a tinted rectangle");
-        it = sprites_.emplace(name, s).first;
+        it = sprites_.emplace(name, std::move(s)).first;
     }
     return it->second.base ? &it->second : nullptr;
 }
@@ -249,19 +363,19 @@ Painter::TextEntry& Painter::textEntry(const void* key, Node* node) {
     return e;
 }
 
-void Painter::drawTextImage(const TextEntry& e, const SDL_FRect& rect, Color colour) {
-    SDL_FRect dst{rect.x + e.layout.boxX, rect.y + e.layout.boxY, static_cast<float>(e.layout.boxW),
-                  static_cast<float>(e.layout.boxH)};
-    if (e.image.plain) {
-        SDL_SetTextureColorMod(e.image.plain, colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(e.image.plain, colour.a);
-        SDL_RenderCopyF(renderer_, e.image.plain, nullptr, &dst);
+void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
+    if (colour.a == 0 || (!e.image.plain && !e.image.coloured)) return;
+    if (!e.tintValid || !(e.tint == colour)) {
+        Pixels pixels = tintText(e.image, colour);
+        e.tinted.reset(pixels ? SDL_CreateTextureFromSurface(renderer_, pixels.get()) : nullptr);
+        if (e.tinted) SDL_SetTextureBlendMode(e.tinted.get(), SDL_BLENDMODE_BLEND);
+        e.tint = colour;
+        e.tintValid = true;
     }
-    if (e.image.coloured) {
-        SDL_SetTextureColorMod(e.image.coloured, 255, 255, 255);
-        SDL_SetTextureAlphaMod(e.image.coloured, colour.a);
-        SDL_RenderCopyF(renderer_, e.image.coloured, nullptr, &dst);
-    }
+    if (!e.tinted) return;
+    SDL_Rect dst{static_cast<int>(std::lround(rect.x)) + e.layout.boxX, static_cast<int>(std::lround(rect.y)) + e.layout.boxY,
+                 e.layout.boxW, e.layout.boxH};
+    SDL_RenderCopy(renderer_, e.tinted.get(), nullptr, &dst);
 }
 
 void Painter::drawLabel(Node& node, const Viewport& view) {
@@ -286,7 +400,8 @@ void Painter::drawLabel(Node& node, const Viewport& view) {
             req.h = centred ? HAlign::Centre : HAlign::Left;
             req.v = centred ? VAlign::Middle : VAlign::Top;
             e.layout = layoutText(fonts_, parseRichText(label.text()).spans, req);
-            e.image = renderLayout(renderer_, fonts_, e.layout);
+            e.image = renderLayout(fonts_, e.layout);
+        e.tintValid = false;
             e.text = label.text();
             e.size = label.maxSize();
             e.w = w;
@@ -315,7 +430,8 @@ void Painter::drawText(Node& node, const Viewport& view) {
         req.h = centred ? HAlign::Centre : HAlign::Left;
         req.v = centred ? VAlign::Middle : VAlign::Top;
         e.layout = layoutText(fonts_, {TextSpan{text.text, std::nullopt}}, req);
-        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.image = renderLayout(fonts_, e.layout);
+        e.tintValid = false;
         e.text = text.text;
         e.w = w;
         e.h = h;
@@ -369,7 +485,8 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
         std::string oneLine = field.text;
         std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
         e.layout = layoutText(fonts_, {TextSpan{oneLine, std::nullopt}}, req);
-        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.image = renderLayout(fonts_, e.layout);
+        e.tintValid = false;
         e.text = field.text;
         e.px = px;
         e.h = h;
@@ -436,7 +553,8 @@ void Painter::drawGui(const GuiDraw& d, const Viewport& view) {
         req.h = hAlign(d.style.alignment);
         req.v = vAlign(d.style.alignment);
         e.layout = layoutText(fonts_, {TextSpan{d.text, std::nullopt}}, req);
-        e.image = renderLayout(renderer_, fonts_, e.layout);
+        e.image = renderLayout(fonts_, e.layout);
+        e.tintValid = false;
         e.px = px;
     }
     drawTextImage(e, r, d.style.color);
@@ -466,6 +584,8 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
 
 void Painter::fillRect(const SDL_FRect& r, Color c) {
     if (c.a == 0) return;
+    // An opaque fill needs no blending, which the software renderer does pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &r);
 }

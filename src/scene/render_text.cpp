@@ -2,9 +2,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "scene/render_internal.h"
@@ -306,7 +306,8 @@ private:
     bool noMerge_ = false, softWrapped_ = false, overflow_ = false;
 };
 
-// Source-over of a straight-alpha ARGB8888 surface onto another, as glyphs of neighbouring runs may overlap.
+}  // namespace
+
 void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     SDL_Surface* conv = src;
     if (src->format->format != SDL_PIXELFORMAT_ARGB8888) conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -340,15 +341,11 @@ void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     if (conv != src) SDL_FreeSurface(conv);
 }
 
+namespace {
+
 void fillSurface(SDL_Surface* dst, int x, int y, int w, int h, Color c) {
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(dst, &r, SDL_MapRGBA(dst->format, c.r, c.g, c.b, c.a));
-}
-
-SDL_Texture* toTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
 }
 
 }  // namespace
@@ -362,12 +359,17 @@ FontSet::FontSet(const std::string& dir) {
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     for (int i = 0; i < 4; ++i) {
         std::string path = dir + "/" + kFaceFiles[i];
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
+        if (size > 0) {
+            bytes_[i].resize(static_cast<size_t>(size));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(bytes_[i].data()), size);
+        }
+        if (size <= 0 || !in) {
             TTF_Quit();
             throw std::runtime_error("cannot read the font " + path + " (install fonts-dejavu-core)");
         }
-        bytes_[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 }
 
@@ -422,37 +424,17 @@ TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutR
     return found ? best : attempt(minPx, true);
 }
 
-TextImage& TextImage::operator=(TextImage&& o) noexcept {
-    if (this != &o) {
-        if (plain) SDL_DestroyTexture(plain);
-        if (coloured) SDL_DestroyTexture(coloured);
-        plain = o.plain;
-        coloured = o.coloured;
-        o.plain = o.coloured = nullptr;
-    }
-    return *this;
-}
-
-TextImage::~TextImage() {
-    if (plain) SDL_DestroyTexture(plain);
-    if (coloured) SDL_DestroyTexture(coloured);
-}
-
-TextImage renderLayout(SDL_Renderer* renderer, FontSet& fonts, const TextLayout& layout) {
+TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     TextImage out;
     if (layout.runs.empty()) return out;
-    SDL_Surface* groups[2] = {SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888),
-                              layout.anyColoured ? SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32,
-                                                                                  SDL_PIXELFORMAT_ARGB8888)
-                                                 : nullptr};
+    auto surface = [&] { return Pixels(SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888)); };
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
-    bool anyPlain = false;
     for (const LaidRun& run : layout.runs) {
         const TextSpan& span = layout.spans[run.span];
-        SDL_Surface* group = groups[span.color ? 1 : 0];
+        Pixels& group = span.color ? out.coloured : out.plain;
+        if (!group) group = surface();
         if (!group) continue;
-        anyPlain = anyPlain || !span.color;
         Color c = span.color.value_or(Color{255, 255, 255, 255});
         TTF_Font* font = fonts.get(styleOf(span), layout.px);
         if (!font) continue;
@@ -461,19 +443,79 @@ TextImage renderLayout(SDL_Renderer* renderer, FontSet& fonts, const TextLayout&
         if (run.text.find_first_not_of(' ') != std::string::npos) {
             SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
             if (glyphs) {
-                blendInto(group, glyphs, run.x, y);
+                blendInto(group.get(), glyphs, run.x, y);
                 width = glyphs->w;
                 SDL_FreeSurface(glyphs);
             }
         }
         int thickness = std::max(1, layout.px / 14);
-        if (span.underline) fillSurface(group, run.x, run.y + baseAscent + std::max(1, layout.px / 10), width, thickness, c);
-        if (span.strike) fillSurface(group, run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
+        if (span.underline) fillSurface(group.get(), run.x, run.y + baseAscent + std::max(1, layout.px / 10), width, thickness, c);
+        if (span.strike) fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
     }
-    if (groups[0] && anyPlain) out.plain = toTexture(renderer, groups[0]);
-    if (groups[1]) out.coloured = toTexture(renderer, groups[1]);
-    for (SDL_Surface* s : groups)
-        if (s) SDL_FreeSurface(s);
+    return out;
+}
+
+Pixels tintText(const TextImage& image, Color c) {
+    SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
+    if (!any || c.a == 0) return nullptr;
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, any->w, any->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    for (int y = 0; y < out->h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        auto row = [&](const Pixels& p) {
+            return p ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->pixels) + y * p->pitch) : nullptr;
+        };
+        const uint32_t* plain = row(image.plain);
+        const uint32_t* coloured = row(image.coloured);
+        for (int x = 0; x < out->w; ++x) {
+            // The plain layer is white: its alpha is all there is to it.
+            uint32_t pa = plain ? (plain[x] >> 24) * c.a / 255 : 0;
+            uint32_t px = (pa << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+            if (coloured && (coloured[x] >> 24)) {
+                uint32_t sp = coloured[x];
+                uint32_t sa = (sp >> 24) * c.a / 255;
+                uint32_t keep = pa * (255 - sa) / 255;
+                uint32_t oa = sa + keep;
+                auto mix = [&](int shift) {
+                    uint32_t sc = (sp >> shift) & 0xFF, dc = (px >> shift) & 0xFF;
+                    return oa ? ((sc * sa + dc * keep) / oa) << shift : 0;
+                };
+                px = (oa << 24) | mix(16) | mix(8) | mix(0);
+            }
+            d[x] = px;
+        }
+    }
+    return out;
+}
+
+Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque) {
+    opaque = false;
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    SDL_Rect from{0, 0, std::max(1, static_cast<int>(std::lround(src->w * std::clamp(crop, 0.f, 1.f)))), src->h};
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    if (from.w == w && from.h == h) {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(src, &from, out.get(), nullptr);
+    } else if (SDL_SoftStretchLinear(src, &from, out.get(), nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(src, &from, out.get(), nullptr);
+    }
+    opaque = true;
+    bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    for (int y = 0; y < h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = d[x];
+            if (!plain) {
+                uint32_t a = (p >> 24) * tint.a / 255, r = ((p >> 16) & 0xFF) * tint.r / 255,
+                         g = ((p >> 8) & 0xFF) * tint.g / 255, b = (p & 0xFF) * tint.b / 255;
+                p = (a << 24) | (r << 16) | (g << 8) | b;
+                d[x] = p;
+            }
+            opaque = opaque && (p >> 24) == 255;
+        }
+    }
     return out;
 }
 

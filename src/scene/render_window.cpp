@@ -1,7 +1,9 @@
 // The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
 #include "scene/render_window.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "scene/engine.h"
 #include "scene/render_internal.h"
@@ -45,10 +47,23 @@ bool videoAvailable(std::string& why) {
         why = "no display to open a window on (" + oneLine(SDL_GetError()) + ")";
         return false;
     }
-    bool any = SDL_GetNumVideoDisplays() > 0;
+    if (SDL_GetNumVideoDisplays() > 0) return true;  // left running for the window that follows
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!any) why = "no display to open a window on";
-    return any;
+    why = "no display to open a window on";
+    return false;
+}
+
+// Whether the system has a graphics device to render with (Linux: a DRM render node). Without one the
+// accelerated renderer is a software GL that takes long to start and draws no faster than SDL's own.
+bool hasGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+#else
+    return true;
+#endif
 }
 
 struct Window::Impl {
@@ -58,6 +73,8 @@ struct Window::Impl {
     std::unique_ptr<Painter> painter;
     Uint64 start = SDL_GetPerformanceCounter();
     bool textInput = false;
+    bool keepsPixels = false;  // SDL's software renderer draws into the window's own surface, which stays
+    bool mustRepaint = true;   // the window was exposed, resized or moved to another screen
 
     explicit Impl(Engine& e) : engine(e) {}
     ~Impl() {
@@ -88,6 +105,10 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a touch arrives as a press of the primary button
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !hasGraphicsDevice()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
@@ -97,6 +118,8 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw std::runtime_error("cannot draw in the window: " + oneLine(SDL_GetError()));
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
     impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets));
 }
@@ -132,6 +155,11 @@ std::vector<InputEvent> Window::poll() {
                 ev.type = InputEvent::Text;
                 ev.text = e.text.text;
                 break;
+            case SDL_WINDOWEVENT:
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                impl_->mustRepaint = true;
+                continue;
             default:
                 continue;
         }
@@ -148,8 +176,9 @@ void Window::prepareFrame() {
 }
 
 void Window::present(const UiState& ui) {
-    impl_->painter->paint(impl_->view(), ui);
-    SDL_RenderPresent(impl_->renderer);
+    bool reuse = impl_->keepsPixels && !impl_->mustRepaint;
+    impl_->mustRepaint = false;
+    if (impl_->painter->paint(impl_->view(), ui, reuse)) SDL_RenderPresent(impl_->renderer);
 }
 
 void Window::setTextInput(bool on) {

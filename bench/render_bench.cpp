@@ -1,0 +1,120 @@
+// CPU time of drawing the main scene at the reference size (1920x1080) on the offscreen surface, frame
+// included: a steady frame (nothing drawn changes, so the renderer leaves the surface as it is) and a full
+// repaint (every pixel drawn again, as when anything on screen moves) on a dialogue panel, on the topic tree
+// with every topic learned and on the menu; a page turn (a new text laid out); a cold first frame. Run with
+//   build/mentorel_bench --benchmark_filter=Render --benchmark_repetitions=5 --benchmark_report_aggregates_only
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/app.h"
+#include "app/window.h"
+#include "dialogue/newPanelController.h"
+#include "scene/render.h"
+#include "topics/catalogue.h"
+
+namespace {
+
+struct Screen {
+    std::unique_ptr<app::App> app;
+    std::unique_ptr<scene::OffscreenRenderer> renderer;
+
+    Screen() {
+        app::AppOptions o;
+        o.headless = true;
+        o.echoLog = false;
+        o.inMemoryStore = true;
+        app = std::make_unique<app::App>(o);
+        tap("Canvas/FirstLaunchChooser/English");  // reloads the scene in English
+        app->frame();
+        renderer = std::make_unique<scene::OffscreenRenderer>(app->engine(), app::renderAssets(*app));
+    }
+    scene::Node& node(const std::string& path) { return *app->engine().scene().find(path); }
+    void tap(const std::string& path) { node(path).button->onClick.fire(); }
+    void call(const char* type, const char* op, scene::Arg arg = {}) {
+        scene::Engine& e = app->engine();
+        e.registry().invoke(*e.scene().firstComponent(type), op, arg);
+    }
+    void settle() {
+        for (int i = 0; i < 180; ++i) app->frame();  // past the fade-in
+        renderer->draw();
+    }
+    void frame() {
+        app->frame();
+        renderer->draw();
+    }
+    void repaint() {
+        app->frame();
+        renderer->repaint();
+    }
+};
+
+void onPanel(Screen& s) { s.settle(); }
+
+void onTree(Screen& s) {
+    for (const auto& t : s.app->engine().service<const topics::Catalogue>()->topics) {
+        s.app->store().setInt(t.key, 1);
+        s.app->store().setInt(t.key + "HasLearned", 1);
+    }
+    s.call("indexSetET", "acveyakapa", 1);
+    s.call("indexSetET", "agaciDuzenle");
+    s.node("Canvas/TreePanel/Detail").setActive(false);
+    s.settle();
+}
+
+void onMenu(Screen& s) {
+    s.node("Canvas/Menu").setActive(true);
+    s.settle();
+}
+
+template <void (*Show)(Screen&)>
+void BM_RenderSteadyFrame(benchmark::State& state) {
+    Screen s;
+    Show(s);
+    for (auto _ : state) s.frame();
+    state.counters["painted"] = static_cast<double>(s.renderer->stats().frames);
+}
+BENCHMARK(BM_RenderSteadyFrame<onPanel>)->Name("BM_RenderSteadyFramePanel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSteadyFrame<onTree>)->Name("BM_RenderSteadyFrameTree")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSteadyFrame<onMenu>)->Name("BM_RenderSteadyFrameMenu")->Unit(benchmark::kMillisecond);
+
+template <void (*Show)(Screen&)>
+void BM_RenderRepaint(benchmark::State& state) {
+    Screen s;
+    Show(s);
+    for (auto _ : state) s.repaint();
+}
+BENCHMARK(BM_RenderRepaint<onPanel>)->Name("BM_RenderRepaintPanel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRepaint<onTree>)->Name("BM_RenderRepaintTree")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRepaint<onMenu>)->Name("BM_RenderRepaintMenu")->Unit(benchmark::kMillisecond);
+
+// A page turn: the next panel shows and its text is laid out.
+void BM_RenderPageTurn(benchmark::State& state) {
+    Screen s;
+    s.settle();
+    for (auto _ : state) {
+        if (aktifSahneIndexi >= 392) {
+            state.PauseTiming();
+            s.node("Canvas/Tutorial/392").setActive(false);
+            aktifSahneIndexi = 0;
+            s.node("Canvas/Tutorial/0").setActive(true);
+            state.ResumeTiming();
+        }
+        s.tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        s.frame();
+    }
+}
+BENCHMARK(BM_RenderPageTurn)->Unit(benchmark::kMillisecond);
+
+// A renderer made and its first frame drawn: fonts opened, sprites read, every text laid out.
+void BM_RenderColdFirstFrame(benchmark::State& state) {
+    Screen s;
+    for (auto _ : state) {
+        scene::OffscreenRenderer r(s.app->engine(), app::renderAssets(*s.app));
+        r.draw();
+        benchmark::DoNotOptimize(r.pixel(960, 540));
+    }
+}
+BENCHMARK(BM_RenderColdFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

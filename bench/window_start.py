@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""Start-up and memory of the window app under a virtual X server (Xvfb), with the standard library only.
+
+  bench/window_start.py [--runs N] [--binary build/mentorel]
+
+Start-up: the time from starting the process to the moment the app reports its first frame on screen
+(MENTOREL_FIRST_FRAME=exit makes it say so on stderr and stop there), over N fresh runs; the median is printed.
+Memory: one run walks every dialogue panel with the Space key, sent through the X server's test extension
+as a learner's key presses would arrive, then reads the process's resident set (VmRSS) and its peak (VmHWM).
+"""
+import argparse
+import ctypes
+import ctypes.util
+import os
+import shutil
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def start_xvfb(display):
+    xvfb = shutil.which("Xvfb")
+    if not xvfb:
+        sys.exit("window_start: Xvfb is not installed (apt-get install xvfb)")
+    proc = subprocess.Popen([xvfb, display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    socket = "/tmp/.X11-unix/X" + display[1:]
+    for _ in range(100):
+        if os.path.exists(socket):
+            return proc
+        time.sleep(0.05)
+    proc.kill()
+    sys.exit("window_start: Xvfb did not come up")
+
+
+def prepared_data_dir(binary):
+    """A data folder where English has been chosen, so the window opens on the dialogue, not the chooser."""
+    data = tempfile.mkdtemp(prefix="mentorel-bench-")
+    subprocess.run([binary, "--headless", "--data-dir", data], input="tap Canvas/FirstLaunchChooser/English\nframe\nquit\n",
+                   text=True, capture_output=True, check=True)
+    return data
+
+
+def first_frame_ms(binary, env, data):
+    t0 = time.monotonic()
+    proc = subprocess.Popen([binary, "--data-dir", data], env=dict(env, MENTOREL_FIRST_FRAME="exit"),
+                            stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    for line in proc.stderr:
+        if "first frame shown" in line:
+            elapsed = (time.monotonic() - t0) * 1000
+            proc.wait()
+            return elapsed
+    proc.wait()
+    sys.exit("window_start: the app ended without showing a frame")
+
+
+class Keyboard:
+    """Key presses through XTEST, as a learner's would arrive at the window."""
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+        self.x11 = x11
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            sys.exit("window_start: cannot reach the X server")
+
+    def point_at(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
+        self.x11.XFlush(self.dpy)
+
+    def press(self, keysym):
+        code = self.x11.XKeysymToKeycode(self.dpy, keysym)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
+        self.x11.XFlush(self.dpy)
+
+
+def status(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def saved_dialogue(data):
+    db = sqlite3.connect(os.path.join(data, "prefs.sqlite"))
+    try:
+        return db.execute("select ival from prefs where key = 'savedDialogue'").fetchone()
+    finally:
+        db.close()
+
+
+def walk_memory(binary, env, data, display):
+    proc = subprocess.Popen([binary, "--data-dir", data], env=dict(env, MENTOREL_FIRST_FRAME="1"),
+                            stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    for line in proc.stderr:
+        if "first frame shown" in line:
+            break
+    time.sleep(0.5)
+    at_start = status(proc.pid, "VmRSS")
+    keys = Keyboard(display)
+    keys.point_at(960, 540)  # with no window manager the keyboard follows the pointer
+    space = 0x20
+    for _ in range(400):
+        keys.press(space)
+        time.sleep(0.02)
+    time.sleep(1.0)
+    rss, peak = status(proc.pid, "VmRSS"), status(proc.pid, "VmHWM")
+    proc.terminate()  # SDL turns the signal into a quit, and the app commits its store as it ends
+    proc.wait(timeout=10)
+    return at_start, rss, peak, saved_dialogue(data)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=11)
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "mentorel"))
+    args = ap.parse_args()
+    display = ":%d" % (90 + os.getpid() % 9)
+    xvfb = start_xvfb(display)
+    env = dict(os.environ, DISPLAY=display)
+    env.pop("SDL_VIDEODRIVER", None)
+    try:
+        data = prepared_data_dir(args.binary)
+        times = [first_frame_ms(args.binary, env, data) for _ in range(args.runs)]
+        print("start to first frame: median %.0f ms over %d runs (min %.0f, max %.0f)" %
+              (statistics.median(times), len(times), min(times), max(times)))
+        start, rss, peak, saved = walk_memory(args.binary, env, data, display)
+        print("resident at the first panel %.1f MB; after walking every panel %.1f MB, peak %.1f MB "
+              "(last break point stored: %s)" % (start, rss, peak, saved[0] if saved else "none"))
+        shutil.rmtree(data, ignore_errors=True)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    main()
