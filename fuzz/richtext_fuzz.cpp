@@ -1,0 +1,47 @@
+// libFuzzer target for the rich-text parser: any bytes parse without fault, and what comes out keeps the
+// parser's promises. Build with clang (see the README's fuzzing note):
+//   cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMENTOREL_FUZZ=ON
+//   cmake --build build-fuzz --target richtext_fuzz && build-fuzz/richtext_fuzz -max_total_time=60
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "scene/richtext.h"
+
+namespace {
+
+bool sameStyle(const scene::TextSpan& a, const scene::TextSpan& b) {
+    return a.color == b.color && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strike == b.strike;
+}
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    scene::ParsedText parsed = scene::parseRichText(text);
+    std::string joined;
+    for (size_t i = 0; i < parsed.spans.size(); ++i) {
+        const scene::TextSpan& s = parsed.spans[i];
+        check(!s.text.empty());                                       // no empty spans
+        if (i > 0) check(!sameStyle(parsed.spans[i - 1], s));        // neighbours in one style are one span
+        joined += s.text;
+    }
+    check(joined.size() <= size);                                    // markup only ever takes bytes away
+    if (parsed.tagsUsed.empty()) check(joined == text);              // with no pair, the text is as written
+    check(scene::plainText(text) == joined);
+    check(parsed.unmatchedTags >= 0);
+    // What is left is a subsequence of the input: the parser removes tags, it never invents text.
+    size_t at = 0;
+    for (char c : joined) {
+        at = text.find(c, at);
+        check(at != std::string_view::npos);
+        ++at;
+    }
+    return 0;
+}
