@@ -2,6 +2,12 @@
 // the window; and the driver's screenshot.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +20,8 @@
 #include "scene/render.h"
 #include "scene/render_input.h"
 #include "scene/render_internal.h"
+
+extern char** environ;
 
 namespace {
 
@@ -662,6 +670,108 @@ TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
 }  // namespace
 
 namespace {
+
+std::vector<std::string> readLines(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::ifstream f(p);
+    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    return lines;
+}
+
+TEST(WindowFrontEnd, WithNoDisplayTheAppSaysSoInOneLineAndRunsHeadless) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-nodisplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream(dir / "in") << "state\nquit\n";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir / "in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string binary = MENTOREL_BINARY, data = (dir / "data").string();
+    std::vector<char*> argv = {binary.data(), const_cast<char*>("--data-dir"), data.data(), nullptr};
+    std::vector<std::string> env;  // the environment without any display
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0)
+            env.push_back(v);
+    }
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto out = readLines(dir / "out"), err = readLines(dir / "err");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].rfind(R"({"dialogue": 0)", 0), 0u) << out[0];
+    int notes = 0;
+    for (const auto& l : err) {
+        if (l.rfind("mentorel: no display", 0) == 0) {
+            ++notes;
+            EXPECT_NE(l.find("; starting headless"), std::string::npos) << l;
+        }
+    }
+    EXPECT_EQ(notes, 1);
+    fs::remove_all(dir);
+}
+
+// Runs the program with `env` added to this process's environment; returns its exit status and stderr.
+std::pair<int, std::vector<std::string>> runApp(const fs::path& dir, const std::vector<std::string>& args,
+                                                const std::vector<std::string>& extraEnv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string binary = MENTOREL_BINARY;
+    std::vector<std::string> argStore = args;
+    std::vector<char*> argv = {binary.data()};
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = extraEnv;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    std::vector<char*> envp;
+    for (auto& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readLines(dir / "err")};
+}
+
+TEST(WindowFrontEnd, OpensAWindowOnAVirtualDisplayAndShowsTheFirstFrame) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (access(xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+    fs::path dir = fs::temp_directory_path() / ("mentorel-window-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string display = ":" + std::to_string(60 + ::getpid() % 30);
+    std::vector<char*> xargv = {const_cast<char*>(xvfb), display.data(), const_cast<char*>("-screen"),
+                                const_cast<char*>("0"), const_cast<char*>("1280x720x24"), const_cast<char*>("-nolisten"),
+                                const_cast<char*>("tcp"), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    ASSERT_EQ(posix_spawn(&server, xvfb, &quiet, nullptr, xargv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) usleep(20000);
+    auto [code, err] = runApp(dir, {"--data-dir", (dir / "data").string()},
+                              {"DISPLAY=" + display, "MENTOREL_FIRST_FRAME=exit"});
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(std::find(err.begin(), err.end(), "mentorel: first frame shown"), err.end());
+    for (const auto& l : err) EXPECT_EQ(l.find("starting headless"), std::string::npos) << l;
+    fs::remove_all(dir);
+}
 
 TEST(DialogueLook, EveryRowFitsThePanelAtThirtyTwoPixelsOrMore) {
     Fixture f;

@@ -1,6 +1,7 @@
 // The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
 #include "scene/render_window.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -43,11 +44,21 @@ std::string oneLine(std::string s) {
 }  // namespace
 
 bool videoAvailable(std::string& why) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+#ifdef __linux__
+    if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        why = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = "no display to open a window on (" + oneLine(SDL_GetError()) + ")";
         return false;
     }
-    if (SDL_GetNumVideoDisplays() > 0) return true;  // left running for the window that follows
+    // SDL falls back to drivers that show nothing; only someone who asks for one by name gets it.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    bool invisible = (driver == "offscreen" || driver == "dummy") && !(chosen && driver == chosen);
+    if (!invisible && SDL_GetNumVideoDisplays() > 0) return true;  // left running for the window that follows
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     why = "no display to open a window on";
     return false;
