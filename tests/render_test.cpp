@@ -559,6 +559,14 @@ nodes:
     press(Key::Backspace);
     EXPECT_EQ(aktifSahneIndexi, 3);
     EXPECT_FALSE(press(Key::W)) << "letters only steer the axes";
+    scene::Node& demo = f.node("Canvas/Tutorial/3").addChild(f.engine->scene().makeNode("Demo"));
+    demo.body.emplace();  // a demo body on the panel: the arrows are the learner's controls now
+    EXPECT_FALSE(press(Key::Right));
+    EXPECT_FALSE(press(Key::Left));
+    EXPECT_EQ(aktifSahneIndexi, 3);
+    EXPECT_TRUE(press(Key::Space));
+    EXPECT_TRUE(press(Key::Left)) << "the next panel has no body";
+    EXPECT_EQ(aktifSahneIndexi, 3);
 
     EXPECT_TRUE(press(Key::Escape));
     EXPECT_TRUE(f.node("Canvas/Menu").activeSelf());

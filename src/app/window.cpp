@@ -34,6 +34,21 @@ scene::Node* panelButton(scene::Engine& engine, const char* name) {
     return nullptr;
 }
 
+// A shown demo body on the panel: the arrow keys then steer the demo (through the axes), not the dialogue.
+bool holdsBody(const scene::Node& n) {
+    if (!n.activeSelf()) return false;
+    if (n.body) return true;
+    for (const auto& c : n.children())
+        if (holdsBody(*c)) return true;
+    return false;
+}
+
+bool arrowsSteerDemo(scene::Engine& engine) {
+    auto* nav = dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
+    scene::Node* panel = nav ? nav->returnActiveScene() : nullptr;
+    return panel && holdsBody(*panel);
+}
+
 scene::Node* shownButtonNamed(scene::Engine& engine, const char* name) {
     scene::Node* found = nullptr;
     engine.scene().forEachNode([&](scene::Node& n) {
@@ -58,6 +73,8 @@ scene::RenderAssets renderAssets(App& app) {
 bool pressKey(scene::Engine& engine, scene::Interaction& ui, scene::Key key) {
     using scene::Key;
     if (!engine.hasScene()) return false;
+    bool arrow = key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+    if (arrow && arrowsSteerDemo(engine)) return false;
     switch (key) {
         case Key::Right:
         case Key::Up:

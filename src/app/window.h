@@ -21,6 +21,6 @@ scene::RenderAssets renderAssets(App& app);
 // What a key does beyond typing and the axes: the arrow keys but Left, Space and Enter tap the shown
 // dialogue panel's "Forward" button, Left and Backspace its "Back" button (each only when a tap on it would
 // reach it), and Escape taps the menu button ("MenuButton"; "MenuCloseButton" while that one is hidden).
-// Returns whether a button was tapped.
+// On a panel with a live demo body the arrow keys only steer the demo. Returns whether a button was tapped.
 bool pressKey(scene::Engine& engine, scene::Interaction& ui, scene::Key key);
 }  // namespace app
