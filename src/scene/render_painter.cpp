@@ -465,12 +465,15 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     SDL_FRect r = view.map(node.rect);
     bool focused = ui.focused.get() == &node;
     if (!node.image) fillRect(r, kFieldFill);
-    float border = (focused ? 4 : 2) * view.scale;
-    Color frame = focused ? kFocus : kFrame;
-    fillRect({r.x, r.y, r.w, border}, frame);
-    fillRect({r.x, r.y + r.h - border, r.w, border}, frame);
-    fillRect({r.x, r.y, border, r.h}, frame);
-    fillRect({r.x + r.w - border, r.y, border, r.h}, frame);
+    // A field with a picture of its own shows a frame only while it has focus.
+    if (focused || !node.image) {
+        float border = (focused ? 4 : 2) * view.scale;
+        Color frame = focused ? kFocus : kFrame;
+        fillRect({r.x, r.y, r.w, border}, frame);
+        fillRect({r.x, r.y + r.h - border, r.w, border}, frame);
+        fillRect({r.x, r.y, border, r.h}, frame);
+        fillRect({r.x + r.w - border, r.y, border, r.h}, frame);
+    }
 
     TextEntry& e = textEntry(&field, const_cast<Node*>(&node));
     int px = toPx(std::clamp(node.rect.h * 0.5f, 24.f, 48.f) * view.scale);
