@@ -4,19 +4,11 @@
 #include <cmath>
 
 #include "scene/node.h"
+#include "scene/registry.h"
 #include "scene/timers.h"
 #include "scene/yaml.h"
 
 namespace scene {
-namespace {
-void onlyKeys(const YamlNode& m, std::initializer_list<const char*> keys, const YamlReader& r, const char* what) {
-    if (!m.isMapping()) r.fail(m, std::string(what) + " must be a mapping");
-    for (const auto& [k, v] : m.entries()) {
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
-            r.fail(v, std::string("unknown ") + what + " key '" + k + "'");
-    }
-}
-}  // namespace
 
 Animator::Animator(const Clock& clock) : clock_(&clock), anchorTime_(clock.time()) {}
 
@@ -82,28 +74,18 @@ std::string shownSprite(const Node& node) {
 }
 
 void readSpriteRenderer(SpriteRenderer& sprite, const YamlNode& map, const YamlReader& r) {
-    onlyKeys(map, {"sprite", "color"}, r, "sprite");
+    r.onlyKeys(map, {"sprite", "color"}, "sprite");
     if (const YamlNode* v = map.find("sprite")) sprite.sprite = r.text(*v, "sprite");
-    if (const YamlNode* v = map.find("color")) {
-        if (!v->isSequence() || (v->items().size() != 3 && v->items().size() != 4))
-            r.fail(*v, "a colour must be a list [r, g, b] or [r, g, b, a] of 0 to 255");
-        uint8_t parts[4] = {0, 0, 0, 255};
-        for (size_t i = 0; i < v->items().size(); ++i) {
-            long long n = r.integer(v->items()[i], "colour");
-            if (n < 0 || n > 255) r.fail(v->items()[i], "a colour part must lie between 0 and 255");
-            parts[i] = static_cast<uint8_t>(n);
-        }
-        sprite.color = {parts[0], parts[1], parts[2], parts[3]};
-    }
+    if (const YamlNode* v = map.find("color")) sprite.color = readColor(*v, r);
 }
 
 void readAnimator(Animator& a, const YamlNode& map, const YamlReader& r) {
-    onlyKeys(map, {"enabled", "states", "state"}, r, "animator");
+    r.onlyKeys(map, {"enabled", "states", "state"}, "animator");
     if (const YamlNode* list = map.find("states")) {
         if (!list->isSequence()) r.fail(*list, "states must be a list");
         a.states.clear();
         for (const auto& item : list->items()) {
-            onlyKeys(item, {"name", "frames", "rate", "loop"}, r, "animation state");
+            r.onlyKeys(item, {"name", "frames", "rate", "loop"}, "animation state");
             AnimationState s;
             s.name = r.text(r.require(item, "name"), "name");
             const YamlNode& frames = r.require(item, "frames");

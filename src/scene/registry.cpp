@@ -41,6 +41,18 @@ bool parseArg(ArgType type, const std::string& text, Arg& out) {
     return false;
 }
 
+Color readColor(const YamlNode& y, const YamlReader& r) {
+    if (!y.isSequence() || (y.items().size() != 3 && y.items().size() != 4))
+        r.fail(y, "a colour must be a list [r, g, b] or [r, g, b, a] of 0 to 255");
+    uint8_t parts[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < y.items().size(); ++i) {
+        long long n = r.integer(y.items()[i], "a colour part");
+        if (n < 0 || n > 255) r.fail(y.items()[i], "a colour part must lie between 0 and 255");
+        parts[i] = static_cast<uint8_t>(n);
+    }
+    return {parts[0], parts[1], parts[2], parts[3]};
+}
+
 Node& FieldContext::resolve(const YamlNode& pathNode) const {
     const std::string& path = reader.text(pathNode, "a node reference");
     Node* n = scene.find(path);

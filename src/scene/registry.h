@@ -194,18 +194,13 @@ struct FieldCodec<ComponentRef<T>> {
     }
     static std::string json(const ComponentRef<T>& v) { return v ? jsonString(v->node().path()) : "null"; }
 };
+// A colour written [r, g, b] or [r, g, b, a], each 0 to 255.
+Color readColor(const YamlNode& y, const YamlReader& r);
+
 template <>
 struct FieldCodec<Color> {
-    static void read(Color& v, const YamlNode& y, const FieldContext& c) {
-        if (!y.isSequence() || (y.items().size() != 3 && y.items().size() != 4))
-            c.reader.fail(y, "a colour must be a list [r, g, b] or [r, g, b, a] of 0 to 255");
-        uint8_t parts[4] = {0, 0, 0, 255};
-        for (size_t i = 0; i < y.items().size(); ++i) FieldCodec<uint8_t>::read(parts[i], y.items()[i], c);
-        v = {parts[0], parts[1], parts[2], parts[3]};
-    }
-    static std::string json(const Color& v) {
-        return JsonArray().num(v.r).num(v.g).num(v.b).num(v.a).done();
-    }
+    static void read(Color& v, const YamlNode& y, const FieldContext& c) { v = readColor(y, c.reader); }
+    static std::string json(const Color& v) { return JsonArray().num(v.r).num(v.g).num(v.b).num(v.a).done(); }
 };
 template <class X>
 struct FieldCodec<std::vector<X>> {

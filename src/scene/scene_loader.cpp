@@ -288,51 +288,36 @@ private:
         return out;
     }
 
-    Color color(const YamlNode& v, const YamlReader& r) const {
-        Color c;
-        FieldContext ctx{r, scene_};
-        FieldCodec<Color>::read(c, v, ctx);
-        return c;
-    }
-
-    static void onlyKeys(const YamlNode& m, std::initializer_list<const char*> keys, const YamlReader& r,
-                         const char* widget) {
-        if (!m.isMapping()) r.fail(m, std::string(widget) + " must be a mapping");
-        for (const auto& [k, v] : m.entries()) {
-            bool known = false;
-            for (const char* key : keys) known = known || k == key;
-            if (!known) r.fail(v, std::string("unknown ") + widget + " key '" + k + "'");
-        }
-    }
+    static Color color(const YamlNode& v, const YamlReader& r) { return readColor(v, r); }
 
     void widgets(Node& n, const YamlNode& desc, const YamlReader& r, const std::string* index) {
         if (const YamlNode* w = desc.find("label")) {
-            onlyKeys(*w, {"text", "color", "maxSize"}, r, "label");
+            r.onlyKeys(*w, {"text", "color", "maxSize"}, "label");
             auto& l = n.label ? *n.label : n.label.emplace();
             if (const YamlNode* v = w->find("text")) l.setText(substitute(r.text(*v, "text"), index));
             if (const YamlNode* v = w->find("color")) l.setColor(color(*v, r));
             if (const YamlNode* v = w->find("maxSize")) l.setMaxSize(static_cast<float>(r.number(*v, "maxSize")));
         }
         if (const YamlNode* w = desc.find("text")) {
-            onlyKeys(*w, {"text", "color", "size"}, r, "text");
+            r.onlyKeys(*w, {"text", "color", "size"}, "text");
             auto& t = n.text ? *n.text : n.text.emplace();
             if (const YamlNode* v = w->find("text")) t.text = substitute(r.text(*v, "text"), index);
             if (const YamlNode* v = w->find("color")) t.color = color(*v, r);
             if (const YamlNode* v = w->find("size")) t.size = static_cast<float>(r.number(*v, "size"));
         }
         if (const YamlNode* w = desc.find("image")) {
-            onlyKeys(*w, {"sprite", "color"}, r, "image");
+            r.onlyKeys(*w, {"sprite", "color"}, "image");
             auto& i = n.image ? *n.image : n.image.emplace();
             if (const YamlNode* v = w->find("sprite")) i.sprite = substitute(r.text(*v, "sprite"), index);
             if (const YamlNode* v = w->find("color")) i.color = color(*v, r);
         }
         if (const YamlNode* w = desc.find("button")) {
-            onlyKeys(*w, {"onClick"}, r, "button");
+            r.onlyKeys(*w, {"onClick"}, "button");
             auto& b = n.button ? *n.button : n.button.emplace();
             if (const YamlNode* v = w->find("onClick")) bindings(n, b.onClick, instanced(*v, index), r, ArgType::None);
         }
         if (const YamlNode* w = desc.find("slider")) {
-            onlyKeys(*w, {"value", "min", "max", "onChange"}, r, "slider");
+            r.onlyKeys(*w, {"value", "min", "max", "onChange"}, "slider");
             auto& s = n.slider ? *n.slider : n.slider.emplace();
             if (const YamlNode* v = w->find("min")) s.min = static_cast<float>(r.number(*v, "min"));
             if (const YamlNode* v = w->find("max")) s.max = static_cast<float>(r.number(*v, "max"));
@@ -341,7 +326,7 @@ private:
                 bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
         }
         if (const YamlNode* w = desc.find("input")) {
-            onlyKeys(*w, {"text", "onSubmit"}, r, "input");
+            r.onlyKeys(*w, {"text", "onSubmit"}, "input");
             auto& i = n.input ? *n.input : n.input.emplace();
             if (const YamlNode* v = w->find("text")) i.text = r.text(*v, "text");
             if (const YamlNode* v = w->find("onSubmit"))
@@ -352,7 +337,7 @@ private:
     void bindings(Node& n, Event& event, const YamlNode& list, const YamlReader& r, ArgType eventArg) {
         if (!list.isSequence()) r.fail(list, "event bindings must be a list");
         for (const auto& b : list.items()) {
-            onlyKeys(b, {"call", "target", "arg"}, r, "binding");
+            r.onlyKeys(b, {"call", "target", "arg"}, "binding");
             bindings_.push_back({n.handle(), &event, &b, r.file, eventArg});
         }
     }

@@ -2,6 +2,7 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -186,6 +187,16 @@ const YamlNode& YamlReader::require(const YamlNode& map, std::string_view key) c
     const YamlNode* v = map.find(key);
     if (!v) fail(map, "missing '" + std::string(key) + "'");
     return *v;
+}
+
+void YamlReader::onlyKeys(const YamlNode& map, std::initializer_list<std::string_view> keys,
+                          std::string_view what) const {
+    if (!map.isMapping()) fail(map, std::string(what) + " must be a mapping");
+    for (const auto& entry : map.entries()) {
+        const std::string& key = entry.first;
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            fail(entry.second, "unknown " + std::string(what) + " key '" + key + "'");
+    }
 }
 
 }  // namespace scene

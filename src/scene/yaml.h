@@ -1,6 +1,7 @@
 #pragma once
 // A small document tree over libyaml, with the line of every node, so that loaders can name the line of a
 // fault. This is the one place that knows which YAML parser the project uses.
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,8 @@ struct YamlReader {
     double number(const YamlNode& n, std::string_view what) const;
     bool boolean(const YamlNode& n, std::string_view what) const;
     const YamlNode& require(const YamlNode& map, std::string_view key) const;
+    // Refuses a mapping with a key outside `keys`; `what` names the mapping in the message.
+    void onlyKeys(const YamlNode& map, std::initializer_list<std::string_view> keys, std::string_view what) const;
 };
 
 }  // namespace scene
