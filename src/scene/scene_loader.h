@@ -2,7 +2,7 @@
 // Scene files: YAML describing nodes, their widgets and components, and widget events bound to component
 // operations. The format:
 //
-//   templates:                     # node specs that `instances` copies, with "{i}" replaced by the index
+//   templates:                     # node descriptions that `instances` copies, with "{i}" replaced by the index
 //     panel: {name: "{i}", ...}
 //   nodes:                         # the top-level nodes, in order
 //     - name: Canvas
