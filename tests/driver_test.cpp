@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/driver.h"
 #include "dialogue/newPanelController.h"
+#include "fixture.h"
 
 namespace {
 
@@ -37,23 +38,7 @@ TEST(DriverTokens, SplitOnBlanksWithQuotesAndEscapes) {
     EXPECT_FALSE(app::tokenize(R"(type X "open)", t, err));
 }
 
-class DriverTest : public ::testing::Test {
-protected:
-    DriverTest() {
-        app::AppOptions o;
-        o.inMemoryStore = true;
-        o.echoLog = false;
-        o.headless = true;
-        app_ = std::make_unique<app::App>(o);
-        driver_ = std::make_unique<app::Driver>(*app_);
-    }
-    std::string run(const std::string& line) {
-        bool quit = false;
-        return driver_->execute(line, quit);
-    }
-    std::unique_ptr<app::App> app_;
-    std::unique_ptr<app::Driver> driver_;
-};
+class DriverTest : public testing_support::MainSceneDriver {};
 
 TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
     EXPECT_EQ(run("frame 2"), R"({"frame": 2})");

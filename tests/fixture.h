@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/driver.h"
 #include "dialogue/newPanelController.h"
 #include "dialogue/script.h"
 #include "scene/engine.h"
@@ -63,6 +64,30 @@ struct Fixture {
         return *c;
     }
     void tap(const std::string& path) { node(path).button->onClick.fire(); }
+};
+
+// The main scene with an in-memory store, driven through the driver's command interpreter.
+class MainSceneDriver : public ::testing::Test {
+protected:
+    MainSceneDriver() {
+        app::AppOptions o;
+        o.inMemoryStore = true;
+        o.echoLog = false;
+        o.headless = true;
+        app_ = std::make_unique<app::App>(o);
+        driver_ = std::make_unique<app::Driver>(*app_);
+    }
+    std::string run(const std::string& line) {
+        bool quit = false;
+        return driver_->execute(line, quit);
+    }
+    scene::Node& node(const std::string& path) {
+        scene::Node* n = app_->engine().scene().find(path);
+        if (!n) throw std::runtime_error("no node at " + path);
+        return *n;
+    }
+    std::unique_ptr<app::App> app_;
+    std::unique_ptr<app::Driver> driver_;
 };
 
 }  // namespace testing_support

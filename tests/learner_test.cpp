@@ -23,25 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainScene : public ::testing::Test {
+class MainScene : public testing_support::MainSceneDriver {
 protected:
-    MainScene() {
-        app::AppOptions o;
-        o.inMemoryStore = true;
-        o.echoLog = false;
-        app_ = std::make_unique<app::App>(o);
-        driver_ = std::make_unique<app::Driver>(*app_);
-    }
-    std::string run(const std::string& line) {
-        bool quit = false;
-        return driver_->execute(line, quit);
-    }
     void ok(const std::string& line) { ASSERT_EQ(run(line), R"({"ok": true})") << line; }
-    scene::Node& node(const std::string& path) {
-        scene::Node* n = app_->engine().scene().find(path);
-        if (!n) throw std::runtime_error("no node at " + path);
-        return *n;
-    }
     bool visible(const std::string& path) { return node(path).activeInHierarchy(); }
     std::string label(const std::string& path) { return node(path).label->text(); }
     // Picks a language on the chooser and steps forward to `panel`.
@@ -50,8 +34,6 @@ protected:
         run("frame");
         while (aktifSahneIndexi < panel) ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
     }
-    std::unique_ptr<app::App> app_;
-    std::unique_ptr<app::Driver> driver_;
 };
 
 TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {

@@ -583,24 +583,8 @@ nodes:
 
 // ------------------------------------------------------------------------------ the main scene and the driver
 
-class MainSceneShots : public ::testing::Test {
+class MainSceneShots : public testing_support::MainSceneDriver {
 protected:
-    MainSceneShots() {
-        app::AppOptions o;
-        o.inMemoryStore = true;
-        o.echoLog = false;
-        app_ = std::make_unique<app::App>(o);
-        driver_ = std::make_unique<app::Driver>(*app_);
-    }
-    std::string run(const std::string& line) {
-        bool quit = false;
-        return driver_->execute(line, quit);
-    }
-    scene::Node& node(const std::string& path) {
-        scene::Node* n = app_->engine().scene().find(path);
-        if (!n) throw std::runtime_error("no node at " + path);
-        return *n;
-    }
     scene::OffscreenRenderer& renderer() {
         if (!renderer_) renderer_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
         renderer_->draw();
@@ -609,8 +593,6 @@ protected:
     Color centreTop(const scene::Node& n) {
         return renderer().pixel(static_cast<int>(n.rect.x + n.rect.w / 2), static_cast<int>(n.rect.y + 3));
     }
-    std::unique_ptr<app::App> app_;
-    std::unique_ptr<app::Driver> driver_;
     std::unique_ptr<scene::OffscreenRenderer> renderer_;
 };
 
