@@ -161,11 +161,12 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
 
         // Child 1: the title.
         scene::Node& title = n.addChild(tree.scene().makeNode("Title"));
-        title.rect = {cell.x + 8, cell.y + 6, cell.w - 16 - kMarker, cell.h - 12};
+        // Under the marker's row the title has the tile's whole width, which long single words need.
+        title.rect = {cell.x + 6, cell.y + kMarker + 6, cell.w - 12, cell.h - kMarker - 12};
         title.label.emplace();
         title.label->setText(turkish ? t.nameTr : t.nameEn);
         title.label->setColor({255, 255, 255, 255});
-        title.label->setMaxSize(isRoot || isSection ? 24 : 20);
+        title.label->setMaxSize(isRoot || isSection ? 22 : 20);
 
         // Child 2: the learned marker, painted green by the tree refresh.
         addImage(n, "Learned", {cell.x + cell.w - kMarker - 4, cell.y + 4, kMarker, kMarker}, "tree-learned",
