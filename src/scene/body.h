@@ -4,6 +4,7 @@
 // out at its next fixed step and writes back where the body went. Quantities are in physics units: metres,
 // metres per second, newtons; angles in degrees. Node positions are canvas pixels (y up), kPixelsPerMetre
 // of them to a metre.
+#include <utility>
 #include <string>
 
 #include "scene/math.h"
@@ -47,31 +48,7 @@ public:
 
     BodyType type() const { return settings.type; }
 
-    // A continuous force or torque: everything added before a step acts during that step, then it is gone.
-    // Only dynamic bodies respond.
-    void addForce(Vec2 newtons) {
-        force_.x += newtons.x;
-        force_.y += newtons.y;
-    }
-    void addTorque(float newtonMetres) { torque_ += newtonMetres; }
-    // Takes effect at once for velocity(); the world sets it before its next step.
-    void setVelocity(Vec2 metresPerSecond) {
-        velocity_ = metresPerSecond;
-        velocityPending_ = true;
-    }
-    // Moves the body to `metres` during the next step, sweeping through what lies between (a kinematic body
-    // pushes dynamic ones aside); its velocity stays as it was. A later call before that step replaces it.
-    void moveTo(Vec2 metres) {
-        moveTarget_ = metres;
-        movePending_ = true;
-    }
-
-    // As of the last step (or the last setVelocity).
-    Vec2 position() const { return position_; }
-    Vec2 velocity() const { return velocity_; }
-    float angularVelocity() const { return angularVelocity_; }  // degrees per second, counter-clockwise
-
-    // For the physics world: what is pending, taken once per step, and the state it writes back.
+    // For the physics world: what is pending, taken once per step.
     struct Pending {
         Vec2 force;
         float torque = 0;
@@ -80,13 +57,32 @@ public:
         bool move = false;
         Vec2 moveTarget;
     };
-    Pending takePending() {
-        Pending p{force_, torque_, velocityPending_, velocity_, movePending_, moveTarget_};
-        force_ = {};
-        torque_ = 0;
-        velocityPending_ = movePending_ = false;
-        return p;
+
+    // A continuous force or torque: everything added before a step acts during that step, then it is gone.
+    // Only dynamic bodies respond.
+    void addForce(Vec2 newtons) {
+        pending_.force.x += newtons.x;
+        pending_.force.y += newtons.y;
     }
+    void addTorque(float newtonMetres) { pending_.torque += newtonMetres; }
+    // Takes effect at once for velocity(); the world sets it before its next step.
+    void setVelocity(Vec2 metresPerSecond) {
+        pending_.velocity = velocity_ = metresPerSecond;
+        pending_.setVelocity = true;
+    }
+    // Moves the body to `metres` during the next step, sweeping through what lies between (a kinematic body
+    // pushes dynamic ones aside); its velocity stays as it was. A later call before that step replaces it.
+    void moveTo(Vec2 metres) {
+        pending_.moveTarget = metres;
+        pending_.move = true;
+    }
+
+    // As of the last step (or the last setVelocity).
+    Vec2 position() const { return position_; }
+    Vec2 velocity() const { return velocity_; }
+    float angularVelocity() const { return angularVelocity_; }  // degrees per second, counter-clockwise
+
+    Pending takePending() { return std::exchange(pending_, {}); }
     void writeBack(Vec2 position, Vec2 velocity, float angularVelocityDegrees) {
         position_ = position;
         velocity_ = velocity;
@@ -101,13 +97,9 @@ public:
     }
 
 private:
-    Vec2 force_;
-    float torque_ = 0;
-    bool velocityPending_ = false;
-    Vec2 velocity_;
-    bool movePending_ = false;
-    Vec2 moveTarget_;
+    Pending pending_;
     Vec2 position_;
+    Vec2 velocity_;
     float angularVelocity_ = 0;
 };
 

@@ -401,7 +401,7 @@ void Painter::drawLabel(Node& node, const Viewport& view) {
             req.v = centred ? VAlign::Middle : VAlign::Top;
             e.layout = layoutText(fonts_, parseRichText(label.text()).spans, req);
             e.image = renderLayout(fonts_, e.layout);
-        e.tintValid = false;
+            e.tintValid = false;
             e.text = label.text();
             e.size = label.maxSize();
             e.w = w;
