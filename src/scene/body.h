@@ -4,8 +4,8 @@
 // out at its next fixed step and writes back where the body went. Quantities are in physics units: metres,
 // metres per second, newtons; angles in degrees. Node positions are canvas pixels (y up), kPixelsPerMetre
 // of them to a metre.
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "scene/math.h"
 
