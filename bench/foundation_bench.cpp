@@ -1,5 +1,6 @@
 // Start-up, frame, commit and memory figures of the headless app. Run with
-//   build/mentorel_bench --benchmark_filter=Foundation --benchmark_repetitions=5 --benchmark_report_aggregates_only
+//   build/mentorel_bench --benchmark_filter=Foundation --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -79,7 +80,10 @@ void BM_FoundationWalkPeakMemory(benchmark::State& state) {
         app::App a(headless());
         for (int panel = 0; panel < 393; ++panel) {
             a.frame();
-            a.engine().scene().find("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward")->button->onClick.fire();
+            a.engine()
+                .scene()
+                .find("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward")
+                ->button->onClick.fire();
         }
         a.frame();
     }

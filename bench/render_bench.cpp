@@ -2,7 +2,8 @@
 // included: a steady frame (nothing drawn changes, so the renderer leaves the surface as it is) and a full
 // repaint (every pixel drawn again, as when anything on screen moves) on a dialogue panel, on the topic tree
 // with every topic learned and on the menu; a page turn (a new text laid out); a cold first frame. Run with
-//   build/mentorel_bench --benchmark_filter=Render --benchmark_repetitions=5 --benchmark_report_aggregates_only
+//   build/mentorel_bench --benchmark_filter=Render --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -49,7 +50,9 @@ struct Screen {
     }
 };
 
-void onPanel(Screen& s) { s.settle(); }
+void onPanel(Screen& s) {
+    s.settle();
+}
 
 void onTree(Screen& s) {
     for (const auto& t : s.app->engine().service<const topics::Catalogue>()->topics) {

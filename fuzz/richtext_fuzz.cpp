@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string joined;
     for (size_t i = 0; i < parsed.spans.size(); ++i) {
         const scene::TextSpan& s = parsed.spans[i];
-        check(!s.text.empty());                                       // no empty spans
-        if (i > 0) check(!sameStyle(parsed.spans[i - 1], s));        // neighbours in one style are one span
+        check(!s.text.empty());                                // no empty spans
+        if (i > 0) check(!sameStyle(parsed.spans[i - 1], s));  // neighbours in one style are one span
         joined += s.text;
     }
-    check(joined.size() <= size);                                    // markup only ever takes bytes away
-    if (parsed.tagsUsed.empty()) check(joined == text);              // with no pair, the text is as written
+    check(joined.size() <= size);                        // markup only ever takes bytes away
+    if (parsed.tagsUsed.empty()) check(joined == text);  // with no pair, the text is as written
     check(scene::plainText(text) == joined);
     check(parsed.unmatchedTags >= 0);
     // What is left is a subsequence of the input: the parser removes tags, it never invents text.

@@ -16,20 +16,84 @@ using testing_support::courseScript;
 
 // Lesson starts in script order, panel: topics (topic 0 starts at 9 early in the course).
 const std::map<int, std::vector<int>> kLessons = {
-    {9, {0}},         {12, {5}},         {13, {3, 4}},       {15, {6, 7}},   {23, {10, 11}}, {24, {9}},
-    {26, {12}},       {28, {13, 14}},    {32, {15, 16, 17}}, {42, {29, 30, 31, 32, 33}},      {50, {36}},
-    {57, {38, 39}},   {63, {41, 42}},    {77, {44}},         {83, {45}},     {85, {46}},     {88, {47}},
-    {99, {35}},       {100, {48}},       {101, {49}},        {105, {50}},    {115, {56}},    {118, {58}},
-    {125, {59}},      {128, {60}},       {130, {61}},        {136, {62}},    {140, {63}},    {144, {64, 68}},
-    {147, {67}},      {150, {65}},       {152, {66}},        {156, {51}},    {158, {52}},    {160, {54, 55}},
-    {163, {53}},      {165, {57, 82, 84, 85, 86}},           {170, {83}},    {173, {18}},    {182, {19}},
-    {189, {20}},      {194, {21}},       {196, {22}},        {199, {23, 28}}, {201, {24}},   {204, {25}},
-    {212, {26, 27}},  {215, {72}},       {221, {73}},        {225, {78}},    {227, {79}},    {230, {99}},
-    {240, {100}},     {247, {101}},      {254, {69}},        {256, {70}},    {258, {71}},    {260, {80}},
-    {262, {81}},      {264, {90}},       {269, {93}},        {271, {91, 92}}, {273, {94, 96}}, {276, {95}},
-    {280, {97}},      {286, {74}},       {289, {75}},        {292, {76}},    {295, {77}},    {300, {87}},
-    {305, {88}},      {313, {107}},      {317, {108}},       {322, {102}},   {327, {103}},   {333, {105}},
-    {340, {104}},     {345, {106}},
+    {9, {0}},
+    {12, {5}},
+    {13, {3, 4}},
+    {15, {6, 7}},
+    {23, {10, 11}},
+    {24, {9}},
+    {26, {12}},
+    {28, {13, 14}},
+    {32, {15, 16, 17}},
+    {42, {29, 30, 31, 32, 33}},
+    {50, {36}},
+    {57, {38, 39}},
+    {63, {41, 42}},
+    {77, {44}},
+    {83, {45}},
+    {85, {46}},
+    {88, {47}},
+    {99, {35}},
+    {100, {48}},
+    {101, {49}},
+    {105, {50}},
+    {115, {56}},
+    {118, {58}},
+    {125, {59}},
+    {128, {60}},
+    {130, {61}},
+    {136, {62}},
+    {140, {63}},
+    {144, {64, 68}},
+    {147, {67}},
+    {150, {65}},
+    {152, {66}},
+    {156, {51}},
+    {158, {52}},
+    {160, {54, 55}},
+    {163, {53}},
+    {165, {57, 82, 84, 85, 86}},
+    {170, {83}},
+    {173, {18}},
+    {182, {19}},
+    {189, {20}},
+    {194, {21}},
+    {196, {22}},
+    {199, {23, 28}},
+    {201, {24}},
+    {204, {25}},
+    {212, {26, 27}},
+    {215, {72}},
+    {221, {73}},
+    {225, {78}},
+    {227, {79}},
+    {230, {99}},
+    {240, {100}},
+    {247, {101}},
+    {254, {69}},
+    {256, {70}},
+    {258, {71}},
+    {260, {80}},
+    {262, {81}},
+    {264, {90}},
+    {269, {93}},
+    {271, {91, 92}},
+    {273, {94, 96}},
+    {276, {95}},
+    {280, {97}},
+    {286, {74}},
+    {289, {75}},
+    {292, {76}},
+    {295, {77}},
+    {300, {87}},
+    {305, {88}},
+    {313, {107}},
+    {317, {108}},
+    {322, {102}},
+    {327, {103}},
+    {333, {105}},
+    {340, {104}},
+    {345, {106}},
 };
 const int kSections[] = {1, 2, 8, 34, 37, 40, 43, 89, 98};
 
@@ -37,14 +101,15 @@ TEST(Course, MarkupAppearsOnExactlyTheRowsThatCarryIt) {
     const auto& s = *courseScript();
     // row -> tags, per language; every other row carries none.
     const std::map<int, std::set<std::string>> tr = {
-        {11, {"color"}}, {12, {"color"}}, {13, {"color"}},  {16, {"color"}},  {29, {"color"}},
-        {77, {"color"}}, {79, {"color"}}, {98, {"b"}},      {307, {"color"}}, {310, {"color", "b", "i", "s"}},
+        {11, {"color"}}, {12, {"color"}}, {13, {"color"}}, {16, {"color"}},  {29, {"color"}},
+        {77, {"color"}}, {79, {"color"}}, {98, {"b"}},     {307, {"color"}}, {310, {"color", "b", "i", "s"}},
         {328, {"color"}}};
     const std::map<int, std::set<std::string>> en = {{98, {"b"}}, {310, {"color", "b", "s"}}};
     const std::set<int> codeBoth = {13, 16, 18, 267, 293, 308, 310, 315, 329};
     for (int row = 0; row < 393; ++row) {
         for (bool turkish : {false, true}) {
-            const std::string& text = turkish ? s.tr[static_cast<size_t>(row)] : s.en[static_cast<size_t>(row)];
+            const std::string& text =
+                turkish ? s.tr[static_cast<size_t>(row)] : s.en[static_cast<size_t>(row)];
             auto parsed = scene::parseRichText(text);
             std::set<std::string> used(parsed.tagsUsed.begin(), parsed.tagsUsed.end());
             const auto& table = turkish ? tr : en;
@@ -81,17 +146,31 @@ TEST(Course, RowsArePhoneSizedAndTheNameRowsAreRestsOfRows) {
     // Turkish is written with its own letters.
     std::string all;
     for (const auto& t : s.tr) all += t;
-    for (const char* letter : {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"}) EXPECT_NE(all.find(letter), std::string::npos) << letter;
+    for (const char* letter : {"ç", "ğ", "ı", "İ", "ö", "ş", "ü"})
+        EXPECT_NE(all.find(letter), std::string::npos) << letter;
 }
 
 TEST(Course, FixedKeysSitAtTheirPositionsAndNoKeyCollides) {
     const auto& c = *courseCatalogue();
-    const std::map<int, std::string> fixed = {
-        {106, "Quest Line"}, {99, "Movement2"}, {100, "Movement3"}, {101, "Movement4"},
-        {48, "Movement/Translate 100"}, {107, "Routines"}, {108, "Invoke"}, {38, "Vector3 60"},
-        {2, "SceneObjects 14"}, {1, "Components 9"}, {12, "LifecycleHooks 31"}, {56, "UI"},
-        {9, "PhysicsBody 24"}, {35, "Transform(Class)"}, {57, "Audio"}, {40, "Time 62"},
-        {43, "Input Class 76"}, {49, "SceneLoader Class 104"}, {98, "MBK"}};
+    const std::map<int, std::string> fixed = {{106, "Quest Line"},
+                                              {99, "Movement2"},
+                                              {100, "Movement3"},
+                                              {101, "Movement4"},
+                                              {48, "Movement/Translate 100"},
+                                              {107, "Routines"},
+                                              {108, "Invoke"},
+                                              {38, "Vector3 60"},
+                                              {2, "SceneObjects 14"},
+                                              {1, "Components 9"},
+                                              {12, "LifecycleHooks 31"},
+                                              {56, "UI"},
+                                              {9, "PhysicsBody 24"},
+                                              {35, "Transform(Class)"},
+                                              {57, "Audio"},
+                                              {40, "Time 62"},
+                                              {43, "Input Class 76"},
+                                              {49, "SceneLoader Class 104"},
+                                              {98, "MBK"}};
     for (const auto& [pos, key] : fixed) EXPECT_EQ(c.topics[static_cast<size_t>(pos)].key, key) << pos;
     std::set<std::string> keys;
     for (const auto& t : c.topics) {
@@ -157,7 +236,8 @@ TEST(Course, EveryTopicIsUnlockedByItsLessonAndLearnedOnceWithinIt) {
             EXPECT_LE(row, lessonEnd.at(last)) << "section " << t;
             int first = 999;
             for (size_t m = 0; m < c.topics.size(); ++m)
-                if (c.topics[m].branch == t && m != 106) first = std::min(first, start.at(static_cast<int>(m)));
+                if (c.topics[m].branch == t && m != 106)
+                    first = std::min(first, start.at(static_cast<int>(m)));
             EXPECT_LE(unlockedAt.at(t), first) << "section " << t;
         } else {
             EXPECT_GE(row, start.at(t)) << t;
@@ -211,8 +291,8 @@ TEST(Course, LoadingRefusesBrokenFilesNamingTheIdAndTheFault) {
     }
     EXPECT_EQ(dialogue::parseScript(good, "dialogue.yaml")->en.size(), 393u);
     try {
-        topics::parseCatalogue("- id: 0\n  key: savedDialogue\n  name: {en: a, tr: b}\n  info: {en: a, tr: b}\n",
-                               "topics.yaml");
+        topics::parseCatalogue(
+            "- id: 0\n  key: savedDialogue\n  name: {en: a, tr: b}\n  info: {en: a, tr: b}\n", "topics.yaml");
         ADD_FAILURE();
     } catch (const scene::LoadError& e) {
         EXPECT_NE(std::string(e.what()).find("topic 0: the key 'savedDialogue' is a fixed store key"),
@@ -238,7 +318,8 @@ TEST(Course, AWalkThroughTheMainSceneShowsARowOnEveryPanelInBothLanguages) {
             const std::string& shown = f.node(path + "/Text").label->text();
             ASSERT_FALSE(shown.empty()) << panel;
             if (panel != 345 && panel != 382) {
-                EXPECT_EQ(shown, language ? s.tr[static_cast<size_t>(panel)] : s.en[static_cast<size_t>(panel)]);
+                EXPECT_EQ(shown,
+                          language ? s.tr[static_cast<size_t>(panel)] : s.en[static_cast<size_t>(panel)]);
             }
             f.tap(path + "/Forward");
         }

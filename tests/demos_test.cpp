@@ -60,7 +60,9 @@ nodes:
          thiswillbeparent: Drops}
 )";
 
-size_t copies(Fixture& f) { return f.node("Drops").childCount(); }
+size_t copies(Fixture& f) {
+    return f.node("Drops").childCount();
+}
 
 TEST(Spawner, ColumnsRunFrom100To1819AndOnlyTheFirstThreeTemplatesAreCopied) {
     Fixture f;
@@ -143,7 +145,8 @@ nodes:
     struct Case {
         double x, y, z;
         const char* text;
-    } cases[] = {{12.4, 35.0, 6.6, "Current Values: (12, 35, 7)"}, {359.6, 120.5, 0.2, "Current Values: (360, 121, 0)"}};
+    } cases[] = {{12.4, 35.0, 6.6, "Current Values: (12, 35, 7)"},
+                 {359.6, 120.5, 0.2, "Current Values: (360, 121, 0)"}};
     for (const Case& c : cases) {
         f.node("Cube").rotation = scene::Quaternion::fromEuler(c.x, c.y, c.z) * undo;
         f.node("Plain").rotation = f.node("Cube").rotation;
@@ -165,8 +168,8 @@ TEST(Rotation, EulerReadBackInvertsTheTurnOrderAndFoldsTheGimbalCaseIntoY) {
     struct Case {
         double x, y, z, ex, ey, ez;
     } cases[] = {
-        {10, 20, 30, 10, 20, 30},  {300, 200, 100, 300, 200, 100}, {-10, 370, 0, 350, 10, 0},
-        {90, 30, 10, 90, 20, 0},   {270, 30, 10, 270, 40, 0},       {180, 0, 0, 0, 180, 180},
+        {10, 20, 30, 10, 20, 30}, {300, 200, 100, 300, 200, 100}, {-10, 370, 0, 350, 10, 0},
+        {90, 30, 10, 90, 20, 0},  {270, 30, 10, 270, 40, 0},      {180, 0, 0, 0, 180, 180},
     };
     for (const Case& c : cases) {
         scene::Vec3 e = scene::Quaternion::fromEuler(c.x, c.y, c.z).euler();
@@ -208,7 +211,8 @@ TEST(HairChange, ShowsExactlyTheChosenElementAndIgnoresAnIndexOutsideTheSet) {
         Fixture f;
         f.load(kHair);
         f.component<demos::HairChange>("Head").ChangeHair(c.num);
-        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(f.node("Head/H" + std::to_string(i)).activeSelf(), c.shown[i]) << c.num;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(f.node("Head/H" + std::to_string(i)).activeSelf(), c.shown[i]) << c.num;
         EXPECT_EQ(f.log.all().size(), c.logged ? 1u : 0u) << c.num;
     }
     Fixture f;
@@ -330,8 +334,12 @@ nodes:
         const char* locale;
         float value;
         const char* text;
-    } cases[] = {{"C", 1, "My HP:1"},          {"C", 0.25f, "My HP:0.25"},           {"en_US.UTF-8", 0.1f, "My HP:0.1"},
-                 {"tr_TR.UTF-8", 0.5f, "My HP:0,5"}, {"tr_TR.UTF-8", 100, "My HP:100"}, {"tr_TR.UTF-8", 33.333333f, "My HP:33,33333"}};
+    } cases[] = {{"C", 1, "My HP:1"},
+                 {"C", 0.25f, "My HP:0.25"},
+                 {"en_US.UTF-8", 0.1f, "My HP:0.1"},
+                 {"tr_TR.UTF-8", 0.5f, "My HP:0,5"},
+                 {"tr_TR.UTF-8", 100, "My HP:100"},
+                 {"tr_TR.UTF-8", 33.333333f, "My HP:33,33333"}};
     for (const Case& c : cases) {
         LcAll locale(c.locale);
         Fixture f;

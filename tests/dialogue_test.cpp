@@ -36,13 +36,17 @@ nodes:
 class DialogueTest : public ::testing::Test {
 protected:
     void start() { f.load(panelScene()); }
-    dialogue::newPanelController& nav() { return f.component<dialogue::newPanelController>("Canvas/Tutorial"); }
+    dialogue::newPanelController& nav() {
+        return f.component<dialogue::newPanelController>("Canvas/Tutorial");
+    }
     int shownPanels() {
         int n = 0;
         for (auto& p : f.node("Canvas/Tutorial").children()) n += p->activeSelf() ? 1 : 0;
         return n;
     }
-    std::string text(int panel) { return f.node("Canvas/Tutorial/" + std::to_string(panel) + "/Text").label->text(); }
+    std::string text(int panel) {
+        return f.node("Canvas/Tutorial/" + std::to_string(panel) + "/Text").label->text();
+    }
     Fixture f;
 };
 

@@ -1,4 +1,6 @@
 // The headless driver's contract, through its command interpreter and through a real process on a pipe.
+#include "app/driver.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "app/driver.h"
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
 
@@ -51,7 +52,8 @@ TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
     EXPECT_NE(state.find(R"("reloads": 0)"), std::string::npos) << state;
 
     std::string dump = run("dump Canvas/Tutorial/1 1");
-    EXPECT_EQ(dump.rfind(R"({"node": {"name": "1", "tag": "", "active": true, "visible": true)", 0), 0u) << dump;
+    EXPECT_EQ(dump.rfind(R"({"node": {"name": "1", "tag": "", "active": true, "visible": true)", 0), 0u)
+        << dump;
     EXPECT_NE(dump.find(R"("components": ["MultiLanguage"])"), std::string::npos) << dump;
     EXPECT_NE(dump.find(R"("button": {"listeners": )"), std::string::npos) << dump;
     EXPECT_EQ(run("dump Canvas/Tutorial/1").find("children"), std::string::npos);
@@ -72,7 +74,8 @@ TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
 
     for (int i = 0; i < 9; ++i) run("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
     // Panels 8 and 9 unlock and teach the tree's title topic through their forward buttons.
-    EXPECT_EQ(run("prefs"), R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "savedDialogue": 10}})");
+    EXPECT_EQ(run("prefs"),
+              R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "savedDialogue": 10}})");
     EXPECT_EQ(run("log"), R"({"log": ["Array Dolduruldu"]})");
     EXPECT_EQ(run("log"), R"({"log": []})");
     EXPECT_EQ(run("links"), R"({"links": []})");
@@ -115,7 +118,8 @@ TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {
 std::vector<std::string> runProgram(const std::string& args, const std::string& commands) {
     fs::path input = fs::temp_directory_path() / ("mentorel-driver-in-" + std::to_string(getpid()));
     std::ofstream(input) << commands;
-    std::string cmd = std::string(MENTOREL_BINARY) + " --headless " + args + " < " + input.string() + " 2>/dev/null";
+    std::string cmd =
+        std::string(MENTOREL_BINARY) + " --headless " + args + " < " + input.string() + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     std::vector<std::string> lines;
     std::array<char, 65536> buf{};
@@ -144,8 +148,9 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
     ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
     EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
-    EXPECT_EQ(second[1], R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
-                         R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
+    EXPECT_EQ(second[1],
+              R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
+              R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
     fs::remove_all(dir);
 }
@@ -153,7 +158,8 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
 TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
     fs::path scene = fs::temp_directory_path() / ("mentorel-bad-scene-" + std::to_string(getpid()) + ".yaml");
     std::ofstream(scene) << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
-    std::string cmd = std::string(MENTOREL_BINARY) + " --headless --scene " + scene.string() + " < /dev/null 2>&1";
+    std::string cmd =
+        std::string(MENTOREL_BINARY) + " --headless --scene " + scene.string() + " < /dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};

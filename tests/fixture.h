@@ -40,7 +40,8 @@ struct Fixture {
         engine = std::make_unique<scene::Engine>(registry, store, log, links);
         engine->provide<const dialogue::Script>(courseScript());
         engine->provide<const topics::Catalogue>(courseCatalogue());
-        engine->setSceneFactory([this](scene::Engine& e, int) { return scene::loadSceneText(e, yaml, "fixture.yaml"); });
+        engine->setSceneFactory(
+            [this](scene::Engine& e, int) { return scene::loadSceneText(e, yaml, "fixture.yaml"); });
     }
     ~Fixture() { engine.reset(); }
 

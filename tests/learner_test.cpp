@@ -32,7 +32,8 @@ protected:
     void startAndWalkTo(int panel) {
         ok("tap Canvas/FirstLaunchChooser/English");
         run("frame");
-        while (aktifSahneIndexi < panel) ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        while (aktifSahneIndexi < panel)
+            ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
     }
 };
 
@@ -99,7 +100,9 @@ TEST_F(MainScene, TheMenuButtonWaitsForTheIntroductionAndHidesOnTheTimedLessons)
 
 TEST_F(MainScene, ALessonUnlocksATopicTheMenuCountsItAndTheTreeJumpsBackToItsLesson) {
     startAndWalkTo(11);
-    EXPECT_EQ(run("prefs"), R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, "savedDialogue": 10}})");
+    EXPECT_EQ(
+        run("prefs"),
+        R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, "savedDialogue": 10}})");
 
     ok("tap Canvas/TopBar/MenuButton");
     EXPECT_EQ(node("Canvas/Menu/LearnedSlider").slider->value, 0) << "the count from before this refresh";
@@ -146,7 +149,8 @@ TEST_F(MainScene, TheProfileTakesANameAndTheMenuOpensTheBoardTheStoreTheContacts
     ok("tap Canvas/Menu/ProgressButton");
     EXPECT_TRUE(visible("Canvas/Progress"));
     for (int m = 0; m < 8; ++m)
-        EXPECT_EQ(node("Canvas/Progress/Milestone" + std::to_string(m)).image->color, (scene::Color{90, 90, 90, 255}));
+        EXPECT_EQ(node("Canvas/Progress/Milestone" + std::to_string(m)).image->color,
+                  (scene::Color{90, 90, 90, 255}));
     ok("tap Canvas/Progress/CloseButton");
 
     ok("tap Canvas/Menu/StoreButton");
@@ -158,16 +162,18 @@ TEST_F(MainScene, TheProfileTakesANameAndTheMenuOpensTheBoardTheStoreTheContacts
     ok("tap Canvas/Menu/PhotoButton");
     const std::string store = "https://play.google.com/store/apps/details?id=com.tavrinox.mentorel";
     scene::JsonArray urls;
-    for (const auto& u : {store, store,
-                          std::string("https://mail.google.com/mail/u/0/?view=cm&fs=1&tf=&to=contact@tavrinox.example"
-                                      "&su=Hello%20Tavrinox&body=Contact%20with%20us"),
-                          std::string("https://www.facebook.com/groups/tavrinox"),
-                          std::string("https://www.instagram.com/tavrinox")})
+    for (const auto& u :
+         {store, store,
+          std::string("https://mail.google.com/mail/u/0/?view=cm&fs=1&tf=&to=contact@tavrinox.example"
+                      "&su=Hello%20Tavrinox&body=Contact%20with%20us"),
+          std::string("https://www.facebook.com/groups/tavrinox"),
+          std::string("https://www.instagram.com/tavrinox")})
         urls.str(u);
     EXPECT_EQ(run("links"), scene::JsonObject().raw("links", urls.done()).done());
 
-    EXPECT_EQ(run("ads"),
-              R"({"ads": {"initialised": true, "gameId": "0000000", "testMode": true, "listeners": 1, "shown": []}})");
+    EXPECT_EQ(
+        run("ads"),
+        R"({"ads": {"initialised": true, "gameId": "0000000", "testMode": true, "listeners": 1, "shown": []}})");
     run("log");
     ok("tap Canvas/TopBar/AdButton");
     ok("ads ready video");
@@ -217,8 +223,8 @@ std::vector<std::string> launch(const fs::path& dir, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string binary = MENTOREL_BINARY, dataDir = dir.string();
-    std::vector<char*> argv = {binary.data(), const_cast<char*>("--headless"), const_cast<char*>("--data-dir"),
-                               dataDir.data(), nullptr};
+    std::vector<char*> argv = {binary.data(), const_cast<char*>("--headless"),
+                               const_cast<char*>("--data-dir"), dataDir.data(), nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -234,8 +240,12 @@ std::vector<std::string> launch(const fs::path& dir, const std::vector<std::stri
     return lines;
 }
 
-bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
-std::string textIs(const std::string& row) { return R"("label": {"text": )" + scene::jsonString(row); }
+bool has(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+}
+std::string textIs(const std::string& row) {
+    return R"("label": {"text": )" + scene::jsonString(row);
+}
 
 TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-learner-" + std::to_string(getpid()));
@@ -245,8 +255,14 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     for (int k = 0; k < 11; ++k) walk.push_back("tap Canvas/Tutorial/" + std::to_string(k) + "/Forward");
 
     // 1. A fresh install: the chooser, an empty store. Turkish reloads the scene in Turkish.
-    std::vector<std::string> first = {"prefs", "dump Canvas/FirstLaunchChooser", "tap Canvas/FirstLaunchChooser/Turkish",
-                                      "frame 2", "state", "prefs", "dump Canvas/Tutorial/0/Text", "find firstOpenSavedPrefs"};
+    std::vector<std::string> first = {"prefs",
+                                      "dump Canvas/FirstLaunchChooser",
+                                      "tap Canvas/FirstLaunchChooser/Turkish",
+                                      "frame 2",
+                                      "state",
+                                      "prefs",
+                                      "dump Canvas/Tutorial/0/Text",
+                                      "find firstOpenSavedPrefs"};
     first.insert(first.end(), walk.begin(), walk.end());
     first.push_back("quit");
     auto out = launch(dir, first);
@@ -260,10 +276,11 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     EXPECT_EQ(out.back(), "exit 0");
 
     // 2. Turkish again, no chooser, progress kept; "Reset Progress" empties the store and shows the chooser.
-    auto second = launch(dir, {"frame", "state", "find ChangeToLanguage", "dump Canvas/Tutorial/10/Text",
-                               "dump Canvas/Menu/Reset", "tap Canvas/Tutorial/10/Forward", "tap Canvas/TopBar/MenuButton",
-                               "tap Canvas/Menu/Reset", "frame", "frame", "prefs", "dump Canvas/FirstLaunchChooser",
-                               "dump Canvas/Tutorial/0/Text", "quit"});
+    auto second =
+        launch(dir, {"frame", "state", "find ChangeToLanguage", "dump Canvas/Tutorial/10/Text",
+                     "dump Canvas/Menu/Reset", "tap Canvas/Tutorial/10/Forward",
+                     "tap Canvas/TopBar/MenuButton", "tap Canvas/Menu/Reset", "frame", "frame", "prefs",
+                     "dump Canvas/FirstLaunchChooser", "dump Canvas/Tutorial/0/Text", "quit"});
     ASSERT_EQ(second.size(), 15u);
     EXPECT_TRUE(has(second[1], R"("dialogue": 10)")) << second[1];
     EXPECT_EQ(second[2], R"({"paths": ["Canvas/Language"]})") << "the chooser is gone";
@@ -275,8 +292,9 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     EXPECT_TRUE(has(second[12], textIs(script.en[0]))) << "back at the start, in English: " << second[12];
 
     // 3. The chooser until a language is picked: the store is emptied again; English needs no reload.
-    auto third = launch(dir, {"prefs", "dump Canvas/FirstLaunchChooser", "frame", "dump Canvas/Tutorial/0/Text",
-                              "tap Canvas/FirstLaunchChooser/English", "frame", "state", "prefs", "quit"});
+    auto third =
+        launch(dir, {"prefs", "dump Canvas/FirstLaunchChooser", "frame", "dump Canvas/Tutorial/0/Text",
+                     "tap Canvas/FirstLaunchChooser/English", "frame", "state", "prefs", "quit"});
     ASSERT_EQ(third.size(), 10u);
     EXPECT_EQ(third[0], R"({"prefs": {}})");
     EXPECT_TRUE(has(third[1], R"("visible": true)")) << third[1];

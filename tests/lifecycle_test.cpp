@@ -34,7 +34,9 @@ class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gJournal = &journal;
-        f.registry.add<Recorder>("Recorder").op("tick", &Recorder::tick).op("hideSelf", &Recorder::hideSelf)
+        f.registry.add<Recorder>("Recorder")
+            .op("tick", &Recorder::tick)
+            .op("hideSelf", &Recorder::hideSelf)
             .op("removeSelf", &Recorder::removeSelf);
     }
     void TearDown() override { gJournal = nullptr; }
@@ -63,8 +65,8 @@ nodes:
 
 TEST_F(LifecycleTest, LoadCreatesEnablesAndStartsWhatIsActiveParentFirst) {
     f.load(kTree);
-    EXPECT_EQ(take(), (Calls{"A.import", "B.import", "C.import", "D.import", "A.create", "A.enable", "B.create",
-                             "B.enable", "A.start", "B.start"}));
+    EXPECT_EQ(take(), (Calls{"A.import", "B.import", "C.import", "D.import", "A.create", "A.enable",
+                             "B.create", "B.enable", "A.start", "B.start"}));
     f.frames(2);
     EXPECT_EQ(take(), (Calls{"A.frame", "B.frame", "A.frame", "B.frame"}));
 }
@@ -89,8 +91,8 @@ TEST_F(LifecycleTest, ShowAndHideInOneCallSetsUpWithoutStarting) {
     f.node("A/C").setActive(true);
     f.node("A/C").setActive(false);
     f.frames(1);
-    EXPECT_EQ(take(), (Calls{"C.create", "C.enable", "D.create", "D.enable", "C.disable", "D.disable", "A.frame",
-                             "B.frame"}));
+    EXPECT_EQ(take(), (Calls{"C.create", "C.enable", "D.create", "D.enable", "C.disable", "D.disable",
+                             "A.frame", "B.frame"}));
 }
 
 TEST_F(LifecycleTest, HidingAParentDisablesChildrenButKeepsTheirOwnFlags) {
@@ -125,9 +127,9 @@ TEST_F(LifecycleTest, ReloadIsCarriedOutAfterTheFrameAndRunsTheStartSequenceAgai
     f.engine->requestReload(0);
     EXPECT_EQ(f.engine->reloadCount(), 0);
     f.frames(1);
-    EXPECT_EQ(take(), (Calls{"A.frame", "B.frame", "A.disable", "B.disable", "A.destroy", "B.destroy", "A.import",
-                             "B.import", "C.import", "D.import", "A.create", "A.enable", "B.create", "B.enable",
-                             "A.start", "B.start"}));
+    EXPECT_EQ(take(), (Calls{"A.frame", "B.frame", "A.disable", "B.disable", "A.destroy", "B.destroy",
+                             "A.import", "B.import", "C.import", "D.import", "A.create", "A.enable",
+                             "B.create", "B.enable", "A.start", "B.start"}));
     EXPECT_EQ(f.engine->reloadCount(), 1);
 }
 

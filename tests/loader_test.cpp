@@ -107,7 +107,8 @@ TEST(SceneLoader, IncludesAndOverrideFilesComeFromBesideTheFile) {
     std::ofstream(dir / "part.yaml") << "nodes: [{name: Part}]\n";
     std::ofstream(dir / "extra.yaml") << "\"0\": {active: false}\n\"1\": {tag: b}\n";
     Fixture f;
-    f.engine->setSceneFactory([&](scene::Engine& e, int) { return scene::loadSceneFile(e, (dir / "main.yaml").string()); });
+    f.engine->setSceneFactory(
+        [&](scene::Engine& e, int) { return scene::loadSceneFile(e, (dir / "main.yaml").string()); });
     f.engine->loadScene(0);
     EXPECT_NE(f.engine->scene().find("Part"), nullptr);
     EXPECT_EQ(f.node("Grid/c0").tag(), "a");
@@ -130,19 +131,22 @@ TEST(SceneLoader, RefusesBadFilesNamingTheLineAndTheFault) {
         {"nodes:\n  - name: A\n    components:\n      - {type: Probe, target: No/Where}\n", 4,
          "no node at the path 'No/Where'"},
         {"nodes:\n  - name: A\n    components:\n      - {type: Probe, label: A}\n", 4, "no widget"},
-        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.fly}]}\n    components: [{type: Probe}]\n", 3,
-         "no operation 'fly'"},
+        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.fly}]}\n    components: [{type: Probe}]\n",
+         3, "no operation 'fly'"},
         {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.hit}]}\n", 3, "has no Probe component"},
-        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.number, arg: x}]}\n    components: [{type: Probe}]\n",
+        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.number, arg: x}]}\n    components: "
+         "[{type: Probe}]\n",
          3, "takes an int"},
-        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.text}]}\n    components: [{type: Probe}]\n", 3,
-         "this event gives no argument"},
+        {"nodes:\n  - name: A\n    button: {onClick: [{call: Probe.text}]}\n    components: [{type: "
+         "Probe}]\n",
+         3, "this event gives no argument"},
         {"nodes:\n  - name: A\n    colour: red\n", 3, "unknown node key 'colour'"},
         {"nodes:\n  - name: A\n    rect: [1, 2, 3]\n", 3, "list of 4 numbers"},
         {"nodes:\n  - name: A\n    label: {text: [1]}\n", 3, "must be a text"},
         {"nodes:\n  - instances: {template: missing, count: 2}\n", 2, "no template named 'missing'"},
-        {"templates: {t: {name: x}}\nnodes:\n  - instances: {template: t, count: 2}\n    overrides: {\"5\": {}}\n", 4,
-         "override '5' names no instance"},
+        {"templates: {t: {name: x}}\nnodes:\n  - instances: {template: t, count: 2}\n    overrides: {\"5\": "
+         "{}}\n",
+         4, "override '5' names no instance"},
         {"nodes:\n  - include: ../../etc/passwd\n", 2, "beside or below"},
         {"nodes:\n  - name: A\n    import: nowhere\n", 3, "unknown import step"},
         {"nodes: [\n", 2, ""},
@@ -168,12 +172,14 @@ TEST(SceneLoader, RefusesBadFilesNamingTheLineAndTheFault) {
 
 TEST(SceneLoader, MainSceneImportFillsTheNavigatorAndLogsIt) {
     Fixture f;
-    f.engine->setSceneFactory(
-        [](scene::Engine& e, int) { return scene::loadSceneFile(e, app::defaultContentDir() + "/scenes/main.yaml"); });
+    f.engine->setSceneFactory([](scene::Engine& e, int) {
+        return scene::loadSceneFile(e, app::defaultContentDir() + "/scenes/main.yaml");
+    });
     f.engine->loadScene(0);
     auto& nav = f.component<dialogue::newPanelController>("Canvas/Tutorial");
     ASSERT_EQ(nav.diyalogScenes.size(), 393u);
-    for (int k : {0, 1, 260, 392}) EXPECT_EQ(nav.diyalogScenes[static_cast<size_t>(k)]->name(), std::to_string(k));
+    for (int k : {0, 1, 260, 392})
+        EXPECT_EQ(nav.diyalogScenes[static_cast<size_t>(k)]->name(), std::to_string(k));
     EXPECT_EQ(nav.arrayPath, "Canvas/Tutorial/392");
     auto lines = f.log.all();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Array Dolduruldu"), 1);
@@ -183,8 +189,10 @@ TEST(SceneLoader, NavigatorValidationFillsOnlyWhenBothEndsAreEmpty) {
     // A filled first entry (set in the scene) keeps the list as it is, with "Array Dolu".
     Fixture f;
     std::string yaml = "nodes:\n  - name: Canvas\n    children:\n      - name: Tutorial\n        children:\n";
-    for (int k = 0; k < 393; ++k) yaml += "          - {name: \"" + std::to_string(k) + "\", active: false}\n";
-    yaml += "  - name: Nav\n    components: [{type: newPanelController, diyalogScenes: [Canvas/Tutorial/5]}]\n";
+    for (int k = 0; k < 393; ++k)
+        yaml += "          - {name: \"" + std::to_string(k) + "\", active: false}\n";
+    yaml +=
+        "  - name: Nav\n    components: [{type: newPanelController, diyalogScenes: [Canvas/Tutorial/5]}]\n";
     f.load(yaml);
     auto& nav = f.component<dialogue::newPanelController>("Nav");
     EXPECT_EQ(nav.diyalogScenes.size(), 1u);

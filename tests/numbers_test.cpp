@@ -1,12 +1,12 @@
 // Number texts: the formats "0", "f2" and general, and the culture read from the locale variables.
+#include "scene/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
-
-#include "scene/numbers.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ TEST(Numbers, FormatsRoundHalfAwayFromZeroOnTheExactValue) {
         {359.6, "0", true, "360"},  // whole numbers have no separator
         {3.14159, "f2", false, "3.14"},
         {3.14159, "f2", true, "3,14"},
-        {0.125, "f2", false, "0.13"},   // an exact tie
-        {2.675, "f2", false, "2.67"},   // just below the tie in binary
+        {0.125, "f2", false, "0.13"},  // an exact tie
+        {2.675, "f2", false, "2.67"},  // just below the tie in binary
         {0.995, "F2", false, "0.99"},
         {9.999, "f2", false, "10.00"},
         {0, "f2", false, "0.00"},
@@ -94,10 +94,12 @@ TEST(Numbers, CultureComesFromTheLocaleNameWhetherOrNotItIsInstalled) {
     struct Case {
         const char* name;
         const char* separator;
-    } cases[] = {{"tr_TR.UTF-8", ","}, {"tr", ","},          {"TR-tr", ","},       {"de_DE@euro", ","},
-                 {"de_CH.UTF-8", "."}, {"en_US.UTF-8", "."}, {"C", "."},           {"C.UTF-8", "."},
-                 {"POSIX", "."},       {"", "."},            {"xx_YY.UTF-8", "."}};
-    for (const Case& c : cases) EXPECT_EQ(NumberCulture::fromLocaleName(c.name).decimalSeparator, c.separator) << c.name;
+    } cases[] = {
+        {"tr_TR.UTF-8", ","}, {"tr", ","}, {"TR-tr", ","},   {"de_DE@euro", ","}, {"de_CH.UTF-8", "."},
+        {"en_US.UTF-8", "."}, {"C", "."},  {"C.UTF-8", "."}, {"POSIX", "."},      {"", "."},
+        {"xx_YY.UTF-8", "."}};
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberCulture::fromLocaleName(c.name).decimalSeparator, c.separator) << c.name;
 }
 
 TEST(Numbers, LcAllThenLcNumericThenLangDecide) {
@@ -113,8 +115,29 @@ TEST(Numbers, LcAllThenLcNumericThenLangDecide) {
     for (const Case& c : cases) {
         LocaleVars vars(c.all, c.numeric, c.lang);
         EXPECT_EQ(NumberCulture::current().decimalSeparator, c.separator)
-            << (c.all ? c.all : "-") << " " << (c.numeric ? c.numeric : "-") << " " << (c.lang ? c.lang : "-");
+            << (c.all ? c.all : "-") << " " << (c.numeric ? c.numeric : "-") << " "
+            << (c.lang ? c.lang : "-");
     }
 }
 
 }  // namespace
+
+// Scene files and driver arguments are read with a point whatever the process locale says.
+TEST(Numbers, DecimalTextsReadWholeWithAPointOnly) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"1.5", 1.5},          {"-2e3", -2000.0},       {"0", 0.0},           {"12", 12.0},
+        {"", std::nullopt},    {"+1", std::nullopt},    {" 1", std::nullopt}, {"1x", std::nullopt},
+        {"1,5", std::nullopt}, {"1e999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        double v = -1;
+        bool ok = scene::parseDecimal(c.text, v);
+        EXPECT_EQ(ok, c.value.has_value()) << '"' << c.text << '"';
+        if (ok && c.value) {
+            EXPECT_DOUBLE_EQ(v, *c.value) << c.text;
+        }
+    }
+}

@@ -1,4 +1,6 @@
 // The 2D physics world on the real Box2D, through the movement, torque and self-removal demos.
+#include "scene/physics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "demos/AllMovementMethods.h"
 #include "fixture.h"
-#include "scene/physics.h"
 
 namespace {
 
@@ -38,10 +39,12 @@ nodes:
   - name: Mover
     position: [1000, 600, 0]
     rect: [950, 430, 100, 100]
-    body: {gravityScale: )") + std::to_string(gravityScale) + R"(}
+    body: {gravityScale: )") +
+           std::to_string(gravityScale) + R"(}
     components:
-      - {type: AllMovementMethods, myRB: Mover, Method1: )" + b(m1) + ", Method2: " + b(m2) +
-           ", Method3: " + b(m3) + ", mySpeed: " + std::to_string(speed) + "}\n";
+      - {type: AllMovementMethods, myRB: Mover, Method1: )" +
+           b(m1) + ", Method2: " + b(m2) + ", Method3: " + b(m3) + ", mySpeed: " + std::to_string(speed) +
+           "}\n";
 }
 
 TEST(Physics, EachModeCombinationMovesTheBodyAsFarAsItsModesSay) {
@@ -117,7 +120,8 @@ nodes:
     EXPECT_NEAR(f.node("Spinner").position.x, 500, 1e-3);
 }
 
-// A box with DestroyYourSelf falls onto a floor; only a floor tagged "Destroy" removes it, and a sensor never.
+// A box with DestroyYourSelf falls onto a floor; only a floor tagged "Destroy" removes it, and a sensor
+// never.
 TEST(Physics, FallingBoxIsRemovedOnlyByASolidFloorTaggedDestroy) {
     struct Case {
         const char* tag;
@@ -130,10 +134,12 @@ TEST(Physics, FallingBoxIsRemovedOnlyByASolidFloorTaggedDestroy) {
         f.load(std::string(R"(
 nodes:
   - name: Floor
-    tag: )") + c.tag + R"(
+    tag: )") + c.tag +
+               R"(
     position: [960, 100, 0]
     rect: [0, 970, 1920, 20]
-    body: {type: static, sensor: )" + (c.sensor ? "true" : "false") + R"(}
+    body: {type: static, sensor: )" +
+               (c.sensor ? "true" : "false") + R"(}
     components: [{type: CollisionNotes}]
   - name: Box
     position: [500, 400, 0]
@@ -190,7 +196,7 @@ nodes:
     EXPECT_EQ(copy.body->settings.shape, scene::ShapeType::Circle);
     EXPECT_EQ(copy.sprite->sprite, "drop-ball");
     EXPECT_NEAR(copy.position.x, 800, 1e-3);
-    EXPECT_LT(copy.position.y, 650);                          // it falls
+    EXPECT_LT(copy.position.y, 650);  // it falls
     // The child keeps its place relative to the copy (100 above it) and, without gravity, stays there.
     EXPECT_NEAR(copy.child(0)->position.y, 800, 1e-3);
     EXPECT_EQ(f.world->bodyCount(), 2u);

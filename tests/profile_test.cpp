@@ -72,7 +72,9 @@ struct ProfileFixture : Fixture {
     ProfileScreen& screen() { return component<ProfileScreen>("Profile"); }
     std::string text(const std::string& path) { return node("Card/" + path).label->text(); }
     std::string sprite(const std::string& path) { return node("Card/" + path).image->sprite; }
-    scene::Color fill(const char* slider) { return node(std::string("Card/") + slider + "/Fill").image->color; }
+    scene::Color fill(const char* slider) {
+        return node(std::string("Card/") + slider + "/Fill").image->color;
+    }
     bool active(const std::string& path) { return node("Card/" + path).activeSelf(); }
     float slider(const std::string& path) { return node(path).slider->value; }
 };
@@ -130,7 +132,8 @@ TEST(ProfileScreen, CreationShowsNameRankAndSlidersForTheStoredCount) {
         scene::Color fills;
     };
     // A band without a fill colour at creation leaves the scene's colour.
-    const Case cases[] = {{-1, "Beginner IV", kRed}, {7, "Beginner III", kSceneFill}, {64, "Master II", {160, 255, 0, 255}}};
+    const Case cases[] = {
+        {-1, "Beginner IV", kRed}, {7, "Beginner III", kSceneFill}, {64, "Master II", {160, 255, 0, 255}}};
     for (const Case& c : cases) {
         ProfileFixture f;
         if (c.stored >= 0) f.store.setInt("ogrenilenler", c.stored);
@@ -153,8 +156,10 @@ TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesLeaveTheScene
         const char* complete;
     };
     const Case cases[] = {
-        {0, "Quest Line has Open. Go Passive Tree and  Solve Them.", 64, "Reset Progress", "All Lessons Completed..."},
-        {1, "Quest Line Açıldı. Pasif Ağacına git ve onları çöz.", 30, "İlerlemeyi Sıfırla", "Bütün Dersler Tamamlandı..."},
+        {0, "Quest Line has Open. Go Passive Tree and  Solve Them.", 64, "Reset Progress",
+         "All Lessons Completed..."},
+        {1, "Quest Line Açıldı. Pasif Ağacına git ve onları çöz.", 30, "İlerlemeyi Sıfırla",
+         "Bütün Dersler Tamamlandı..."},
         {2, "scene notice", 30, "scene reset", "scene complete"},
     };
     for (const Case& c : cases) {
@@ -218,7 +223,8 @@ TEST(ProfileScreen, ContactLinksAreBuiltFromTheSettingsHostsWithFixedPathsAndQue
         "&body=Contact%20with%20us",
         "https://www.facebook.com/groups/tavrinox",
         "https://www.instagram.com/tavrinox",
-        "https://webmail.example.org/mail/u/0/?view=cm&fs=1&tf=&to=hello%2Bapp@example.org&su=Hello%20Tavrinox"
+        "https://webmail.example.org/mail/u/0/"
+        "?view=cm&fs=1&tf=&to=hello%2Bapp@example.org&su=Hello%20Tavrinox"
         "&body=Contact%20with%20us",
         "https://groups.example.org/groups/tavrinox",
         "https://photos.example.org/tavrinox",

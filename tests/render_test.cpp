@@ -1,14 +1,15 @@
 // The renderer, checked by pixels on the offscreen surface; the learner's input on the canvas; the keys of
 // the window; and the driver's screenshot.
-#include <gtest/gtest.h>
+#include "scene/render.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +18,6 @@
 #include "app/window.h"
 #include "fixture.h"
 #include "scene/gui.h"
-#include "scene/render.h"
 #include "scene/render_input.h"
 #include "scene/render_internal.h"
 
@@ -44,12 +44,14 @@ struct Clicks {
     void watch(scene::Node& n) {
         if (!n.component<Probe>()) n.attach(std::make_unique<Probe>());
         std::string name = n.name();
-        n.button->onClick.attach({n.component<Probe>()->handle(), "count", [this, name](const scene::Arg&) { ++count[name]; }});
+        n.button->onClick.attach(
+            {n.component<Probe>()->handle(), "count", [this, name](const scene::Arg&) { ++count[name]; }});
     }
 };
 
 bool near(Color a, Color b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string show(Color c) {
@@ -60,21 +62,26 @@ std::string show(Color c) {
 struct Region {
     int x0, y0, x1, y1;
 };
-std::vector<std::pair<int, int>> where(const scene::OffscreenRenderer& r, Region g, const std::function<bool(Color)>& test) {
+std::vector<std::pair<int, int>> where(const scene::OffscreenRenderer& r, Region g,
+                                       const std::function<bool(Color)>& test) {
     std::vector<std::pair<int, int>> out;
     for (int y = g.y0; y < g.y1; ++y)
         for (int x = g.x0; x < g.x1; ++x)
             if (test(r.pixel(x, y))) out.push_back({x, y});
     return out;
 }
-bool bright(Color c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool bright(Color c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
 
 class Render : public ::testing::Test {
 protected:
     void load(const std::string& nodes) {
-        f.load("nodes:\n  - name: Canvas\n    rect: [0, 0, 1920, 1080]\n    children:\n"
-               "      - name: Ground\n        rect: [0, 0, 1920, 1080]\n        image: {color: [10, 20, 30, 255]}\n" +
-               nodes);
+        f.load(
+            "nodes:\n  - name: Canvas\n    rect: [0, 0, 1920, 1080]\n    children:\n"
+            "      - name: Ground\n        rect: [0, 0, 1920, 1080]\n        image: {color: [10, 20, 30, "
+            "255]}\n" +
+            nodes);
         renderer = std::make_unique<scene::OffscreenRenderer>(*f.engine, assets());
     }
     scene::Node& node(const std::string& name) { return f.node("Canvas/" + name); }
@@ -133,8 +140,10 @@ TEST_F(Render, SpritesAreTintedAndAnUnknownOneIsARectangleLoggedOnce) {
 }
 
 TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
-    load("      - {name: Button, rect: [100, 100, 300, 120], image: {color: [100, 100, 100, 255]}, button: {}}\n"
-         "      - {name: Bare, rect: [500, 100, 300, 120], button: {}}\n");
+    load(
+        "      - {name: Button, rect: [100, 100, 300, 120], image: {color: [100, 100, 100, 255]}, button: "
+        "{}}\n"
+        "      - {name: Bare, rect: [500, 100, 300, 120], button: {}}\n");
     renderer->draw();
     Color rest = at(250, 160);
     EXPECT_TRUE(near(rest, {100, 100, 100, 255}));
@@ -192,7 +201,7 @@ TEST_F(Render, BoldItalicUnderlineAndStrikethroughChangeTheGlyphs) {
         size_t count = 0;
         int rowsAcross = 0;  // rows lit over most of the text's width: a line drawn through or under it
         int top = 9999, bottom = 0;
-        double slant = 0;    // mean x of the top third minus mean x of the bottom third
+        double slant = 0;  // mean x of the top third minus mean x of the bottom third
     };
     auto ink = [&](int i) {
         int top = 100 + i * 150;  // each label's own rows, measured from its rect's top
@@ -201,11 +210,13 @@ TEST_F(Render, BoldItalicUnderlineAndStrikethroughChangeTheGlyphs) {
         Ink k;
         k.count = lit.size();
         int left = 9999, right = 0;
-        for (auto [x, y] : lit) left = std::min(left, x), right = std::max(right, x), k.top = std::min(k.top, y - top),
-                                k.bottom = std::max(k.bottom, y - top);
+        for (auto [x, y] : lit)
+            left = std::min(left, x), right = std::max(right, x), k.top = std::min(k.top, y - top),
+            k.bottom = std::max(k.bottom, y - top);
         for (int y = g.y0; y < g.y1; ++y) {
             int run = 0, best = 0;
-            for (int x = g.x0; x < g.x1; ++x) run = bright(at(x, y)) ? run + 1 : 0, best = std::max(best, run);
+            for (int x = g.x0; x < g.x1; ++x)
+                run = bright(at(x, y)) ? run + 1 : 0, best = std::max(best, run);
             if (best > (right - left) * 7 / 10) ++k.rowsAcross;
         }
         double topX = 0, botX = 0;
@@ -229,7 +240,8 @@ TEST_F(Render, BoldItalicUnderlineAndStrikethroughChangeTheGlyphs) {
 }
 
 TEST_F(Render, LabelsTakeTheLargestSizeThatFitsAndWrapInTheirRect) {
-    const std::string sentence = "The quick brown fox jumps over the lazy dog while the cat watches from the fence.";
+    const std::string sentence =
+        "The quick brown fox jumps over the lazy dog while the cat watches from the fence.";
     struct Case {
         const char* what;
         std::string text;
@@ -244,8 +256,10 @@ TEST_F(Render, LabelsTakeTheLargestSizeThatFitsAndWrapInTheirRect) {
         {"a closing line feed takes no room", "a\n", 40, 1000, 60, false, 1, true},
         {"words wrap at full size when there is room below", sentence, 40, 300, 800, false, -1, true},
         {"a text too long for its rect shrinks", sentence, 40, 300, 100, true, -1, true},
-        {"a word wider than the rect shrinks rather than breaks", "Supercalifragilisticexpialidocious", 40, 300, 300, true, 1, true},
-        {"markup takes no room of its own", "<b>bold</b> and <color=red>red</color>", 40, 1000, 60, false, 1, true},
+        {"a word wider than the rect shrinks rather than breaks", "Supercalifragilisticexpialidocious", 40,
+         300, 300, true, 1, true},
+        {"markup takes no room of its own", "<b>bold</b> and <color=red>red</color>", 40, 1000, 60, false, 1,
+         true},
         {"nothing fits a tiny rect: the smallest size, reported", sentence, 40, 40, 20, true, -1, false},
         {"blanks only", "   ", 40, 100, 100, false, 0, true},
     };
@@ -295,7 +309,8 @@ TEST_F(Render, ALabelIsLaidOutAgainOnlyWhenItsTextOrSizeChanges) {
     EXPECT_EQ(renderer->stats().layouts, 1);
     EXPECT_EQ(renderer->stats().frames, 1) << "a frame that changes nothing drawn is not painted again";
     EXPECT_EQ(renderer->stats().unchanged, 4);
-    EXPECT_FALSE(where(*renderer, {100, 100, 900, 300}, bright).empty()) << "and the last one stays on the surface";
+    EXPECT_FALSE(where(*renderer, {100, 100, 900, 300}, bright).empty())
+        << "and the last one stays on the surface";
     for (int a = 0; a <= 250; a += 50) {
         l.setColor({255, 255, 255, static_cast<uint8_t>(a)});  // the fade
         renderer->draw();
@@ -350,7 +365,9 @@ TEST_F(Render, ATurnedNodeIsDrawnTurned) {
 }
 
 TEST_F(Render, AnInputFieldShowsItsTextAndItsFocus) {
-    load("      - {name: Field, rect: [100, 100, 600, 96], image: {color: [40, 52, 80, 255]}, input: {text: \"Ada\"}}\n");
+    load(
+        "      - {name: Field, rect: [100, 100, 600, 96], image: {color: [40, 52, 80, 255]}, input: {text: "
+        "\"Ada\"}}\n");
     renderer->draw();
     EXPECT_FALSE(where(*renderer, {110, 110, 690, 186}, bright).empty()) << "light text on a dark field";
     scene::UiState ui;
@@ -365,7 +382,8 @@ TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
     for (int style = 0; style < 4; ++style) {
         TTF_Font* font = fonts.get(style, 32);
         ASSERT_NE(font, nullptr);
-        for (const char32_t* c = letters; *c; ++c) EXPECT_TRUE(TTF_GlyphIsProvided32(font, *c)) << style << " " << int(*c);
+        for (const char32_t* c = letters; *c; ++c)
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, *c)) << style << " " << int(*c);
     }
     EXPECT_THROW(scene::FontSet("/no/such/folder"), std::runtime_error);
 }
@@ -423,7 +441,8 @@ TEST_F(Input, ATapPressesTheTopmostShownButtonUnderIt) {
     tap(700, 100);  // on the icon of a button: that button
     tap(1000, 100);
     tap(1485, 520);  // beside a small button, within the touch target around it
-    EXPECT_EQ(clicks.count, (std::map<std::string, int>{{"Over", 1}, {"Under", 2}, {"WithIcon", 1}, {"Small", 1}}));
+    EXPECT_EQ(clicks.count,
+              (std::map<std::string, int>{{"Over", 1}, {"Under", 2}, {"WithIcon", 1}, {"Small", 1}}));
 
     ui->pointerDown(150, 150);  // pressed on one button and let go on another: no tap
     ui->pointerMove(50, 50);
@@ -450,8 +469,9 @@ TEST_F(Input, DraggingASliderFollowsThePointer) {
 }
 
 TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
-    load("      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n"
-         "      - {name: Elsewhere, rect: [100, 600, 600, 96], button: {}}\n");
+    load(
+        "      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n"
+        "      - {name: Elsewhere, rect: [100, 600, 600, 96], button: {}}\n");
     scene::Node& field = node("Field");
     std::vector<std::string> submitted;
     field.attach(std::make_unique<Probe>());
@@ -581,12 +601,14 @@ nodes:
     EXPECT_FALSE(f.node("Canvas/Menu").activeSelf());
 }
 
-// ------------------------------------------------------------------------------ the main scene and the driver
+// ------------------------------------------------------------------------------ the main scene and the
+// driver
 
 class MainSceneShots : public testing_support::MainSceneDriver {
 protected:
     scene::OffscreenRenderer& renderer() {
-        if (!renderer_) renderer_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
+        if (!renderer_)
+            renderer_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
         renderer_->draw();
         return *renderer_;
     }
@@ -600,8 +622,8 @@ TEST_F(MainSceneShots, TheDialogueFadesInToWhite) {
     ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
     run("frame");
     const scene::Node& text = node("Canvas/Tutorial/0/Text");
-    Region r{static_cast<int>(text.rect.x), static_cast<int>(text.rect.y), static_cast<int>(text.rect.x + text.rect.w),
-             static_cast<int>(text.rect.y + text.rect.h)};
+    Region r{static_cast<int>(text.rect.x), static_cast<int>(text.rect.y),
+             static_cast<int>(text.rect.x + text.rect.w), static_cast<int>(text.rect.y + text.rect.h)};
     EXPECT_TRUE(where(renderer(), r, [](Color c) { return c.r > 120 || c.g > 120 || c.b > 120; }).empty())
         << "the text starts transparent";
     run("wait 3");
@@ -632,7 +654,10 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     EXPECT_FALSE(grey.g > 200 && grey.r < 60) << show(grey);
     ASSERT_FALSE(tree.child(5)->activeSelf());
     Color locked = centreTop(*tree.child(5)->child(2));
-    EXPECT_TRUE(near(locked, renderer().pixel(static_cast<int>(tree.child(5)->rect.x) - 2, static_cast<int>(tree.child(5)->rect.y) + 3), 8))
+    EXPECT_TRUE(near(locked,
+                     renderer().pixel(static_cast<int>(tree.child(5)->rect.x) - 2,
+                                      static_cast<int>(tree.child(5)->rect.y) + 3),
+                     8))
         << "a locked topic shows only the backdrop: " << show(locked);
 }
 
@@ -646,7 +671,8 @@ TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
     in.read(head.data(), 24);
     ASSERT_EQ(head.substr(1, 3), "PNG");
     auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(head[at]) << 24) | (static_cast<unsigned char>(head[at + 1]) << 16) |
+        return (static_cast<unsigned char>(head[at]) << 24) |
+               (static_cast<unsigned char>(head[at + 1]) << 16) |
                (static_cast<unsigned char>(head[at + 2]) << 8) | static_cast<unsigned char>(head[at + 3]);
     };
     EXPECT_EQ(be32(16), 1920u);
@@ -671,9 +697,7 @@ std::vector<std::string> readLines(const fs::path& p) {
 TEST(WindowFrontEnd, WithNoDisplayTheAppSaysSoInOneLineAndRunsHeadless) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-nodisplay-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    {
-        std::ofstream(dir / "in") << "state\nquit\n";
-    }
+    { std::ofstream(dir / "in") << "state\nquit\n"; }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, (dir / "in").c_str(), O_RDONLY, 0);
@@ -684,7 +708,8 @@ TEST(WindowFrontEnd, WithNoDisplayTheAppSaysSoInOneLineAndRunsHeadless) {
     std::vector<std::string> env;  // the environment without any display
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 && v.rfind("SDL_VIDEODRIVER=", 0) != 0)
+        if (v.rfind("DISPLAY=", 0) != 0 && v.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            v.rfind("SDL_VIDEODRIVER=", 0) != 0)
             env.push_back(v);
     }
     std::vector<char*> envp;
@@ -730,7 +755,8 @@ std::pair<int, std::vector<std::string>> runApp(const fs::path& dir, const std::
     envp.push_back(nullptr);
     pid_t pid = 0;
     int status = -1;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) waitpid(pid, &status, 0);
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readLines(dir / "err")};
 }
@@ -741,9 +767,10 @@ TEST(WindowFrontEnd, OpensAWindowOnAVirtualDisplayAndShowsTheFirstFrame) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string display = ":" + std::to_string(60 + ::getpid() % 30);
-    std::vector<char*> xargv = {const_cast<char*>(xvfb), display.data(), const_cast<char*>("-screen"),
-                                const_cast<char*>("0"), const_cast<char*>("1280x720x24"), const_cast<char*>("-nolisten"),
-                                const_cast<char*>("tcp"), nullptr};
+    std::vector<char*> xargv = {const_cast<char*>(xvfb),          display.data(),
+                                const_cast<char*>("-screen"),     const_cast<char*>("0"),
+                                const_cast<char*>("1280x720x24"), const_cast<char*>("-nolisten"),
+                                const_cast<char*>("tcp"),         nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);

@@ -1,11 +1,11 @@
 // The rich-text parser that the renderer, the driver and the content checks share: a table of markup and
 // what a reader sees of it.
+#include "scene/richtext.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "scene/richtext.h"
 
 namespace {
 
@@ -27,8 +27,9 @@ std::string describe(const TextSpan& s) {
     if (s.italic) out += 'i';
     if (s.underline) out += 'u';
     if (s.strike) out += 's';
-    if (s.color) out += " #" + std::to_string(s.color->r) + "," + std::to_string(s.color->g) + "," +
-                        std::to_string(s.color->b) + "," + std::to_string(s.color->a);
+    if (s.color)
+        out += " #" + std::to_string(s.color->r) + "," + std::to_string(s.color->g) + "," +
+               std::to_string(s.color->b) + "," + std::to_string(s.color->a);
     return out;
 }
 
@@ -57,19 +58,28 @@ TEST(RichText, ParsesMarkupAndLeavesAnythingElseAsWritten) {
         {"plain text", "hello", {{"hello", ""}}, 0},
         {"bold then plain", "<b>bold</b> rest", {{"bold", "b"}, {" rest", ""}}, 0},
         {"each style", "<i>i</i><u>u</u><s>s</s>", {{"i", "i"}, {"u", "u"}, {"s", "s"}}, 0},
-        {"nested styles add up", "<color=red>r<b>rb<i>rbi</i></b></color>.",
-         {{"r", "", kRed}, {"rb", "b", kRed}, {"rbi", "bi", kRed}, {".", ""}}, 0},
-        {"an inner colour wins and the outer one returns", "<color=red>a<color=#0000ff>b</color>c</color>",
-         {{"a", "", kRed}, {"b", "", Color{0, 0, 255, 255}}, {"c", "", kRed}}, 0},
+        {"nested styles add up",
+         "<color=red>r<b>rb<i>rbi</i></b></color>.",
+         {{"r", "", kRed}, {"rb", "b", kRed}, {"rbi", "bi", kRed}, {".", ""}},
+         0},
+        {"an inner colour wins and the outer one returns",
+         "<color=red>a<color=#0000ff>b</color>c</color>",
+         {{"a", "", kRed}, {"b", "", Color{0, 0, 255, 255}}, {"c", "", kRed}},
+         0},
         {"hex colour with alpha", "<color=#00FF0080>g</color>", {{"g", "", Color{0, 255, 0, 128}}}, 0},
         {"a quoted colour name", "<color=\"red\">q</color>", {{"q", "", kRed}}, 0},
         {"line feeds stay in the text", "a\n<b>b</b>\n", {{"a\n", ""}, {"b", "b"}, {"\n", ""}}, 0},
-        {"program code with angle brackets", "getComponent<PhysicsBody>()", {{"getComponent<PhysicsBody>()", ""}}, 0},
+        {"program code with angle brackets",
+         "getComponent<PhysicsBody>()",
+         {{"getComponent<PhysicsBody>()", ""}},
+         0},
         {"comparisons", "if (a < b && c > d)", {{"if (a < b && c > d)", ""}}, 0},
         {"an unclosed tag is text", "<b>never closed", {{"<b>never closed", ""}}, 1},
         {"a stray closing tag is text", "</i>stray", {{"</i>stray", ""}}, 1},
-        {"a tag closed out of order is text; the pair around it still applies", "<b><i>x</b></i>",
-         {{"<b>", ""}, {"x</b>", "i"}}, 2},
+        {"a tag closed out of order is text; the pair around it still applies",
+         "<b><i>x</b></i>",
+         {{"<b>", ""}, {"x</b>", "i"}},
+         2},
         {"an unknown colour name is no tag", "<color=nosuch>x</color>", {{"<color=nosuch>x</color>", ""}}, 1},
         {"three hex digits are no colour", "<color=#0f0>x</color>", {{"<color=#0f0>x</color>", ""}}, 1},
         {"a colour tag without a value is no tag", "<color=>x</color>", {{"<color=>x</color>", ""}}, 1},

@@ -125,7 +125,8 @@ nodes:
     struct Case {
         bool outer, a, b;
     };
-    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {true, false, true}};
+    const Case cases[] = {
+        {true, true, true}, {true, false, false}, {false, true, false}, {true, false, true}};
     for (const Case& c : cases) {
         f.node("Outer").setActive(c.outer);
         a.setActive(c.a);
@@ -149,7 +150,8 @@ TEST(CloseToMenuHider, HidesItsTargetOnlyOnPanels260And262AndShowsItWhenLeft) {
         f.load(std::string(R"(
 nodes:
   - name: Target
-  - name: ")") + c.panel + R"("
+  - name: ")") +
+               c.panel + R"("
     active: false
     components: [{type: closetomenubutonnFORrtimeincludedscenes, myObject: Target}]
 )");
@@ -169,7 +171,7 @@ TEST(IntroGate, OnAFirstActNodeTheTargetStaysHiddenWhileTheSavedIndexIsBelow10) 
         bool shown;
     };
     const Case cases[] = {{"firstACT", std::nullopt, false}, {"firstACT", 9, false}, {"firstACT", 10, true},
-                          {"firstACT", 200, true},          {"other", 0, true},      {"firstact", 3, true}};
+                          {"firstACT", 200, true},           {"other", 0, true},     {"firstact", 3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.saved.value_or(-1)));
         Fixture f;
@@ -177,9 +179,11 @@ TEST(IntroGate, OnAFirstActNodeTheTargetStaysHiddenWhileTheSavedIndexIsBelow10) 
         f.load(std::string(R"(
 nodes:
   - name: Target
-    active: )") + (c.shown ? "false" : "true") + R"(
+    active: )") +
+               (c.shown ? "false" : "true") + R"(
   - name: Gate
-    tag: ")" + c.tag + R"("
+    tag: ")" + c.tag +
+               R"("
     components: [{type: ButtonControllerForFirst9Scene, objem: Target}]
 )");
         EXPECT_EQ(f.node("Target").activeSelf(), c.shown);
@@ -335,7 +339,8 @@ TEST(Settings, EveryKeyIsOptionalAndAnythingThatIsNoPlainValueIsRefusedWithItsLi
     EXPECT_EQ(s->storeHost, "store.example.org");
     EXPECT_EQ(s->adsGameId, "7654321");
     EXPECT_EQ(s->mailHost, shell::Settings{}.mailHost);
-    EXPECT_EQ(shell::storePageUrl(*s), "https://store.example.org/store/apps/details?id=com.tavrinox.mentorel");
+    EXPECT_EQ(shell::storePageUrl(*s),
+              "https://store.example.org/store/apps/details?id=com.tavrinox.mentorel");
     EXPECT_EQ(shell::parseSettings("", "settings.yaml")->groupHost, "www.facebook.com");
 
     struct Case {

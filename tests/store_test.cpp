@@ -1,4 +1,6 @@
 // The SQLite store against real files: persistence, one commit per frame, and its three faults.
+#include "scene/store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,7 +11,6 @@
 #include <fstream>
 
 #include "scene/log.h"
-#include "scene/store.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ protected:
     std::vector<std::string> asideFiles() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".broken-") != std::string::npos) names.push_back(e.path().string());
+            if (e.path().filename().string().find(".broken-") != std::string::npos)
+                names.push_back(e.path().string());
         return names;
     }
 
@@ -102,7 +104,8 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndTheAppStartsEmpty) {
         std::function<void(const fs::path&)> spoil;
     };
     const Case cases[] = {
-        {"not a database", [](const fs::path& p) { std::ofstream(p) << "this is not a database, just some text\n"; }},
+        {"not a database",
+         [](const fs::path& p) { std::ofstream(p) << "this is not a database, just some text\n"; }},
         {"corrupt pages",
          [](const fs::path& p) {
              // A real store whose pages are overwritten past the header.
@@ -110,8 +113,8 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndTheAppStartsEmpty) {
              sqlite3_open(p.c_str(), &db);
              sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT)", 0, 0, 0);
              for (int i = 0; i < 500; ++i) {
-                 std::string sql = "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', " + std::to_string(i) +
-                                   ", NULL)";
+                 std::string sql = "INSERT INTO prefs VALUES ('k" + std::to_string(i) + "', " +
+                                   std::to_string(i) + ", NULL)";
                  sqlite3_exec(db, sql.c_str(), 0, 0, 0);
              }
              sqlite3_close(db);
@@ -154,8 +157,8 @@ TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndAMemoryStore) {
 
 TEST_F(StoreTest, AKillAtAnyMomentKeepsEveryCommittedFrame) {
     // A child writes frame after frame (a counter and 109 topic keys each) and reports every commit through a
-    // pipe; it is killed mid-run, several times at different moments, and the store must open holding at least
-    // the last reported frame, with all of that frame's keys consistent.
+    // pipe; it is killed mid-run, several times at different moments, and the store must open holding at
+    // least the last reported frame, with all of that frame's keys consistent.
     for (int round = 0; round < 4; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);

@@ -146,7 +146,8 @@ TEST(TopicTree, TheQuestLineGateOpensAbove101AndOtherwiseClosesAndZeroesItsKeys)
         bool shown;
         std::optional<int> keysAfter;  // none: not written
     };
-    const Case cases[] = {{101, false, 0}, {0, false, 0}, {102, true, std::nullopt}, {109, true, std::nullopt}};
+    const Case cases[] = {
+        {101, false, 0}, {0, false, 0}, {102, true, std::nullopt}, {109, true, std::nullopt}};
     for (const Case& c : cases) {
         TreeFixture f;
         f.loadTree();
@@ -168,7 +169,8 @@ TEST(TopicTree, PanelToggleSelectionAndBadIndexes) {
         int arg;
         bool before, after;
     };
-    const Case cases[] = {{1, false, true}, {0, true, false}, {2, false, false}, {2, true, true}, {-1, true, true}};
+    const Case cases[] = {
+        {1, false, true}, {0, true, false}, {2, false, false}, {2, true, true}, {-1, true, true}};
     for (const Case& c : cases) {
         f.node("Panel").setActive(c.before);
         f.tree().acveyakapa(c.arg);

@@ -13,7 +13,8 @@ namespace app {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mentorel";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/mentorel";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/mentorel";
     return ".mentorel";
 }
 
@@ -43,12 +44,15 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
 
     engine_->provide<const dialogue::Script>(dialogue::loadScript(options_.contentDir + "/dialogue.yaml"));
     engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
-    engine_->provide<const shell::Settings>(shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
-    engine_->provide<scene::AdsService>(std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
+    engine_->provide<const shell::Settings>(
+        shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
+    engine_->provide<scene::AdsService>(
+        std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 
     // Build index 0 is the main scene (or the one given on the command line); there is no other.
     std::string scenePath = options_.scenePath;
-    engine_->setSceneFactory([scenePath](scene::Engine& e, int) { return scene::loadSceneFile(e, scenePath); });
+    engine_->setSceneFactory(
+        [scenePath](scene::Engine& e, int) { return scene::loadSceneFile(e, scenePath); });
     engine_->loadScene(0);
 }
 

@@ -11,14 +11,14 @@ namespace app {
 
 struct AppOptions {
     bool headless = true;
-    std::string dataDir;      // empty: $XDG_DATA_HOME/mentorel, else ~/.local/share/mentorel
-    std::string scenePath;    // empty: the main scene
-    std::string contentDir;   // empty: the course shipped with the source tree
-    std::string scriptPath;   // driver commands; empty: standard input
+    std::string dataDir;     // empty: $XDG_DATA_HOME/mentorel, else ~/.local/share/mentorel
+    std::string scenePath;   // empty: the main scene
+    std::string contentDir;  // empty: the course shipped with the source tree
+    std::string scriptPath;  // driver commands; empty: standard input
     uint64_t seed = 0;
     int screenWidth = 1920, screenHeight = 1080;
     bool fullscreen = false;
-    bool echoLog = true;      // debug log lines also go to stderr
+    bool echoLog = true;         // debug log lines also go to stderr
     bool inMemoryStore = false;  // tests: no file at all
 };
 

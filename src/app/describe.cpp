@@ -6,24 +6,30 @@
 
 namespace app {
 namespace {
-std::string color(const scene::Color& c) { return scene::JsonArray().num(c.r).num(c.g).num(c.b).num(c.a).done(); }
+std::string color(const scene::Color& c) {
+    return scene::JsonArray().num(c.r).num(c.g).num(c.b).num(c.a).done();
+}
 }  // namespace
 
 std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth) {
     using scene::JsonArray;
     using scene::JsonObject;
     JsonObject o;
-    o.str("name", n.name()).str("tag", n.tag()).boolean("active", n.activeSelf()).boolean("visible", n.activeInHierarchy());
+    o.str("name", n.name())
+        .str("tag", n.tag())
+        .boolean("active", n.activeSelf())
+        .boolean("visible", n.activeInHierarchy());
     scene::Vec3 e = n.rotation.euler();
     o.raw("position", JsonArray().num(n.position.x).num(n.position.y).num(n.position.z).done())
         .raw("euler", JsonArray().num(e.x).num(e.y).num(e.z).done());
     if (n.body)
-        o.raw("body", JsonObject()
-                          .str("type", scene::bodyTypeName(n.body->type()))
-                          .raw("position", JsonArray().num(n.body->position().x).num(n.body->position().y).done())
-                          .raw("velocity", JsonArray().num(n.body->velocity().x).num(n.body->velocity().y).done())
-                          .num("angularVelocity", n.body->angularVelocity())
-                          .done());
+        o.raw("body",
+              JsonObject()
+                  .str("type", scene::bodyTypeName(n.body->type()))
+                  .raw("position", JsonArray().num(n.body->position().x).num(n.body->position().y).done())
+                  .raw("velocity", JsonArray().num(n.body->velocity().x).num(n.body->velocity().y).done())
+                  .num("angularVelocity", n.body->angularVelocity())
+                  .done());
     if (n.animator)
         o.raw("animator", JsonObject()
                               .boolean("enabled", n.animator->enabled())
@@ -38,10 +44,13 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
                            .num("maxSize", n.label->maxSize())
                            .done());
     if (n.text) o.raw("text", JsonObject().str("text", n.text->text).done());
-    if (n.image) o.raw("image", JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
+    if (n.image)
+        o.raw("image",
+              JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
     if (n.slider) o.raw("slider", JsonObject().num("value", n.slider->value).done());
     if (n.input) o.raw("input", JsonObject().str("text", n.input->text).done());
-    if (n.button) o.raw("button", JsonObject().num("listeners", static_cast<double>(n.button->onClick.size())).done());
+    if (n.button)
+        o.raw("button", JsonObject().num("listeners", static_cast<double>(n.button->onClick.size())).done());
     JsonArray comps;
     for (const auto& c : n.components()) comps.str(c->typeName());
     o.raw("components", comps.done());

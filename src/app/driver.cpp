@@ -16,8 +16,12 @@ namespace {
 using scene::JsonArray;
 using scene::JsonObject;
 
-std::string ok() { return R"({"ok": true})"; }
-std::string error(const std::string& what) { return JsonObject().str("error", what).done(); }
+std::string ok() {
+    return R"({"ok": true})";
+}
+std::string error(const std::string& what) {
+    return JsonObject().str("error", what).done();
+}
 
 bool parseNumber(const std::string& s, double& out) {
     char* end = nullptr;
@@ -94,7 +98,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
         if (!op) return error("the component type " + call.type + " has no operation '" + call.op + "'");
         scene::Arg arg;
         std::string text = rest.empty() ? "" : rest[0];
-        if (rest.size() > 1 || !scene::parseArg(op->arg, text, arg) || (op->arg != scene::ArgType::None && rest.empty()))
+        if (rest.size() > 1 || !scene::parseArg(op->arg, text, arg) ||
+            (op->arg != scene::ArgType::None && rest.empty()))
             return error(call.type + "." + call.op + " takes " + scene::argTypeName(op->arg));
         std::string e = engine.registry().invoke(c, call.op, arg);
         return e.empty() ? ok() : error(e);
@@ -103,7 +108,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (cmd == "frame") {
         if (!args(0, 1)) return error("usage: frame [N]");
         double n = 1;
-        if (t.size() == 2 && (!parseNumber(t[1], n) || n < 0 || n != std::floor(n))) return error("N must be a whole number");
+        if (t.size() == 2 && (!parseNumber(t[1], n) || n < 0 || n != std::floor(n)))
+            return error("N must be a whole number");
         for (long i = 0; i < static_cast<long>(n); ++i) app_.frame();
         return JsonObject().num("frame", static_cast<double>(engine.frameCount())).done();
     }
@@ -213,7 +219,8 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     }
     if (cmd == "prefs") {
         if (!args(0, 0)) return error("usage: prefs");
-        std::map<std::string, scene::StoredValue> sorted(app_.store().all().begin(), app_.store().all().end());
+        std::map<std::string, scene::StoredValue> sorted(app_.store().all().begin(),
+                                                         app_.store().all().end());
         JsonObject prefs;
         for (const auto& [k, v] : sorted) {
             if (const auto* i = std::get_if<int32_t>(&v)) {

@@ -15,7 +15,8 @@ class App;
 bool tokenize(const std::string& line, std::vector<std::string>& tokens, std::string& error);
 
 // A command added by a subsystem: returns its reply, or nullopt when `tokens[0]` is not its command.
-using DriverCommand = std::function<std::optional<std::string>(App& app, const std::vector<std::string>& tokens)>;
+using DriverCommand =
+    std::function<std::optional<std::string>(App& app, const std::vector<std::string>& tokens)>;
 // The commands beyond the core table; each subsystem adds its own in its own file.
 std::vector<DriverCommand> extraDriverCommands();
 

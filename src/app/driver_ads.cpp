@@ -55,7 +55,8 @@ std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& 
         ads->finish(t[2], result);
         return ok;
     }
-    return error("usage: ads [ready PLACEMENT | unready PLACEMENT | error MESSAGE | finish PLACEMENT RESULT]");
+    return error(
+        "usage: ads [ready PLACEMENT | unready PLACEMENT | error MESSAGE | finish PLACEMENT RESULT]");
 }
 
 }  // namespace app

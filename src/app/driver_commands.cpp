@@ -3,11 +3,13 @@
 
 namespace app {
 
-std::optional<std::string> guiCommand(App& app, const std::vector<std::string>& tokens);  // driver_gui.cpp
+std::optional<std::string> guiCommand(App& app, const std::vector<std::string>& tokens);   // driver_gui.cpp
 std::optional<std::string> shotCommand(App& app, const std::vector<std::string>& tokens);  // driver_shot.cpp
 
 std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& tokens);  // driver_ads.cpp
 
-std::vector<DriverCommand> extraDriverCommands() { return {guiCommand, adsCommand, shotCommand}; }
+std::vector<DriverCommand> extraDriverCommands() {
+    return {guiCommand, adsCommand, shotCommand};
+}
 
 }  // namespace app

@@ -12,7 +12,8 @@ std::optional<std::string> guiCommand(App& app, const std::vector<std::string>& 
     for (const auto& d : app.engine().gui().draws()) {
         draws.raw(scene::JsonObject()
                       .str("text", d.text)
-                      .raw("rect", scene::JsonArray().num(d.rect.x).num(d.rect.y).num(d.rect.w).num(d.rect.h).done())
+                      .raw("rect",
+                           scene::JsonArray().num(d.rect.x).num(d.rect.y).num(d.rect.w).num(d.rect.h).done())
                       .num("fontSize", d.style.fontSize)
                       .str("align", scene::alignName(d.style.alignment))
                       .done());

@@ -26,7 +26,8 @@ bool tap(scene::Node* n) {
 }
 
 scene::Node* panelButton(scene::Engine& engine, const char* name) {
-    auto* nav = dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
+    auto* nav =
+        dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
     scene::Node* panel = nav ? nav->returnActiveScene() : nullptr;
     if (!panel) return nullptr;
     for (const auto& c : panel->children())
@@ -44,7 +45,8 @@ bool holdsBody(const scene::Node& n) {
 }
 
 bool arrowsSteerDemo(scene::Engine& engine) {
-    auto* nav = dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
+    auto* nav =
+        dynamic_cast<dialogue::newPanelController*>(engine.scene().firstComponent("newPanelController"));
     scene::Node* panel = nav ? nav->returnActiveScene() : nullptr;
     return panel && holdsBody(*panel);
 }
@@ -59,7 +61,9 @@ scene::Node* shownButtonNamed(scene::Engine& engine, const char* name) {
 
 }  // namespace
 
-bool windowAvailable(std::string& why) { return scene::videoAvailable(why); }
+bool windowAvailable(std::string& why) {
+    return scene::videoAvailable(why);
+}
 
 scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
@@ -114,15 +118,27 @@ int runWindow(App& app) {
             for (const auto& e : window.poll()) {
                 using E = scene::InputEvent;
                 switch (e.type) {
-                    case E::Quit: running = false; break;
-                    case E::PointerDown: ui.pointerDown(e.x, e.y); break;
-                    case E::PointerMove: ui.pointerMove(e.x, e.y); break;
-                    case E::PointerUp: ui.pointerUp(e.x, e.y); break;
+                    case E::Quit:
+                        running = false;
+                        break;
+                    case E::PointerDown:
+                        ui.pointerDown(e.x, e.y);
+                        break;
+                    case E::PointerMove:
+                        ui.pointerMove(e.x, e.y);
+                        break;
+                    case E::PointerUp:
+                        ui.pointerUp(e.x, e.y);
+                        break;
                     case E::KeyDown:
                         if (!ui.keyDown(e.key) && !e.repeat) pressKey(app.engine(), ui, e.key);
                         break;
-                    case E::KeyUp: ui.keyUp(e.key); break;
-                    case E::Text: ui.textInput(e.text); break;
+                    case E::KeyUp:
+                        ui.keyUp(e.key);
+                        break;
+                    case E::Text:
+                        ui.textInput(e.text);
+                        break;
                 }
             }
             double now = window.seconds();
@@ -140,7 +156,8 @@ int runWindow(App& app) {
             }
             first = false;
             double spent = window.seconds() - now;
-            if (spent < kFramePeriod) std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
+            if (spent < kFramePeriod)
+                std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());

@@ -12,7 +12,8 @@ void InstantiateScript::onEnable() {
 void InstantiateScript::nesneYarat() {
     int k = engine().randomRange(0, 3);
     float x = static_cast<float>(engine().randomRange(100, 1820));
-    scene::Node* original = static_cast<size_t>(k) < myObjects.size() ? myObjects[static_cast<size_t>(k)].get() : nullptr;
+    scene::Node* original =
+        static_cast<size_t>(k) < myObjects.size() ? myObjects[static_cast<size_t>(k)].get() : nullptr;
     scene::Node* parent = thiswillbeparent.get();
     if (!original || !parent) return;
     // A scene position, not one relative to the parent, and no rotation.

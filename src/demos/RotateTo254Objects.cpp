@@ -11,7 +11,8 @@ void RotateTo254Objects::onPhysicsStep() {
     const scene::NumberCulture invariant = scene::NumberCulture::invariant();
     auto whole = [&](float deg) { return scene::formatNumber(deg, "0", invariant); };
     if (scene::RichLabel* label = myText.get()) {
-        label->setText("Current Values: (" + whole(myEuler.x) + ", " + whole(myEuler.y) + ", " + whole(myEuler.z) + ")");
+        label->setText("Current Values: (" + whole(myEuler.x) + ", " + whole(myEuler.y) + ", " +
+                       whole(myEuler.z) + ")");
     }
 }
 

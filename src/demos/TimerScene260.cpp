@@ -22,7 +22,11 @@ void TimerScene260::onDraw(scene::Gui& gui) {
     gui.label(rect, currentTime, labelStyle);
 }
 
-void TimerScene260::EditTimeScale() { engine().clock().setTimeScale(0.25); }
-void TimerScene260::EditTimeScale2() { engine().clock().setTimeScale(1); }
+void TimerScene260::EditTimeScale() {
+    engine().clock().setTimeScale(0.25);
+}
+void TimerScene260::EditTimeScale2() {
+    engine().clock().setTimeScale(1);
+}
 
 }  // namespace demos

@@ -10,8 +10,8 @@
 #include "demos/InstantiateScript.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
-#include "demos/__DeveloperNotes.h"
 #include "demos/TimerScene260.h"
+#include "demos/__DeveloperNotes.h"
 #include "demos/oneShotForButtons.h"
 
 namespace demos {
@@ -19,7 +19,9 @@ namespace demos {
 static_assert(std::is_empty_v<__DeveloperNotes>);
 
 namespace {
-std::string vec3Json(const scene::Vec3& v) { return scene::JsonArray().num(v.x).num(v.y).num(v.z).done(); }
+std::string vec3Json(const scene::Vec3& v) {
+    return scene::JsonArray().num(v.x).num(v.y).num(v.z).done();
+}
 }  // namespace
 
 void registerComponents(scene::ComponentRegistry& registry) {
@@ -46,7 +48,9 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("myText", &RotateTo254Objects::myText)
         .readOnly("myEuler", [](const RotateTo254Objects& c) { return vec3Json(c.myEuler); });
 
-    registry.add<HairChange>("HairChange").field("Hair", &HairChange::Hair).op("ChangeHair", &HairChange::ChangeHair);
+    registry.add<HairChange>("HairChange")
+        .field("Hair", &HairChange::Hair)
+        .op("ChangeHair", &HairChange::ChangeHair);
 
     registry.add<PlayAnimation>("PlayAnimation")
         .field("Ani", &PlayAnimation::Ani)
@@ -59,16 +63,19 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<TimerScene260>("TimerScene260")
         .readOnly("width", [](const TimerScene260& c) { return scene::jsonNumber(c.width); })
         .readOnly("height", [](const TimerScene260& c) { return scene::jsonNumber(c.height); })
-        .readOnly("rect", [](const TimerScene260& c) {
-            return scene::JsonArray().num(c.rect.x).num(c.rect.y).num(c.rect.w).num(c.rect.h).done();
-        })
-        .readOnly("labelStyle", [](const TimerScene260& c) {
-            return scene::JsonObject()
-                .str("name", c.labelStyle.name)
-                .num("fontSize", c.labelStyle.fontSize)
-                .str("align", scene::alignName(c.labelStyle.alignment))
-                .done();
-        })
+        .readOnly(
+            "rect",
+            [](const TimerScene260& c) {
+                return scene::JsonArray().num(c.rect.x).num(c.rect.y).num(c.rect.w).num(c.rect.h).done();
+            })
+        .readOnly("labelStyle",
+                  [](const TimerScene260& c) {
+                      return scene::JsonObject()
+                          .str("name", c.labelStyle.name)
+                          .num("fontSize", c.labelStyle.fontSize)
+                          .str("align", scene::alignName(c.labelStyle.alignment))
+                          .done();
+                  })
         .readOnly("currentTime", [](const TimerScene260& c) { return scene::jsonString(c.currentTime); })
         .op("EditTimeScale", &TimerScene260::EditTimeScale)
         .op("EditTimeScale2", &TimerScene260::EditTimeScale2);

@@ -12,7 +12,10 @@ constexpr double kFadeInterval = 0.05;
 
 ScriptColumn::ScriptColumn(std::shared_ptr<const Script> script, bool turkish, std::string questRow,
                            std::string finaleRow)
-    : script_(std::move(script)), turkish_(turkish), questRow_(std::move(questRow)), finaleRow_(std::move(finaleRow)) {}
+    : script_(std::move(script)),
+      turkish_(turkish),
+      questRow_(std::move(questRow)),
+      finaleRow_(std::move(finaleRow)) {}
 
 const std::string& ScriptColumn::operator[](size_t row) const {
     if (!script_ || row >= kPanelCount) return kEmpty;

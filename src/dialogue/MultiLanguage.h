@@ -16,7 +16,8 @@ namespace dialogue {
 class ScriptColumn {
 public:
     ScriptColumn() = default;
-    ScriptColumn(std::shared_ptr<const Script> script, bool turkish, std::string questRow, std::string finaleRow);
+    ScriptColumn(std::shared_ptr<const Script> script, bool turkish, std::string questRow,
+                 std::string finaleRow);
     const std::string& operator[](size_t row) const;
     size_t size() const { return kPanelCount; }
     bool filled() const { return script_ != nullptr; }

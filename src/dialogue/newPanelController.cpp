@@ -22,11 +22,13 @@ void newPanelController::onCreate() {
     progress::Progress prefs(engine().store());
     int stored = prefs.savedDialogue();
     int last = static_cast<int>(diyalogScenes.size()) - 1;
-    // Only the navigator and the lesson jump store this key, always in range; anything else came from outside.
+    // Only the navigator and the lesson jump store this key, always in range; anything else came from
+    // outside.
     int index = std::clamp(stored, 0, std::max(0, last));
     if (index != stored) {
         engine().log().write("newPanelController: stored savedDialogue " + std::to_string(stored) +
-                             " is outside 0.." + std::to_string(last) + "; resuming at panel " + std::to_string(index));
+                             " is outside 0.." + std::to_string(last) + "; resuming at panel " +
+                             std::to_string(index));
     }
     aktifSahneIndexi = index;
     if (!diyalogScenes.empty()) setActive(diyalogScenes[static_cast<size_t>(index)], true);
@@ -51,10 +53,16 @@ void newPanelController::step(int direction) {
     }
 }
 
-void newPanelController::sagaGec() { step(+1); }
-void newPanelController::solaGec() { step(-1); }
+void newPanelController::sagaGec() {
+    step(+1);
+}
+void newPanelController::solaGec() {
+    step(-1);
+}
 
-scene::Node* newPanelController::returnActiveScene() const { return returnIndexScene(aktifSahneIndexi); }
+scene::Node* newPanelController::returnActiveScene() const {
+    return returnIndexScene(aktifSahneIndexi);
+}
 
 scene::Node* newPanelController::returnIndexScene(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= diyalogScenes.size()) return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// The dialogue navigator: owns the sequence of panels and steps through it, storing the index at break points.
+// The dialogue navigator: owns the sequence of panels and steps through it, storing the index at break
+// points.
 #include <string>
 #include <vector>
 

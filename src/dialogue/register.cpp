@@ -28,9 +28,10 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .readOnly("langENG", [](const MultiLanguage& c) { return columnJson(c.langENG); })
         .readOnly("mypref", [](const MultiLanguage& c) { return scene::jsonNumber(c.mypref); })
         .readOnly("myIndex", [](const MultiLanguage& c) { return scene::jsonNumber(c.myIndex); })
-        .readOnly("myText", [](const MultiLanguage& c) {
-            return c.myText.node ? scene::jsonString(c.myText.node->path()) : std::string("null");
-        })
+        .readOnly("myText",
+                  [](const MultiLanguage& c) {
+                      return c.myText.node ? scene::jsonString(c.myText.node->path()) : std::string("null");
+                  })
         .op("arttir", &MultiLanguage::arttir)
         .op("setText", &MultiLanguage::setText)
         .op("myTexts", &MultiLanguage::myTexts);

@@ -17,7 +17,8 @@ std::vector<int> topicList(const scene::YamlNode& n, const scene::YamlReader& r,
     std::vector<int> out;
     for (const auto& item : n.items()) {
         long long t = r.integer(item, what);
-        if (t < 0 || t >= kTopicCount) r.fail(item, what + " names topic " + std::to_string(t) + ", outside 0 to 108");
+        if (t < 0 || t >= kTopicCount)
+            r.fail(item, what + " names topic " + std::to_string(t) + ", outside 0 to 108");
         out.push_back(static_cast<int>(t));
     }
     return out;
@@ -32,7 +33,8 @@ std::shared_ptr<const Script> build(const scene::YamlNode& doc, const std::strin
         long long id = r.integer(r.require(entry, "id"), "id");
         std::string at = "panel " + std::to_string(id) + ": ";
         long long expected = static_cast<long long>(script->en.size());
-        if (id < expected) r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
+        if (id < expected)
+            r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         PanelData data;
         for (const auto& [key, value] : entry.entries()) {
@@ -51,7 +53,8 @@ std::shared_ptr<const Script> build(const scene::YamlNode& doc, const std::strin
             const scene::YamlNode& t = r.require(entry, lang);
             const std::string& text = r.text(t, at + lang);
             if (text.empty()) r.fail(t, at + "empty " + lang + " text");
-            if (scene::parseRichText(text).unmatchedTags > 0) r.fail(t, at + "unbalanced markup in the " + lang + " text");
+            if (scene::parseRichText(text).unmatchedTags > 0)
+                r.fail(t, at + "unbalanced markup in the " + lang + " text");
             (std::string(lang) == "en" ? script->en : script->tr).push_back(text);
         }
         script->panels.push_back(std::move(data));
@@ -67,6 +70,8 @@ std::shared_ptr<const Script> parseScript(const std::string& text, const std::st
     return build(scene::parseYaml(text, name), name);
 }
 
-std::shared_ptr<const Script> loadScript(const std::string& path) { return build(scene::loadYamlFile(path), path); }
+std::shared_ptr<const Script> loadScript(const std::string& path) {
+    return build(scene::loadYamlFile(path), path);
+}
 
 }  // namespace dialogue

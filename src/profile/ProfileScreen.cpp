@@ -51,7 +51,9 @@ void setSprite(const scene::NodeRef& carrier, const std::vector<std::string>& sp
 void setColor(const scene::WidgetRef<scene::Image>& ref, scene::Color c) {
     if (scene::Image* i = ref.get()) i->color = c;
 }
-scene::RichLabel* labelOn(scene::Node* n) { return n && n->label ? &*n->label : nullptr; }
+scene::RichLabel* labelOn(scene::Node* n) {
+    return n && n->label ? &*n->label : nullptr;
+}
 
 }  // namespace
 
@@ -135,8 +137,14 @@ void ProfileScreen::resetProgress() {
     engine().requestReload(0);
 }
 
-void ProfileScreen::DirectGoogle() { engine().links().open(shell::mailFormUrl(shell::settingsOf(engine()))); }
-void ProfileScreen::DirectToFacebook() { engine().links().open(shell::groupPageUrl(shell::settingsOf(engine()))); }
-void ProfileScreen::DirectToInstagram() { engine().links().open(shell::profilePageUrl(shell::settingsOf(engine()))); }
+void ProfileScreen::DirectGoogle() {
+    engine().links().open(shell::mailFormUrl(shell::settingsOf(engine())));
+}
+void ProfileScreen::DirectToFacebook() {
+    engine().links().open(shell::groupPageUrl(shell::settingsOf(engine())));
+}
+void ProfileScreen::DirectToInstagram() {
+    engine().links().open(shell::profilePageUrl(shell::settingsOf(engine())));
+}
 
 }  // namespace profile

@@ -10,8 +10,8 @@ inline constexpr const char* kSavedDialogue = "savedDialogue";  // int: panel to
 inline constexpr const char* kLanguage = "Language";            // int: 0 English, 1 Turkish
 inline constexpr const char* kFirstOpenDone = "ilkAcilis";      // int: 1 once a language was chosen
 inline constexpr const char* kUserName = "UserName";            // text: the display name
-inline constexpr const char* kLearnedCount = "ogrenilenler";    // int: learned topics at the last tree refresh
-inline constexpr const char* kSelectedTopic = "skillindex";     // int: topic shown in the detail panel
+inline constexpr const char* kLearnedCount = "ogrenilenler";  // int: learned topics at the last tree refresh
+inline constexpr const char* kSelectedTopic = "skillindex";   // int: topic shown in the detail panel
 
 inline constexpr std::string_view kLearnedSuffix = "HasLearned";
 
@@ -36,11 +36,15 @@ inline constexpr const char* kTopicMovement3 = "Movement3";
 inline constexpr const char* kTopicMovement4 = "Movement4";
 inline constexpr const char* kTopicQuestLine = "Quest Line";
 
-inline std::string unlockedKey(std::string_view topic) { return std::string(topic); }
-inline std::string learnedKey(std::string_view topic) { return std::string(topic) + std::string(kLearnedSuffix); }
+inline std::string unlockedKey(std::string_view topic) {
+    return std::string(topic);
+}
+inline std::string learnedKey(std::string_view topic) {
+    return std::string(topic) + std::string(kLearnedSuffix);
+}
 
 // The fixed keys, which no topic may be named like.
-inline constexpr const char* kFixedKeys[] = {kSavedDialogue, kLanguage,      kFirstOpenDone,
-                                             kUserName,      kLearnedCount,  kSelectedTopic};
+inline constexpr const char* kFixedKeys[] = {kSavedDialogue, kLanguage,     kFirstOpenDone,
+                                             kUserName,      kLearnedCount, kSelectedTopic};
 
 }  // namespace progress

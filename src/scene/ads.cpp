@@ -16,9 +16,12 @@ class PlaceholderTap : public Component {};
 
 const char* adResultName(AdResult result) {
     switch (result) {
-        case AdResult::Failed: return "failed";
-        case AdResult::Skipped: return "skipped";
-        case AdResult::Finished: return "finished";
+        case AdResult::Failed:
+            return "failed";
+        case AdResult::Skipped:
+            return "skipped";
+        case AdResult::Finished:
+            return "finished";
     }
     return "failed";
 }
@@ -38,7 +41,8 @@ LocalAdsService::LocalAdsService(Engine* simulateIn) : engine_(simulateIn) {
 }
 
 void LocalAdsService::addListener(AdsListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+        listeners_.push_back(&listener);
 }
 
 void LocalAdsService::removeListener(const AdsListener& listener) {
@@ -87,7 +91,9 @@ void LocalAdsService::markReady(const std::string& placementId) {
     deliver([&](AdsListener& l) { l.onAdsReady(placementId); });
 }
 
-void LocalAdsService::markUnready(const std::string& placementId) { std::erase(ready_, placementId); }
+void LocalAdsService::markUnready(const std::string& placementId) {
+    std::erase(ready_, placementId);
+}
 
 void LocalAdsService::reportError(const std::string& message) {
     deliver([&](AdsListener& l) { l.onAdsError(message); });

@@ -45,7 +45,7 @@ public:
 // placeholder that the learner can skip and that finishes by itself after a few seconds.
 class LocalAdsService : public AdsService {
 public:
-    static constexpr double kReadyDelay = 1.5;      // seconds after initialisation
+    static constexpr double kReadyDelay = 1.5;       // seconds after initialisation
     static constexpr double kPlaceholderLength = 5;  // seconds a simulated ad runs when nobody skips it
     static constexpr const char* kTestPlacement = "video";
 

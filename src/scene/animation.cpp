@@ -12,7 +12,9 @@ namespace scene {
 
 Animator::Animator(const Clock& clock) : clock_(&clock), anchorTime_(clock.time()) {}
 
-double Animator::now() const { return clock_->time(); }
+double Animator::now() const {
+    return clock_->time();
+}
 
 double Animator::length() const {
     if (states.empty()) return 0;

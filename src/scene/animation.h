@@ -20,8 +20,8 @@ struct SpriteRenderer {
     Color color{};
 };
 
-// A named sequence of sprite frames shown at `rate` frames per second; a looping state starts over at its end,
-// another one holds its last frame.
+// A named sequence of sprite frames shown at `rate` frames per second; a looping state starts over at its
+// end, another one holds its last frame.
 struct AnimationState {
     std::string name;
     std::vector<std::string> frames;
@@ -39,7 +39,8 @@ public:
     bool enabled() const { return enabled_; }
     // Disabling freezes the current state where it is; enabling resumes it from there.
     void setEnabled(bool enabled);
-    // Switches to the state named `name` and plays it from its start; false (and no change) when there is none.
+    // Switches to the state named `name` and plays it from its start; false (and no change) when there is
+    // none.
     bool play(const std::string& name);
     // The name of the current state; empty when there are no states.
     const std::string& state() const;
@@ -64,8 +65,8 @@ private:
 // else the sprite renderer's sprite; empty when the node has neither.
 std::string shownSprite(const Node& node);
 
-// Scene file readers: `sprite: {sprite, color}` and `animator: {enabled, states: [{name, frames, rate, loop}],
-// state}` (state: the one to start in). Unknown keys are refused.
+// Scene file readers: `sprite: {sprite, color}` and `animator: {enabled, states: [{name, frames, rate,
+// loop}], state}` (state: the one to start in). Unknown keys are refused.
 void readSpriteRenderer(SpriteRenderer& sprite, const YamlNode& map, const YamlReader& reader);
 void readAnimator(Animator& animator, const YamlNode& map, const YamlReader& reader);
 

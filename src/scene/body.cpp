@@ -8,9 +8,12 @@ namespace scene {
 
 const char* bodyTypeName(BodyType t) {
     switch (t) {
-        case BodyType::Dynamic: return "dynamic";
-        case BodyType::Kinematic: return "kinematic";
-        case BodyType::Static: return "static";
+        case BodyType::Dynamic:
+            return "dynamic";
+        case BodyType::Kinematic:
+            return "kinematic";
+        case BodyType::Static:
+            return "static";
     }
     return "dynamic";
 }
@@ -24,11 +27,12 @@ void BodySettings::fitTo(const Rect& rect) {
 
 void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r) {
     if (!map.isMapping()) r.fail(map, "body must be a mapping");
-    static const char* const kKeys[] = {"type",     "shape",          "size",           "radius",
-                                        "sensor",   "gravityScale",   "density",        "friction",
+    static const char* const kKeys[] = {"type",        "shape",         "size",           "radius",
+                                        "sensor",      "gravityScale",  "density",        "friction",
                                         "restitution", "linearDamping", "angularDamping", "fixedRotation"};
     for (const auto& [k, v] : map.entries()) {
-        if (std::find(std::begin(kKeys), std::end(kKeys), k) == std::end(kKeys)) r.fail(v, "unknown body key '" + k + "'");
+        if (std::find(std::begin(kKeys), std::end(kKeys), k) == std::end(kKeys))
+            r.fail(v, "unknown body key '" + k + "'");
     }
     auto whole = [](double d) { return std::to_string(static_cast<long long>(d)); };
     // Bounded so that nothing out of proportion (or infinite once made a float) reaches the physics library.
@@ -69,7 +73,8 @@ void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r)
     }
     if (const YamlNode* v = map.find("radius")) s.radius = positive(*v, "radius");
     if (const YamlNode* v = map.find("sensor")) s.sensor = r.boolean(*v, "sensor");
-    if (const YamlNode* v = map.find("gravityScale")) s.gravityScale = within(*v, "gravityScale", -10000, 10000, false);
+    if (const YamlNode* v = map.find("gravityScale"))
+        s.gravityScale = within(*v, "gravityScale", -10000, 10000, false);
     if (const YamlNode* v = map.find("density")) s.density = nonNegative(*v, "density");
     if (const YamlNode* v = map.find("friction")) s.friction = nonNegative(*v, "friction");
     if (const YamlNode* v = map.find("restitution")) s.restitution = nonNegative(*v, "restitution");

@@ -14,7 +14,9 @@ namespace scene {
 constexpr float kPixelsPerMetre = 100.0f;
 
 // Canvas pixels (a node position) to physics metres and back.
-inline Vec2 toMetres(const Vec3& canvas) { return {canvas.x / kPixelsPerMetre, canvas.y / kPixelsPerMetre}; }
+inline Vec2 toMetres(const Vec3& canvas) {
+    return {canvas.x / kPixelsPerMetre, canvas.y / kPixelsPerMetre};
+}
 inline Vec3 toCanvas(const Vec2& metres, float z = 0) {
     return {metres.x * kPixelsPerMetre, metres.y * kPixelsPerMetre, z};
 }

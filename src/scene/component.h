@@ -11,8 +11,9 @@
 //   onDisable      every time the node stops being active in hierarchy; its repeating calls are cancelled
 //   onDestroy      when its node is removed (end of frame) or the scene is torn down, if it was created
 //
-// Showing a node runs onCreate/onEnable of everything under it before setActive returns; hiding runs onDisable.
-// Only components that are enabled receive onStart, onPhysicsStep, onFrame, onDraw and onCollisionBegin.
+// Showing a node runs onCreate/onEnable of everything under it before setActive returns; hiding runs
+// onDisable. Only components that are enabled receive onStart, onPhysicsStep, onFrame, onDraw and
+// onCollisionBegin.
 #include <memory>
 #include <string>
 

@@ -17,14 +17,18 @@ float Engine::axis(const std::string& name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-void Engine::setAxis(const std::string& name, float value) { axes_[name] = std::clamp(value, -1.0f, 1.0f); }
+void Engine::setAxis(const std::string& name, float value) {
+    axes_[name] = std::clamp(value, -1.0f, 1.0f);
+}
 
 int Engine::randomRange(int from, int to) {
     if (to <= from) return from;
     return std::uniform_int_distribution<int>(from, to - 1)(random_);
 }
 
-void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) { physics_ = std::move(physics); }
+void Engine::setPhysics(std::unique_ptr<PhysicsWorld> physics) {
+    physics_ = std::move(physics);
+}
 
 void Engine::loadScene(int buildIndex) {
     // The old scene goes first: its components' destroy hooks must not see the new one.

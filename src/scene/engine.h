@@ -86,7 +86,9 @@ public:
     }
 
     // Platform work outside the scene, run every frame after the repeating calls with the real frame time.
-    void addFrameTask(std::function<void(double unscaledDelta)> task) { frameTasks_.push_back(std::move(task)); }
+    void addFrameTask(std::function<void(double unscaledDelta)> task) {
+        frameTasks_.push_back(std::move(task));
+    }
 
     // Builds the scene with a build index; set by the app. May throw LoadError.
     using SceneFactory = std::function<std::unique_ptr<Scene>(Engine&, int buildIndex)>;

@@ -4,11 +4,16 @@ namespace scene {
 
 const char* alignName(TextAlign a) {
     switch (a) {
-        case TextAlign::UpperLeft: return "UpperLeft";
-        case TextAlign::UpperCenter: return "UpperCenter";
-        case TextAlign::MiddleLeft: return "MiddleLeft";
-        case TextAlign::MiddleCenter: return "MiddleCenter";
-        case TextAlign::LowerCenter: return "LowerCenter";
+        case TextAlign::UpperLeft:
+            return "UpperLeft";
+        case TextAlign::UpperCenter:
+            return "UpperCenter";
+        case TextAlign::MiddleLeft:
+            return "MiddleLeft";
+        case TextAlign::MiddleCenter:
+            return "MiddleCenter";
+        case TextAlign::LowerCenter:
+            return "LowerCenter";
     }
     return "UpperLeft";
 }

@@ -7,7 +7,9 @@
 namespace scene {
 
 Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
-Node::~Node() { scene_.engine().nodeGone(*this); }
+Node::~Node() {
+    scene_.engine().nodeGone(*this);
+}
 
 bool Node::activeInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_) {

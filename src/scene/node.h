@@ -109,15 +109,42 @@ struct WidgetRef {
 
 template <class W>
 std::optional<W>& widgetOf(Node& n);
-template <> inline std::optional<Button>& widgetOf<Button>(Node& n) { return n.button; }
-template <> inline std::optional<RichLabel>& widgetOf<RichLabel>(Node& n) { return n.label; }
-template <> inline std::optional<TextLabel>& widgetOf<TextLabel>(Node& n) { return n.text; }
-template <> inline std::optional<Image>& widgetOf<Image>(Node& n) { return n.image; }
-template <> inline std::optional<Slider>& widgetOf<Slider>(Node& n) { return n.slider; }
-template <> inline std::optional<InputField>& widgetOf<InputField>(Node& n) { return n.input; }
-template <> inline std::optional<Body>& widgetOf<Body>(Node& n) { return n.body; }
-template <> inline std::optional<SpriteRenderer>& widgetOf<SpriteRenderer>(Node& n) { return n.sprite; }
-template <> inline std::optional<Animator>& widgetOf<Animator>(Node& n) { return n.animator; }
+template <>
+inline std::optional<Button>& widgetOf<Button>(Node& n) {
+    return n.button;
+}
+template <>
+inline std::optional<RichLabel>& widgetOf<RichLabel>(Node& n) {
+    return n.label;
+}
+template <>
+inline std::optional<TextLabel>& widgetOf<TextLabel>(Node& n) {
+    return n.text;
+}
+template <>
+inline std::optional<Image>& widgetOf<Image>(Node& n) {
+    return n.image;
+}
+template <>
+inline std::optional<Slider>& widgetOf<Slider>(Node& n) {
+    return n.slider;
+}
+template <>
+inline std::optional<InputField>& widgetOf<InputField>(Node& n) {
+    return n.input;
+}
+template <>
+inline std::optional<Body>& widgetOf<Body>(Node& n) {
+    return n.body;
+}
+template <>
+inline std::optional<SpriteRenderer>& widgetOf<SpriteRenderer>(Node& n) {
+    return n.sprite;
+}
+template <>
+inline std::optional<Animator>& widgetOf<Animator>(Node& n) {
+    return n.animator;
+}
 
 // Scene fields that point at a node's body, sprite renderer or animation player.
 using BodyRef = WidgetRef<Body>;

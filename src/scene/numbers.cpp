@@ -1,10 +1,13 @@
 #include "scene/numbers.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <locale>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace scene {
@@ -12,9 +15,9 @@ namespace {
 
 // Languages whose numbers use a decimal comma, and the regions of those languages (or others) that differ.
 const std::set<std::string, std::less<>> kCommaLanguages = {
-    "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr", "gl",
-    "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lt", "lv", "mk", "nb", "nl", "nn", "no", "pl",
-    "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
+    "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr",
+    "gl", "hr", "hu", "hy", "id", "is", "it", "ka", "kk", "ky", "lt", "lv", "mk", "nb", "nl", "nn",
+    "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
 const std::set<std::string, std::less<>> kPointRegions = {"de_CH", "de_LI", "it_CH", "es_MX", "es_US"};
 
 // The exact decimal digits of |value|: value = 0.D x 10^point, with D free of leading zeros.
@@ -69,7 +72,9 @@ void roundAt(Decimal& d, int keep) {
     }
 }
 
-bool isZero(const Decimal& d) { return d.digits == "0"; }
+bool isZero(const Decimal& d) {
+    return d.digits == "0";
+}
 
 char digitAt(const Decimal& d, int i) {
     return i >= 0 && i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(i)] : '0';
@@ -119,7 +124,8 @@ std::string general(Decimal d, int precision, const NumberCulture& c) {
 
 int precisionOf(std::string_view digits, int fallback, std::string_view format) {
     if (digits.empty()) return fallback;
-    if (digits.size() > 2) throw std::invalid_argument("unsupported number format '" + std::string(format) + "'");
+    if (digits.size() > 2)
+        throw std::invalid_argument("unsupported number format '" + std::string(format) + "'");
     int n = 0;
     for (char ch : digits) {
         if (!std::isdigit(static_cast<unsigned char>(ch)))
@@ -136,12 +142,15 @@ NumberCulture NumberCulture::fromLocaleName(std::string_view name) {
     std::string_view base = name.substr(0, end);
     size_t cut = base.find_first_of("_-");
     std::string language, region;
-    for (char ch : base.substr(0, cut)) language += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char ch : base.substr(0, cut))
+        language += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (cut != std::string_view::npos) {
-        for (char ch : base.substr(cut + 1)) region += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (char ch : base.substr(cut + 1))
+            region += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     }
     NumberCulture c;
-    if (kCommaLanguages.contains(language) && !kPointRegions.contains(language + "_" + region)) c.decimalSeparator = ",";
+    if (kCommaLanguages.contains(language) && !kPointRegions.contains(language + "_" + region))
+        c.decimalSeparator = ",";
     return c;
 }
 
@@ -165,6 +174,24 @@ std::string formatNumber(double value, std::string_view format, const NumberCult
         return general(decompose(value), p == 0 ? 7 : p, culture);
     }
     throw std::invalid_argument("unsupported number format '" + std::string(format) + "'");
+}
+
+bool parseDecimal(std::string_view text, double& out) {
+    if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())))
+        return false;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+#else
+    // A stream in the classic locale reads the same grammar with a point, independent of setlocale.
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> std::noskipws >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return false;
+    out = v;
+    return true;
+#endif
 }
 
 }  // namespace scene

@@ -25,4 +25,9 @@ struct NumberCulture {
 // "-Infinity" for the values that have no digits. Throws std::invalid_argument on any other format.
 std::string formatNumber(double value, std::string_view format, const NumberCulture& culture);
 
+// Reads the whole of `text` as a decimal number with a point ("1.5", "-2e3"), whatever the process locale.
+// False for an empty text, trailing characters or a value out of range. Works where the standard library has
+// no floating-point from_chars (libc++ before 17, the web toolchain).
+bool parseDecimal(std::string_view text, double& out);
+
 }  // namespace scene

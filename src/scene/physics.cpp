@@ -17,20 +17,31 @@ constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 fromB2(const b2Vec2& v) { return {v.x, v.y}; }
+b2Vec2 toB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 fromB2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
 
 b2BodyType toB2(BodyType t) {
     switch (t) {
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 
-bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool same(const Quaternion& a, const Quaternion& b) { return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const Vec3& a, const Vec3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool same(const Quaternion& a, const Quaternion& b) {
+    return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 // Keeps the node's rect centred on its position so that whatever draws the rect draws the body.
 void centreRect(Node& n) {
@@ -57,10 +68,10 @@ public:
 struct Physics2D::Impl {
     struct Entry {
         b2Body* body = nullptr;
-        Vec3 lastPosition;      // what the world last wrote to the node, to notice moves made by others
+        Vec3 lastPosition;  // what the world last wrote to the node, to notice moves made by others
         Quaternion lastRotation;
-        bool moving = false;    // a moveTo is being carried out in this step
-        b2Vec2 force{0, 0};     // applied in this step
+        bool moving = false;  // a moveTo is being carried out in this step
+        b2Vec2 force{0, 0};   // applied in this step
         b2Vec2 moveVelocity{0, 0}, keptVelocity{0, 0}, stepAcceleration{0, 0};
         float stepDamping = 1, stepLength = 0;
     };
@@ -191,7 +202,9 @@ struct Physics2D::Impl {
 Physics2D::Physics2D(Engine& engine, Vec2 gravity) : impl_(std::make_unique<Impl>(engine, gravity)) {}
 Physics2D::~Physics2D() = default;
 
-size_t Physics2D::bodyCount() const { return impl_->entries.size(); }
+size_t Physics2D::bodyCount() const {
+    return impl_->entries.size();
+}
 
 void Physics2D::step(double dt, const std::function<void(Node&, Node&)>& begin) {
     Impl& m = *impl_;
@@ -216,7 +229,9 @@ void Physics2D::step(double dt, const std::function<void(Node&, Node&)>& begin) 
     }
 }
 
-void Physics2D::forget(Node& node) { impl_->drop(&node); }
+void Physics2D::forget(Node& node) {
+    impl_->drop(&node);
+}
 
 void Physics2D::copyBody(const Node& from, Node& to) {
     if (from.body) {
@@ -224,7 +239,8 @@ void Physics2D::copyBody(const Node& from, Node& to) {
         to.body->writeBack(toMetres(to.position), {}, 0);
         centreRect(to);
     }
-    for (size_t i = 0; i < from.childCount() && i < to.childCount(); ++i) copyBody(*from.child(i), *to.child(i));
+    for (size_t i = 0; i < from.childCount() && i < to.childCount(); ++i)
+        copyBody(*from.child(i), *to.child(i));
 }
 
 }  // namespace scene

@@ -1,10 +1,11 @@
 #pragma once
 // The 2D physics world on Box2D: one rigid body for every node in the scene that carries body data (node.h,
-// body.h) and has been active in hierarchy; a hidden node's body sleeps out of the world until it shows again.
-// At every fixed step the world takes what the components asked of the bodies, steps, writes the bodies'
-// places back to their nodes (position, the z angle, and the rect's centre so that the rect is drawn where the
-// body is) and then reports the collisions that began in the step. Contacts are only recorded during the step
-// and handed out after it, when bodies may be changed again; a sensor's overlaps begin no collision.
+// body.h) and has been active in hierarchy; a hidden node's body sleeps out of the world until it shows
+// again. At every fixed step the world takes what the components asked of the bodies, steps, writes the
+// bodies' places back to their nodes (position, the z angle, and the rect's centre so that the rect is drawn
+// where the body is) and then reports the collisions that began in the step. Contacts are only recorded
+// during the step and handed out after it, when bodies may be changed again; a sensor's overlaps begin no
+// collision.
 #include <memory>
 
 #include "scene/engine.h"

@@ -3,16 +3,21 @@
 #include <charconv>
 #include <cmath>
 
+#include "scene/numbers.h"
 #include "scene/scene.h"
 
 namespace scene {
 
 const char* argTypeName(ArgType t) {
     switch (t) {
-        case ArgType::None: return "no argument";
-        case ArgType::Int: return "an int";
-        case ArgType::Float: return "a float";
-        case ArgType::String: return "a string";
+        case ArgType::None:
+            return "no argument";
+        case ArgType::Int:
+            return "an int";
+        case ArgType::Float:
+            return "a float";
+        case ArgType::String:
+            return "a string";
     }
     return "";
 }
@@ -21,8 +26,12 @@ bool parseArg(ArgType type, const std::string& text, Arg& out) {
     const char* b = text.data();
     const char* e = b + text.size();
     switch (type) {
-        case ArgType::None: out = std::monostate{}; return text.empty();
-        case ArgType::String: out = text; return true;
+        case ArgType::None:
+            out = std::monostate{};
+            return text.empty();
+        case ArgType::String:
+            out = text;
+            return true;
         case ArgType::Int: {
             int v = 0;
             auto [p, ec] = std::from_chars(b, e, v);
@@ -31,10 +40,9 @@ bool parseArg(ArgType type, const std::string& text, Arg& out) {
             return true;
         }
         case ArgType::Float: {
-            float v = 0;
-            auto [p, ec] = std::from_chars(b, e, v);
-            if (ec != std::errc() || p != e || !std::isfinite(v)) return false;
-            out = v;
+            double v = 0;
+            if (!parseDecimal(text, v) || !std::isfinite(static_cast<float>(v))) return false;
+            out = static_cast<float>(v);
             return true;
         }
     }
@@ -104,7 +112,8 @@ std::string ComponentRegistry::invoke(Component& c, const std::string& operation
     } else if (op->arg == ArgType::None) {
         given = std::monostate{};
     }
-    bool fits = (op->arg == ArgType::None) || (op->arg == ArgType::Int && std::holds_alternative<int>(given)) ||
+    bool fits = (op->arg == ArgType::None) ||
+                (op->arg == ArgType::Int && std::holds_alternative<int>(given)) ||
                 (op->arg == ArgType::Float && std::holds_alternative<float>(given)) ||
                 (op->arg == ArgType::String && std::holds_alternative<std::string>(given));
     if (!fits) return "the operation " + c.typeName() + "." + operation + " takes " + argTypeName(op->arg);

@@ -70,21 +70,25 @@ public:
     }
     // A field the scene cannot set but the driver can read.
     TypeBuilder& readOnly(const char* name, std::function<std::string(const T&)> json) {
-        type_.fields.push_back({name, nullptr, [json](const Component& c) { return json(static_cast<const T&>(c)); }});
+        type_.fields.push_back(
+            {name, nullptr, [json](const Component& c) { return json(static_cast<const T&>(c)); }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)()) {
-        type_.operations.push_back({name, ArgType::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
+        type_.operations.push_back(
+            {name, ArgType::None, [fn](Component& c, const Arg&) { (static_cast<T&>(c).*fn)(); }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(int)) {
-        type_.operations.push_back(
-            {name, ArgType::Int, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<int>(a)); }});
+        type_.operations.push_back({name, ArgType::Int, [fn](Component& c, const Arg& a) {
+                                        (static_cast<T&>(c).*fn)(std::get<int>(a));
+                                    }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(float)) {
-        type_.operations.push_back({name, ArgType::Float,
-                                    [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(std::get<float>(a)); }});
+        type_.operations.push_back({name, ArgType::Float, [fn](Component& c, const Arg& a) {
+                                        (static_cast<T&>(c).*fn)(std::get<float>(a));
+                                    }});
         return *this;
     }
     TypeBuilder& op(const char* name, void (T::*fn)(const std::string&)) {
@@ -152,12 +156,16 @@ struct FieldCodec<float> {
 };
 template <>
 struct FieldCodec<bool> {
-    static void read(bool& v, const YamlNode& y, const FieldContext& c) { v = c.reader.boolean(y, "this field"); }
+    static void read(bool& v, const YamlNode& y, const FieldContext& c) {
+        v = c.reader.boolean(y, "this field");
+    }
     static std::string json(const bool& v) { return v ? "true" : "false"; }
 };
 template <>
 struct FieldCodec<std::string> {
-    static void read(std::string& v, const YamlNode& y, const FieldContext& c) { v = c.reader.text(y, "this field"); }
+    static void read(std::string& v, const YamlNode& y, const FieldContext& c) {
+        v = c.reader.text(y, "this field");
+    }
     static std::string json(const std::string& v) { return jsonString(v); }
 };
 template <>
@@ -175,7 +183,8 @@ struct FieldCodec<WidgetRef<W>> {
             return;
         }
         Node& n = c.resolve(y);
-        if (!widgetOf<W>(n)) c.reader.fail(y, "the node '" + n.path() + "' has no widget of the kind this field needs");
+        if (!widgetOf<W>(n))
+            c.reader.fail(y, "the node '" + n.path() + "' has no widget of the kind this field needs");
         v.node = n.handle();
     }
     static std::string json(const WidgetRef<W>& v) { return v.node ? jsonString(v.node->path()) : "null"; }

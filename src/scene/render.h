@@ -54,7 +54,7 @@ struct LabelLayoutInfo {
 
 struct RenderStats {
     long frames = 0;
-    long layouts = 0;  // label layouts built (a text, size or rect change)
+    long layouts = 0;    // label layouts built (a text, size or rect change)
     long recolours = 0;  // colour-only changes, which reuse the layout
     long unchanged = 0;  // frames that changed nothing drawn, left as they were
 };

@@ -9,7 +9,9 @@
 namespace scene {
 namespace {
 
-bool controlOf(const Node& n) { return n.button || n.slider || n.input; }
+bool controlOf(const Node& n) {
+    return n.button || n.slider || n.input;
+}
 
 // The rect a pointer hits: controls grow to the smallest comfortable touch target around their centre.
 Rect hitRect(const Node& n) {
@@ -97,15 +99,32 @@ void Interaction::dragTo(Node& node, float x) {
 void Interaction::setHeld(Key key, bool down) {
     int slot = -1;
     switch (key) {
-        case Key::Left: slot = 0; break;
-        case Key::A: slot = 1; break;
-        case Key::Right: slot = 2; break;
-        case Key::D: slot = 3; break;
-        case Key::Up: slot = 4; break;
-        case Key::W: slot = 5; break;
-        case Key::Down: slot = 6; break;
-        case Key::S: slot = 7; break;
-        default: return;
+        case Key::Left:
+            slot = 0;
+            break;
+        case Key::A:
+            slot = 1;
+            break;
+        case Key::Right:
+            slot = 2;
+            break;
+        case Key::D:
+            slot = 3;
+            break;
+        case Key::Up:
+            slot = 4;
+            break;
+        case Key::W:
+            slot = 5;
+            break;
+        case Key::Down:
+            slot = 6;
+            break;
+        case Key::S:
+            slot = 7;
+            break;
+        default:
+            return;
     }
     held_[slot] = down;
 }
@@ -130,7 +149,9 @@ bool Interaction::keyDown(Key key) {
     return true;
 }
 
-void Interaction::keyUp(Key key) { setHeld(key, false); }
+void Interaction::keyUp(Key key) {
+    setHeld(key, false);
+}
 
 void Interaction::textInput(const std::string& utf8) {
     Node* field = focused_.get();

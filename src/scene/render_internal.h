@@ -62,7 +62,7 @@ struct LaidRun {
 struct TextLayout {
     std::vector<TextSpan> spans;
     std::vector<LaidRun> runs;
-    int px = 0;                        // the font size used, in output pixels
+    int px = 0;                                  // the font size used, in output pixels
     int boxX = 0, boxY = 0, boxW = 0, boxH = 0;  // the drawn box inside the rect
     int lines = 0;
     bool fits = false;
@@ -147,9 +147,10 @@ private:
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawSpriteRenderer(const Node& node, const Viewport& view);
-    void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c,
-                     uint8_t topShade, float crop);
-    SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop);
+    void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
+                     Color c, uint8_t topShade, float crop);
+    SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
+                       float crop);
     SDL_Texture* turnedTexture(Sprite& s, bool top);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);

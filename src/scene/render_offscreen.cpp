@@ -18,16 +18,21 @@ struct OffscreenRenderer::Surface {
     }
 };
 
-OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets) : engine_(engine), surface_(std::make_unique<Surface>()) {
+OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets)
+    : engine_(engine), surface_(std::make_unique<Surface>()) {
     surface_->surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
-    if (!surface_->surface) throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+    if (!surface_->surface)
+        throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
     surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
-    if (!surface_->renderer) throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
+    if (!surface_->renderer)
+        throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     painter_ = std::make_unique<Painter>(engine, surface_->renderer, std::move(assets));
 }
 
-OffscreenRenderer::~OffscreenRenderer() { painter_.reset(); }
+OffscreenRenderer::~OffscreenRenderer() {
+    painter_.reset();
+}
 
 namespace {
 Viewport referenceView(const Gui& gui) {
@@ -51,14 +56,19 @@ void OffscreenRenderer::repaint(const UiState& ui) {
 Color OffscreenRenderer::pixel(int x, int y) const {
     SDL_Surface* s = surface_->surface;
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 0};
-    uint32_t p = static_cast<const uint32_t*>(s->pixels)[static_cast<size_t>(y) * (s->pitch / 4) + static_cast<size_t>(x)];
+    uint32_t p = static_cast<const uint32_t*>(
+        s->pixels)[static_cast<size_t>(y) * (s->pitch / 4) + static_cast<size_t>(x)];
     Color c;
     SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
     return c;
 }
 
-int OffscreenRenderer::width() const { return surface_->surface->w; }
-int OffscreenRenderer::height() const { return surface_->surface->h; }
+int OffscreenRenderer::width() const {
+    return surface_->surface->w;
+}
+int OffscreenRenderer::height() const {
+    return surface_->surface->h;
+}
 
 bool OffscreenRenderer::writePng(const std::string& path, std::string& error) const {
     if (IMG_SavePNG(surface_->surface, path.c_str()) != 0) {
@@ -68,7 +78,11 @@ bool OffscreenRenderer::writePng(const std::string& path, std::string& error) co
     return true;
 }
 
-LabelLayoutInfo OffscreenRenderer::layoutOf(const Node& node) { return painter_->layoutOf(node, 1); }
-const RenderStats& OffscreenRenderer::stats() const { return painter_->stats(); }
+LabelLayoutInfo OffscreenRenderer::layoutOf(const Node& node) {
+    return painter_->layoutOf(node, 1);
+}
+const RenderStats& OffscreenRenderer::stats() const {
+    return painter_->stats();
+}
 
 }  // namespace scene

@@ -13,7 +13,7 @@
 namespace scene {
 namespace {
 
-constexpr float kMinLabelSize = 12;   // reference pixels: the smallest a label shrinks to
+constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label shrinks to
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
 // A text not drawn this frame keeps its textures for a while, in case it shows again (a panel stepped back
 // to), but never for long and never beyond a budget: walking through the panels must not pile them up.
@@ -30,19 +30,26 @@ constexpr Color kFrame{110, 122, 146, 255};
 constexpr Color kTreeLine{170, 190, 225, 150};
 constexpr Color kCanvas{16, 20, 28, 255};
 
-uint8_t scaleChannel(uint8_t c, float f) { return static_cast<uint8_t>(std::clamp(c * f, 0.f, 255.f)); }
+uint8_t scaleChannel(uint8_t c, float f) {
+    return static_cast<uint8_t>(std::clamp(c * f, 0.f, 255.f));
+}
 
 Color brighten(Color c) {
     auto up = [](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) * 0.22f); };
     return {up(c.r), up(c.g), up(c.b), c.a};
 }
-Color darken(Color c) { return {scaleChannel(c.r, 0.72f), scaleChannel(c.g, 0.72f), scaleChannel(c.b, 0.72f), c.a}; }
+Color darken(Color c) {
+    return {scaleChannel(c.r, 0.72f), scaleChannel(c.g, 0.72f), scaleChannel(c.b, 0.72f), c.a};
+}
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // A sprite name may not leave the art folder.
 bool safeSpriteName(const std::string& name) {
-    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' && name.find('\\') == std::string::npos;
+    return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
+           name.find('\\') == std::string::npos;
 }
 
 HAlign hAlign(TextAlign a) {
@@ -51,13 +58,18 @@ HAlign hAlign(TextAlign a) {
 VAlign vAlign(TextAlign a) {
     switch (a) {
         case TextAlign::MiddleLeft:
-        case TextAlign::MiddleCenter: return VAlign::Middle;
-        case TextAlign::LowerCenter: return VAlign::Bottom;
-        default: return VAlign::Top;
+        case TextAlign::MiddleCenter:
+            return VAlign::Middle;
+        case TextAlign::LowerCenter:
+            return VAlign::Bottom;
+        default:
+            return VAlign::Top;
     }
 }
 
-int toPx(float v) { return std::max(1, static_cast<int>(std::lround(v))); }
+int toPx(float v) {
+    return std::max(1, static_cast<int>(std::lround(v)));
+}
 
 // A caption on its own button keeps clear of the button's edge.
 SDL_FRect inset(const SDL_FRect& r, float scale) {
@@ -103,9 +115,7 @@ public:
         for (unsigned char c : s) h_ = (h_ ^ c) * 1099511628211ull;
     }
     void add(const Color& c) { add(static_cast<uint32_t>(c.r << 24 | c.g << 16 | c.b << 8 | c.a)); }
-    void add(const Rect& r) {
-        add(r.x), add(r.y), add(r.w), add(r.h);
-    }
+    void add(const Rect& r) { add(r.x), add(r.y), add(r.w), add(r.h); }
     uint64_t value() const { return h_; }
 
 private:
@@ -174,8 +184,11 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
 }
 
 size_t Painter::TextEntry::bytes() const {
-    auto size = [](const auto& p) { return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0; };
-    return (size(image.plain) + size(image.coloured)) * 2;  // the layers and, as much again, the tinted texture
+    auto size = [](const auto& p) {
+        return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
+    };
+    return (size(image.plain) + size(image.coloured)) *
+           2;  // the layers and, as much again, the tinted texture
 }
 
 void Painter::forgetIdle() {
@@ -191,7 +204,8 @@ void Painter::forgetIdle() {
     std::vector<std::pair<long, std::string>> idlePictures;
     for (const auto& [key, b] : baked_)
         if (b.lastFrame < frame_) idlePictures.push_back({b.lastFrame, key});
-    std::sort(idlePictures.begin(), idlePictures.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(idlePictures.begin(), idlePictures.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     bytes = 0;
     for (const auto& [last, key] : idlePictures) {
         bytes += baked_.at(key).bytes;
@@ -217,7 +231,8 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
     for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
 }
 
-void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
+void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui,
+                        const Slider* parentSlider) {
     Color c = node.image ? node.image->color : kPlate;
     Rect rect = node.rect;
     float crop = 1;  // a slider's fill shows the left part of its picture, up to the value
@@ -238,7 +253,8 @@ void Painter::drawImage(const Node& node, const Viewport& view, const UiState& u
     }
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     const Sprite* s = node.image && !node.image->sprite.empty() ? sprite(node.image->sprite) : nullptr;
-    drawPicture(node.image ? node.image->sprite : std::string(), s, r, node.rotation, c, pressed ? 200 : 255, crop);
+    drawPicture(node.image ? node.image->sprite : std::string(), s, r, node.rotation, c, pressed ? 200 : 255,
+                crop);
 }
 
 void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
@@ -248,8 +264,8 @@ void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
     drawPicture(name, sprite(name), view.map(node.rect), node.rotation, c, 255, 1);
 }
 
-void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q, Color c,
-                          uint8_t topShade, float crop) {
+void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
+                          Color c, uint8_t topShade, float crop) {
     bool turned = std::abs(q.w) < 0.99999;
     if (!turned) {
         if (!s) {
@@ -258,10 +274,12 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
         }
         // Whole output pixels, so that the prepared picture is copied as it is, without scaling.
         int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-        int w = static_cast<int>(std::lround(r.x + r.w)) - x0, h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+        int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
+            h = static_cast<int>(std::lround(r.y + r.h)) - y0;
         if (w <= 0 || h <= 0) return;
         SDL_Rect dst{x0, y0, w, h};
-        if (SDL_Texture* t = baked(name, *s, w, h, c, topShade, crop)) SDL_RenderCopy(renderer_, t, nullptr, &dst);
+        if (SDL_Texture* t = baked(name, *s, w, h, c, topShade, crop))
+            SDL_RenderCopy(renderer_, t, nullptr, &dst);
         return;
     }
     // A turned node: its rect rotated about its centre in 3D (y up) and seen straight on.
@@ -292,12 +310,12 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
     if (s->top) draw(turnedTexture(own, true), {topShade, topShade, topShade, c.a});
 }
 
-SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
-                            float crop) {
+SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
+                            uint8_t topShade, float crop) {
     std::string key = name;
-    key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) +
-           ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
-           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' +
+           std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
+           std::to_string(topShade) + '/' + std::to_string(static_cast<int>(std::lround(crop * 10000)));
     Baked& b = baked_[key];
     b.lastFrame = frame_;
     if (!b.texture) {
@@ -306,7 +324,8 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
         Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
         if (!pixels) return nullptr;
         if (s.top) {
-            Pixels top = bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+            Pixels top =
+                bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
             if (top) blendInto(pixels.get(), top.get(), 0, 0);
             opaque = opaque || topOpaque;
         }
@@ -342,7 +361,8 @@ Painter::Sprite* Painter::sprite(const std::string& name) {
             if (s.base) s.top = load(name + "+top.png");
         }
         if (!s.base)
-            engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir + "; drawing a tinted rectangle");
+            engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir +
+                                "; drawing a tinted rectangle");
         it = sprites_.emplace(name, std::move(s)).first;
     }
     return it->second.base ? &it->second : nullptr;
@@ -373,8 +393,8 @@ void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
         e.tintValid = true;
     }
     if (!e.tinted) return;
-    SDL_Rect dst{static_cast<int>(std::lround(rect.x)) + e.layout.boxX, static_cast<int>(std::lround(rect.y)) + e.layout.boxY,
-                 e.layout.boxW, e.layout.boxH};
+    SDL_Rect dst{static_cast<int>(std::lround(rect.x)) + e.layout.boxX,
+                 static_cast<int>(std::lround(rect.y)) + e.layout.boxY, e.layout.boxW, e.layout.boxH};
     SDL_RenderCopy(renderer_, e.tinted.get(), nullptr, &dst);
 }
 
@@ -386,8 +406,8 @@ void Painter::drawLabel(Node& node, const Viewport& view) {
     TextEntry& e = textEntry(&label, &node);
     int w = toPx(r.w), h = toPx(r.h), px = toPx(label.maxSize() * view.scale);
     if (e.revision != label.revision() || e.w != w || e.h != h || e.px != px || e.centred != centred) {
-        bool sameText = e.revision != ~0u && e.text == label.text() && e.size == label.maxSize() && e.w == w && e.h == h &&
-                        e.px == px && e.centred == centred;
+        bool sameText = e.revision != ~0u && e.text == label.text() && e.size == label.maxSize() &&
+                        e.w == w && e.h == h && e.px == px && e.centred == centred;
         if (sameText) {
             ++stats_.recolours;  // only the colour changed: the textures are tinted as they are drawn
         } else {
@@ -421,7 +441,8 @@ void Painter::drawText(Node& node, const Viewport& view) {
     if (centred && node.button) r = inset(r, view.scale);
     TextEntry& e = textEntry(&text, &node);
     int w = toPx(r.w), h = toPx(r.h), px = toPx(text.size * view.scale);
-    if (e.revision == ~0u || e.text != text.text || e.w != w || e.h != h || e.px != px || e.centred != centred) {
+    if (e.revision == ~0u || e.text != text.text || e.w != w || e.h != h || e.px != px ||
+        e.centred != centred) {
         ++stats_.layouts;
         LayoutRequest req;
         req.maxPx = req.minPx = px;
@@ -505,14 +526,16 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     float room = r.w - 2 * pad;
     float textW = e.layout.runs.empty() ? 0 : static_cast<float>(e.layout.boxW);
     float shift = std::max(0.f, textW + 4 * view.scale - room);  // keep the end of a long text in view
-    SDL_Rect clip{static_cast<int>(r.x + pad / 2), static_cast<int>(r.y), static_cast<int>(r.w - pad), static_cast<int>(r.h)};
+    SDL_Rect clip{static_cast<int>(r.x + pad / 2), static_cast<int>(r.y), static_cast<int>(r.w - pad),
+                  static_cast<int>(r.h)};
     SDL_Rect inner;
     if (SDL_IntersectRect(&clip, &canvasClip_, &inner)) {
         SDL_RenderSetClipRect(renderer_, &inner);
         drawTextImage(e, {r.x + pad - shift, r.y, textW, r.h}, ink);
         if (focused && ui.caretOn) {
             float ch = r.h * 0.6f;
-            fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch}, ink);
+            fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch},
+                     ink);
         }
         SDL_RenderSetClipRect(renderer_, &canvasClip_);
     }
@@ -535,12 +558,14 @@ void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
         const Node& p = *kids[static_cast<size_t>(b)];
         if (!a.activeSelf() || !p.activeSelf() || ownLink(a)) continue;
         SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
-        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale, kTreeLine);
+        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale,
+                  kTreeLine);
     }
 }
 
 void Painter::drawGui(const GuiDraw& d, const Viewport& view) {
-    SDL_FRect r{d.rect.x * view.guiScaleX, d.rect.y * view.guiScaleY, d.rect.w * view.guiScaleX, d.rect.h * view.guiScaleY};
+    SDL_FRect r{d.rect.x * view.guiScaleX, d.rect.y * view.guiScaleY, d.rect.w * view.guiScaleX,
+                d.rect.h * view.guiScaleY};
     int w = toPx(r.w), h = toPx(r.h);
     int px = toPx((d.style.fontSize > 0 ? d.style.fontSize : kGuiDefaultSize) * view.guiScaleY);
     std::string key = d.text;

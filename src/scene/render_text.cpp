@@ -17,7 +17,9 @@ constexpr const char* kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", 
 // Enough for four faces at the handful of sizes a screen uses; a size search opens a few more for a moment.
 constexpr size_t kMaxOpenFonts = 40;
 
-int styleOf(const TextSpan& s) { return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0); }
+int styleOf(const TextSpan& s) {
+    return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0);
+}
 
 int measure(TTF_Font* font, const std::string& text) {
     if (text.empty()) return 0;
@@ -89,7 +91,8 @@ public:
                     softWrapped_ = false;
                     break;
                 case Token::Space:
-                    // Spaces that a wrap carried to the start of a line are dropped; indentation after a line feed stays.
+                    // Spaces that a wrap carried to the start of a line are dropped; indentation after a line
+                    // feed stays.
                     if (softWrapped_ && runs_.empty() && x_ == 0) break;
                     pending_ += spaceWidth(t.span);
                     pendingText_ += ' ';
@@ -171,7 +174,8 @@ private:
     // style joins it, spaces included, and the run is measured again as the one string it is drawn as.
     int addRun(size_t span, const std::string& text, int at, int w) {
         int end = at + w;
-        if (!runs_.empty() && !noMerge_ && runs_.back().span == span && runs_.back().x + runs_.back().w + pendingAt_ == at) {
+        if (!runs_.empty() && !noMerge_ && runs_.back().span == span &&
+            runs_.back().x + runs_.back().w + pendingAt_ == at) {
             LaidRun& last = runs_.back();
             last.text += pendingText_ + text;
             last.w = std::max(end - last.x, measure(font(span), last.text));
@@ -211,7 +215,8 @@ private:
                 int avail = req_.width - x_ - pending_;
                 size_t end = from;
                 while (end < p.text.size()) {
-                    size_t next = std::min(p.text.size(), end + sequenceLength(static_cast<unsigned char>(p.text[end])));
+                    size_t next = std::min(p.text.size(),
+                                           end + sequenceLength(static_cast<unsigned char>(p.text[end])));
                     if (measure(f, p.text.substr(from, next - from)) > avail) break;
                     end = next;
                 }
@@ -221,7 +226,8 @@ private:
                         continue;
                     }
                     // A letter wider than the whole rect: place it anyway.
-                    end = std::min(p.text.size(), from + sequenceLength(static_cast<unsigned char>(p.text[from])));
+                    end = std::min(p.text.size(),
+                                   from + sequenceLength(static_cast<unsigned char>(p.text[from])));
                 }
                 std::string chunk = p.text.substr(from, end - from);
                 int cw = measure(f, chunk);
@@ -310,12 +316,14 @@ private:
 
 void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
     SDL_Surface* conv = src;
-    if (src->format->format != SDL_PIXELFORMAT_ARGB8888) conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (src->format->format != SDL_PIXELFORMAT_ARGB8888)
+        conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!conv) return;
     for (int y = 0; y < conv->h; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= dst->h) continue;
-        auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+        auto* s =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + ty * dst->pitch);
         for (int x = 0; x < conv->w; ++x) {
             int tx = dx + x;
@@ -356,7 +364,8 @@ std::string defaultFontDir() {
 }
 
 FontSet::FontSet(const std::string& dir) {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     for (int i = 0; i < 4; ++i) {
         std::string path = dir + "/" + kFaceFiles[i];
         std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -388,7 +397,8 @@ TTF_Font* FontSet::get(int style, int px) {
         }
     }
     if (open_.size() >= kMaxOpenFonts) {
-        auto oldest = std::min_element(open_.begin(), open_.end(), [](const Open& a, const Open& b) { return a.used < b.used; });
+        auto oldest = std::min_element(open_.begin(), open_.end(),
+                                       [](const Open& a, const Open& b) { return a.used < b.used; });
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
@@ -404,7 +414,9 @@ TTF_Font* FontSet::get(int style, int px) {
 TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
     std::vector<Token> tokens = tokenize(spans);
     int maxPx = std::max(1, req.maxPx), minPx = std::clamp(req.minPx, 1, maxPx);
-    auto attempt = [&](int px, bool breakWords) { return Attempt(fonts, spans, tokens, px, req, breakWords).run(); };
+    auto attempt = [&](int px, bool breakWords) {
+        return Attempt(fonts, spans, tokens, px, req, breakWords).run();
+    };
     TextLayout best = attempt(maxPx, maxPx == minPx);
     if (best.fits || maxPx == minPx) return best;
     // The largest size that fits, by bisection: a smaller size never needs more room.
@@ -427,7 +439,10 @@ TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutR
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     TextImage out;
     if (layout.runs.empty()) return out;
-    auto surface = [&] { return Pixels(SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888)); };
+    auto surface = [&] {
+        return Pixels(
+            SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
+    };
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
     for (const LaidRun& run : layout.runs) {
@@ -441,7 +456,8 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
         int y = run.y + baseAscent - TTF_FontAscent(font);
         int width = run.w;
         if (run.text.find_first_not_of(' ') != std::string::npos) {
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+            SDL_Surface* glyphs =
+                TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
             if (glyphs) {
                 blendInto(group.get(), glyphs, run.x, y);
                 width = glyphs->w;
@@ -449,8 +465,11 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
             }
         }
         int thickness = std::max(1, layout.px / 14);
-        if (span.underline) fillSurface(group.get(), run.x, run.y + baseAscent + std::max(1, layout.px / 10), width, thickness, c);
-        if (span.strike) fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
+        if (span.underline)
+            fillSurface(group.get(), run.x, run.y + baseAscent + std::max(1, layout.px / 10), width,
+                        thickness, c);
+        if (span.strike)
+            fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
     }
     return out;
 }
@@ -463,7 +482,9 @@ Pixels tintText(const TextImage& image, Color c) {
     for (int y = 0; y < out->h; ++y) {
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
         auto row = [&](const Pixels& p) {
-            return p ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->pixels) + y * p->pitch) : nullptr;
+            return p ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->pixels) +
+                                                         y * p->pitch)
+                     : nullptr;
         };
         const uint32_t* plain = row(image.plain);
         const uint32_t* coloured = row(image.coloured);
@@ -491,7 +512,8 @@ Pixels tintText(const TextImage& image, Color c) {
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;
-    SDL_Rect from{0, 0, std::max(1, static_cast<int>(std::lround(src->w * std::clamp(crop, 0.f, 1.f)))), src->h};
+    SDL_Rect from{0, 0, std::max(1, static_cast<int>(std::lround(src->w * std::clamp(crop, 0.f, 1.f)))),
+                  src->h};
     Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
     if (from.w == w && from.h == h) {

@@ -14,24 +14,38 @@ namespace {
 
 Key keyOf(const SDL_Keysym& k) {
     switch (k.sym) {
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        case SDLK_ESCAPE: return Key::Escape;
-        default: break;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        default:
+            break;
     }
     // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
     switch (k.scancode) {
-        case SDL_SCANCODE_W: return Key::W;
-        case SDL_SCANCODE_A: return Key::A;
-        case SDL_SCANCODE_S: return Key::S;
-        case SDL_SCANCODE_D: return Key::D;
-        default: return Key::Other;
+        case SDL_SCANCODE_W:
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
+        case SDL_SCANCODE_S:
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
+        default:
+            return Key::Other;
     }
 }
 
@@ -106,13 +120,15 @@ struct Window::Impl {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         Viewport v = view();
-        float px = static_cast<float>(x) * v.outW / std::max(1, ww), py = static_cast<float>(y) * v.outH / std::max(1, wh);
+        float px = static_cast<float>(x) * v.outW / std::max(1, ww),
+              py = static_cast<float>(y) * v.outH / std::max(1, wh);
         cx = (px - v.offsetX) / v.scale;
         cy = (py - v.offsetY) / v.scale;
     }
 };
 
-Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options) : impl_(std::make_unique<Impl>(engine)) {
+Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>(engine)) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a touch arrives as a press of the primary button
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -120,17 +136,21 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                     options.height, flags);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, flags);
     if (!impl_->window) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     SDL_SetWindowMinimumSize(impl_->window, 480, 270);
-    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    impl_->renderer =
+        SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw std::runtime_error("cannot draw in the window: " + oneLine(SDL_GetError()));
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0) impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
+        impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
     impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets));
 }
@@ -203,9 +223,12 @@ void Window::setTextInput(bool on) {
 }
 
 double Window::seconds() const {
-    return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-const RenderStats& Window::stats() const { return impl_->painter->stats(); }
+const RenderStats& Window::stats() const {
+    return impl_->painter->stats();
+}
 
 }  // namespace scene

@@ -22,7 +22,8 @@ int hexDigit(char c) {
 }
 
 std::optional<Color> parseColor(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
         if (v.size() != 7 && v.size() != 9) return std::nullopt;
         uint8_t parts[4] = {0, 0, 0, 255};
@@ -67,11 +68,11 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
 
 std::optional<Color> colorByName(std::string_view name) {
     static const std::pair<const char*, Color> kNames[] = {
-        {"red", {255, 0, 0, 255}},       {"green", {0, 128, 0, 255}},     {"lime", {0, 255, 0, 255}},
-        {"blue", {0, 0, 255, 255}},      {"yellow", {255, 255, 0, 255}},  {"orange", {255, 165, 0, 255}},
-        {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},       {"grey", {128, 128, 128, 255}},
-        {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},
-        {"purple", {128, 0, 128, 255}},  {"brown", {165, 42, 42, 255}},   {"aqua", {0, 255, 255, 255}},
+        {"red", {255, 0, 0, 255}},       {"green", {0, 128, 0, 255}},    {"lime", {0, 255, 0, 255}},
+        {"blue", {0, 0, 255, 255}},      {"yellow", {255, 255, 0, 255}}, {"orange", {255, 165, 0, 255}},
+        {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},      {"grey", {128, 128, 128, 255}},
+        {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},   {"magenta", {255, 0, 255, 255}},
+        {"purple", {128, 0, 128, 255}},  {"brown", {165, 42, 42, 255}},  {"aqua", {0, 255, 255, 255}},
     };
     for (const auto& [n, c] : kNames)
         if (name == n) return c;
@@ -100,7 +101,8 @@ ParsedText parseRichText(std::string_view text) {
     for (const auto& t : tokens) {
         if (!t.paired) {
             ++out.unmatchedTags;
-        } else if (!t.closing && std::find(out.tagsUsed.begin(), out.tagsUsed.end(), t.kind) == out.tagsUsed.end()) {
+        } else if (!t.closing &&
+                   std::find(out.tagsUsed.begin(), out.tagsUsed.end(), t.kind) == out.tagsUsed.end()) {
             out.tagsUsed.push_back(t.kind);
         }
     }

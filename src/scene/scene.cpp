@@ -43,7 +43,9 @@ void visitTree(Node& n, const std::function<void(Node&)>& visit) {
 }
 }  // namespace
 
-void Scene::forEachNode(const std::function<void(Node&)>& visit) const { visitTree(*root_, visit); }
+void Scene::forEachNode(const std::function<void(Node&)>& visit) const {
+    visitTree(*root_, visit);
+}
 
 Component* Scene::firstComponent(const std::string& typeName) const {
     Component* found = nullptr;
@@ -59,7 +61,9 @@ Component* Scene::firstComponent(const std::string& typeName) const {
     return found;
 }
 
-void Scene::activateAll() { becameActive(*root_); }
+void Scene::activateAll() {
+    becameActive(*root_);
+}
 
 void Scene::enable(Component& c) {
     c.enabled_ = true;

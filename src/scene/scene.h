@@ -23,7 +23,9 @@ public:
 
     Engine& engine() const { return engine_; }
     Node& root() { return *root_; }
-    std::unique_ptr<Node> makeNode(std::string name) { return std::make_unique<Node>(*this, std::move(name)); }
+    std::unique_ptr<Node> makeNode(std::string name) {
+        return std::make_unique<Node>(*this, std::move(name));
+    }
 
     // A node by path from the root (see splitPath; a segment "#k" is child k); nullptr when nothing is there.
     Node* find(const std::string& path) const;

@@ -14,9 +14,9 @@ namespace {
 constexpr size_t kMaxInstances = 10000;
 constexpr int kMaxIncludeDepth = 8;
 
-const std::set<std::string> kNodeKeys = {"name",  "tag",   "active",     "rect",     "position", "euler",
-                                         "label", "text",  "image",      "button",   "slider",   "input",
-                                         "components", "children", "import", "body", "sprite", "animator"};
+const std::set<std::string> kNodeKeys = {
+    "name",   "tag",    "active", "rect",       "position", "euler",  "label", "text",   "image",
+    "button", "slider", "input",  "components", "children", "import", "body",  "sprite", "animator"};
 
 class Loader {
 public:
@@ -120,14 +120,16 @@ private:
                    const std::string& dir, int depth) {
         YamlReader r{file};
         for (const auto& [key, value] : item.entries())
-            if (key != "instances" && key != "overrides") r.fail(value, "unknown key '" + key + "' beside instances");
+            if (key != "instances" && key != "overrides")
+                r.fail(value, "unknown key '" + key + "' beside instances");
         const std::string& name = r.text(r.require(inst, "template"), "template");
         auto t = templates_.find(name);
         if (t == templates_.end()) r.fail(inst, "no template named '" + name + "'");
         long long count = r.integer(r.require(inst, "count"), "count");
-        if (count < 0 || static_cast<size_t>(count) > kMaxInstances) r.fail(inst, "count must lie between 0 and 10000");
-        // Overrides: a mapping of index to node keys, or a list of such mappings and {include: FILE} entries whose
-        // files hold such a mapping; several overrides of one index apply in order.
+        if (count < 0 || static_cast<size_t>(count) > kMaxInstances)
+            r.fail(inst, "count must lie between 0 and 10000");
+        // Overrides: a mapping of index to node keys, or a list of such mappings and {include: FILE} entries
+        // whose files hold such a mapping; several overrides of one index apply in order.
         std::vector<std::pair<const YamlNode*, std::string>> blocks;
         if (const YamlNode* o = item.find("overrides")) {
             if (o->isMapping()) {
@@ -152,7 +154,8 @@ private:
             for (const auto& [k, v] : block->entries()) {
                 long long idx = -1;
                 auto [p, ec] = std::from_chars(k.data(), k.data() + k.size(), idx);
-                if (ec != std::errc() || p != k.data() + k.size() || idx < 0 || idx >= count || std::to_string(idx) != k)
+                if (ec != std::errc() || p != k.data() + k.size() || idx < 0 || idx >= count ||
+                    std::to_string(idx) != k)
                     br.fail(v, "override '" + k + "' names no instance");
             }
         }
@@ -202,7 +205,8 @@ private:
     // what was quoted.
     static std::string renderWithIndex(const YamlNode& n, const std::string& index) {
         switch (n.kind()) {
-            case YamlNode::Kind::Null: return "null";
+            case YamlNode::Kind::Null:
+                return "null";
             case YamlNode::Kind::Scalar: {
                 std::string s = substitute(n.scalar(), &index);
                 return n.plain() ? s : jsonString(s);
@@ -257,7 +261,8 @@ private:
             readSpriteRenderer(n.sprite ? *n.sprite : n.sprite.emplace(), instanced(*v, index), r);
         }
         if (const YamlNode* v = desc.find("animator")) {
-            readAnimator(n.animator ? *n.animator : n.animator.emplace(engine_.clock()), instanced(*v, index), r);
+            readAnimator(n.animator ? *n.animator : n.animator.emplace(engine_.clock()), instanced(*v, index),
+                         r);
         }
         if (const YamlNode* list = desc.find("components")) {
             if (!list->isSequence()) r.fail(*list, "components must be a list");
@@ -280,7 +285,8 @@ private:
         }
     }
 
-    static std::vector<float> numbers(const YamlNode& v, size_t count, const YamlReader& r, const char* what) {
+    static std::vector<float> numbers(const YamlNode& v, size_t count, const YamlReader& r,
+                                      const char* what) {
         if (!v.isSequence() || v.items().size() != count)
             r.fail(v, std::string(what) + " must be a list of " + std::to_string(count) + " numbers");
         std::vector<float> out;
@@ -296,7 +302,8 @@ private:
             auto& l = n.label ? *n.label : n.label.emplace();
             if (const YamlNode* v = w->find("text")) l.setText(substitute(r.text(*v, "text"), index));
             if (const YamlNode* v = w->find("color")) l.setColor(color(*v, r));
-            if (const YamlNode* v = w->find("maxSize")) l.setMaxSize(static_cast<float>(r.number(*v, "maxSize")));
+            if (const YamlNode* v = w->find("maxSize"))
+                l.setMaxSize(static_cast<float>(r.number(*v, "maxSize")));
         }
         if (const YamlNode* w = desc.find("text")) {
             r.onlyKeys(*w, {"text", "color", "size"}, "text");
@@ -314,7 +321,8 @@ private:
         if (const YamlNode* w = desc.find("button")) {
             r.onlyKeys(*w, {"onClick"}, "button");
             auto& b = n.button ? *n.button : n.button.emplace();
-            if (const YamlNode* v = w->find("onClick")) bindings(n, b.onClick, instanced(*v, index), r, ArgType::None);
+            if (const YamlNode* v = w->find("onClick"))
+                bindings(n, b.onClick, instanced(*v, index), r, ArgType::None);
         }
         if (const YamlNode* w = desc.find("slider")) {
             r.onlyKeys(*w, {"value", "min", "max", "onChange"}, "slider");
@@ -413,7 +421,8 @@ std::unique_ptr<Scene> build(Engine& engine, const std::string& name, YamlNode d
     scene->setBuilding(true);
     Loader loader(engine, *scene);
     loader.documents.push_back(std::make_unique<YamlNode>(std::move(doc)));
-    loader.loadDocument(*loader.documents.back(), name, std::filesystem::path(name).parent_path().string(), 0);
+    loader.loadDocument(*loader.documents.back(), name, std::filesystem::path(name).parent_path().string(),
+                        0);
     loader.finish();
     scene->setBuilding(false);
     return scene;

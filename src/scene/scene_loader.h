@@ -2,7 +2,8 @@
 // Scene files: YAML describing nodes, their widgets and components, and widget events bound to component
 // operations. The format:
 //
-//   templates:                     # node descriptions that `instances` copies, with "{i}" replaced by the index
+//   templates:                     # node descriptions that `instances` copies, with "{i}" replaced by the
+//   index
 //     panel: {name: "{i}", ...}
 //   nodes:                         # the top-level nodes, in order
 //     - name: Canvas
@@ -12,11 +13,12 @@
 //       position: [x, y, z]        # world position (y up), for bodies and the demos
 //       euler: [x, y, z]           # initial rotation in degrees
 //       label: {text, color: [r,g,b,a], maxSize}    text: {text, color, size}    image: {sprite, color}
-//       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit: [...]}
-//       body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor, gravityScale,
+//       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit:
+//       [...]} body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor,
+//       gravityScale,
 //              density, friction, restitution, linearDamping, angularDamping, fixedRotation}
-//       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate, loop}]}
-//       components:
+//       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate,
+//       loop}]} components:
 //         - {type: TypeName, field: value, ref: "Path/To/Node"}
 //       children: [NODE...]
 //       import: {step: NAME, ...}  # a registered import step, run once the whole tree is built

@@ -19,8 +19,8 @@ constexpr const char* kSchema =
 class SqliteStore : public KeyValueStore {
 public:
     SqliteStore(sqlite3* db, std::string path, DebugLog& log) : db_(db), path_(std::move(path)), log_(log) {
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)", -1, &upsert_,
-                           nullptr);
+        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)", -1,
+                           &upsert_, nullptr);
         sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
     }
     ~SqliteStore() override {
@@ -135,9 +135,9 @@ std::unique_ptr<SqliteStore> tryOpen(const std::string& path, DebugLog& log, int
 }
 
 std::string asideName(const std::string& path) {
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::string base = path + ".broken-" + std::to_string(stamp);
     std::string name = base;
     for (int n = 1; fs::exists(name); ++n) name = base + "-" + std::to_string(n);
@@ -167,7 +167,8 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog&
     const std::string path = dir + "/prefs.sqlite";
     int err = SQLITE_OK;
     if (auto store = tryOpen(path, log, err)) return store;
-    if (err == SQLITE_CANTOPEN || err == SQLITE_PERM || err == SQLITE_READONLY) return inMemory(sqlite3_errstr(err));
+    if (err == SQLITE_CANTOPEN || err == SQLITE_PERM || err == SQLITE_READONLY)
+        return inMemory(sqlite3_errstr(err));
 
     const std::string aside = asideName(path);
     fs::rename(path, aside, ec);
@@ -176,8 +177,8 @@ std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog&
         if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     if (ec) return inMemory("could not move the unreadable store aside: " + ec.message());
-    log.write("store: " + path + " was not a readable database (" + sqlite3_errstr(err) + "); moved it to " + aside +
-              " and started with an empty store");
+    log.write("store: " + path + " was not a readable database (" + sqlite3_errstr(err) + "); moved it to " +
+              aside + " and started with an empty store");
     if (auto store = tryOpen(path, log, err)) return store;
     return inMemory(sqlite3_errstr(err));
 }

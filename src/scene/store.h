@@ -57,8 +57,8 @@ public:
     }
 };
 
-// Opens (or creates) the store file `dir`/prefs.sqlite. A file that is not a database, or is corrupt, is moved
-// aside and an empty store is started; a directory that cannot be written gives one error line and an
+// Opens (or creates) the store file `dir`/prefs.sqlite. A file that is not a database, or is corrupt, is
+// moved aside and an empty store is started; a directory that cannot be written gives one error line and an
 // in-memory store. Never fails.
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log);
 

@@ -8,7 +8,8 @@
 
 namespace scene {
 
-void TimerQueue::add(Component& receiver, const std::string& operation, double now, double delay, double period) {
+void TimerQueue::add(Component& receiver, const std::string& operation, double now, double delay,
+                     double period) {
     entries_.push_back({receiver.handle(), &receiver, operation, now + std::max(0.0, delay), period});
 }
 

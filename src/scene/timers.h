@@ -38,7 +38,8 @@ public:
     void add(Component& receiver, const std::string& operation, double now, double delay, double period);
     void cancel(const Component& receiver, const std::string& operation);
     void cancelAll(const Component& receiver);
-    // Calls every due operation up to `now`, in due order; a call that is due several times runs several times.
+    // Calls every due operation up to `now`, in due order; a call that is due several times runs several
+    // times.
     void run(double now, const ComponentRegistry& registry, class DebugLog& log);
     size_t size() const { return entries_.size(); }
 

@@ -16,7 +16,8 @@ void Event::fire(const Arg& value) {
     // A listener may attach or detach listeners: call the ones present at the start that are still attached.
     auto snapshot = listeners_;
     for (auto& l : snapshot) {
-        bool attached = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& m) { return m.id == l.id; });
+        bool attached = std::any_of(listeners_.begin(), listeners_.end(),
+                                    [&](const Listener& m) { return m.id == l.id; });
         if (!attached || !l.receiver || !l.call) continue;
         l.call(value);
     }

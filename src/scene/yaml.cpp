@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "scene/numbers.h"
+
 namespace scene {
 
 const YamlNode* YamlNode::find(std::string_view key) const {
@@ -21,7 +23,8 @@ class YamlBuilder {
 public:
     YamlBuilder(std::string_view text, const std::string& file) : file_(file) {
         yaml_parser_initialize(&parser_);
-        yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size());
     }
     ~YamlBuilder() { yaml_parser_delete(&parser_); }
 
@@ -82,7 +85,8 @@ private:
         switch (ev.type) {
             case YAML_SCALAR_EVENT: {
                 node.kind_ = YamlNode::Kind::Scalar;
-                node.scalar_.assign(reinterpret_cast<const char*>(ev.data.scalar.value), ev.data.scalar.length);
+                node.scalar_.assign(reinterpret_cast<const char*>(ev.data.scalar.value),
+                                    ev.data.scalar.length);
                 node.plain_ = ev.data.scalar.style == YAML_PLAIN_SCALAR_STYLE;
                 if (node.plain_ && (node.scalar_.empty() || node.scalar_ == "~" || node.scalar_ == "null")) {
                     node.kind_ = YamlNode::Kind::Null;
@@ -117,7 +121,8 @@ private:
                     if (k.kind_ == YamlNode::Kind::Sequence || k.kind_ == YamlNode::Kind::Mapping) {
                         throw LoadError(file_, k.line_, "a mapping key must be a plain value");
                     }
-                    if (node.find(k.scalar_)) throw LoadError(file_, k.line_, "duplicate key '" + k.scalar_ + "'");
+                    if (node.find(k.scalar_))
+                        throw LoadError(file_, k.line_, "duplicate key '" + k.scalar_ + "'");
                     yaml_event_t value;
                     pull(value);
                     node.entries_.emplace_back(k.scalar_, build(value, depth + 1));
@@ -167,9 +172,7 @@ long long YamlReader::integer(const YamlNode& n, std::string_view what) const {
 double YamlReader::number(const YamlNode& n, std::string_view what) const {
     if (n.isScalar() && n.plain()) {
         double v = 0;
-        const auto& s = n.scalar();
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec == std::errc() && end == s.data() + s.size() && std::isfinite(v)) return v;
+        if (parseDecimal(n.scalar(), v) && std::isfinite(v)) return v;
     }
     fail(n, std::string(what) + " must be a number");
 }

@@ -59,14 +59,17 @@ YamlNode loadYamlFile(const std::string& path);
 // Typed reads of scalars, each refusing a value of the wrong type with the node's line.
 struct YamlReader {
     std::string file;
-    [[noreturn]] void fail(const YamlNode& at, const std::string& what) const { throw LoadError(file, at.line(), what); }
+    [[noreturn]] void fail(const YamlNode& at, const std::string& what) const {
+        throw LoadError(file, at.line(), what);
+    }
     const std::string& text(const YamlNode& n, std::string_view what) const;
     long long integer(const YamlNode& n, std::string_view what) const;
     double number(const YamlNode& n, std::string_view what) const;
     bool boolean(const YamlNode& n, std::string_view what) const;
     const YamlNode& require(const YamlNode& map, std::string_view key) const;
     // Refuses a mapping with a key outside `keys`; `what` names the mapping in the message.
-    void onlyKeys(const YamlNode& map, std::initializer_list<std::string_view> keys, std::string_view what) const;
+    void onlyKeys(const YamlNode& map, std::initializer_list<std::string_view> keys,
+                  std::string_view what) const;
 };
 
 }  // namespace scene

@@ -5,10 +5,16 @@
 
 namespace shell {
 
-int ChangeToLanguage::dilDondur() const { return progress::Progress(engine().store()).language() != 0 ? 1 : 0; }
+int ChangeToLanguage::dilDondur() const {
+    return progress::Progress(engine().store()).language() != 0 ? 1 : 0;
+}
 
-void ChangeToLanguage::changeToEng() { choose(0); }
-void ChangeToLanguage::changeToTR() { choose(1); }
+void ChangeToLanguage::changeToEng() {
+    choose(0);
+}
+void ChangeToLanguage::changeToTR() {
+    choose(1);
+}
 
 void ChangeToLanguage::choose(int code) {
     progress::Progress prefs(engine().store());

@@ -25,6 +25,8 @@ void GetItOn::onDisable() {
     if (node().button) node().button->onClick.detach(this, kOperation);
 }
 
-void GetItOn::OpenStoreUrl() { engine().links().open(storePageUrl(settingsOf(engine()))); }
+void GetItOn::OpenStoreUrl() {
+    engine().links().open(storePageUrl(settingsOf(engine())));
+}
 
 }  // namespace shell

@@ -7,7 +7,10 @@ namespace shell {
 
 // A copy is a new listener: it registers when it starts, not through the original's registration.
 InitializeAdsScript::InitializeAdsScript(const InitializeAdsScript& other)
-    : scene::Component(other), scene::AdsListener(), gameId(other.gameId), skipableID(other.skipableID),
+    : scene::Component(other),
+      scene::AdsListener(),
+      gameId(other.gameId),
+      skipableID(other.skipableID),
       testMode(other.testMode) {}
 
 void InitializeAdsScript::onStart() {

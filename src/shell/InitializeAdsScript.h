@@ -11,7 +11,7 @@ namespace shell {
 
 class InitializeAdsScript : public scene::Component, public scene::AdsListener {
 public:
-    std::string gameId;              // empty: the ads game identifier of the settings
+    std::string gameId;  // empty: the ads game identifier of the settings
     std::string skipableID = "video";
     bool testMode = false;
 

@@ -9,7 +9,9 @@
 namespace shell {
 namespace {
 
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // A plain host name: dot-separated labels of letters, digits and inner hyphens. Nothing that could carry a
 // path, a query, a port, credentials or a second URL into the link.
@@ -72,7 +74,9 @@ std::shared_ptr<const Settings> build(const scene::YamlNode& doc, const std::str
         {"profileHost", &Settings::profileHost, plainHost, "a plain host name"},
         {"contactMail", &Settings::contactMail, plainMail, "a plain mail address"},
         {"adsGameId", &Settings::adsGameId,
-         [](const std::string& v) { return v.size() == 7 && v.find_first_not_of("0123456789") == std::string::npos; },
+         [](const std::string& v) {
+             return v.size() == 7 && v.find_first_not_of("0123456789") == std::string::npos;
+         },
          "seven decimal digits (quote it)"},
     };
     for (const auto& [key, value] : doc.entries()) {
@@ -116,8 +120,12 @@ std::string mailFormUrl(const Settings& s) {
            "&su=Hello%20Tavrinox&body=Contact%20with%20us";
 }
 
-std::string groupPageUrl(const Settings& s) { return "https://" + s.groupHost + "/groups/tavrinox"; }
+std::string groupPageUrl(const Settings& s) {
+    return "https://" + s.groupHost + "/groups/tavrinox";
+}
 
-std::string profilePageUrl(const Settings& s) { return "https://" + s.profileHost + "/tavrinox"; }
+std::string profilePageUrl(const Settings& s) {
+    return "https://" + s.profileHost + "/tavrinox";
+}
 
 }  // namespace shell

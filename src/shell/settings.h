@@ -13,10 +13,10 @@ class Engine;
 namespace shell {
 
 struct Settings {
-    std::string storeHost = "play.google.com";     // the platform's app store
-    std::string mailHost = "mail.google.com";      // the web-mail service of the contact form
-    std::string groupHost = "www.facebook.com";    // the social network of the maker's group page
-    std::string profileHost = "www.instagram.com"; // the photo-sharing network of the maker's profile
+    std::string storeHost = "play.google.com";      // the platform's app store
+    std::string mailHost = "mail.google.com";       // the web-mail service of the contact form
+    std::string groupHost = "www.facebook.com";     // the social network of the maker's group page
+    std::string profileHost = "www.instagram.com";  // the photo-sharing network of the maker's profile
     std::string contactMail = "contact@tavrinox.example";
     std::string adsGameId = "0000000";  // seven digits issued by the ads service
 };

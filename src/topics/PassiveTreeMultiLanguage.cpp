@@ -33,8 +33,13 @@ void setLabel(const scene::WidgetRef<scene::RichLabel>& ref, const std::string& 
 }  // namespace
 
 PassiveTreeMultiLanguage::PassiveTreeMultiLanguage()
-    : sNameTR(skillCount), sInfoTR(skillCount), sButtonTR(skillCount), sNameEng(skillCount), sInfoEng(skillCount),
-      sButtonEng(skillCount), buttonIndex(skillCount, 0) {}
+    : sNameTR(skillCount),
+      sInfoTR(skillCount),
+      sButtonTR(skillCount),
+      sNameEng(skillCount),
+      sInfoEng(skillCount),
+      sButtonEng(skillCount),
+      buttonIndex(skillCount, 0) {}
 
 void PassiveTreeMultiLanguage::onCreate() {
     myLanguage = progress::Progress(engine().store()).language();
@@ -68,7 +73,9 @@ void PassiveTreeMultiLanguage::DersBaslangiclari() {
     if (prefs.learnedCount() < 30) buttonIndex[0] = 9;
 }
 
-void PassiveTreeMultiLanguage::onFrame() { setText(progress::Progress(engine().store()).selectedTopic()); }
+void PassiveTreeMultiLanguage::onFrame() {
+    setText(progress::Progress(engine().store()).selectedTopic());
+}
 
 void PassiveTreeMultiLanguage::setText(int i) {
     if (myLanguage != 0 && myLanguage != 1) return;
@@ -102,7 +109,8 @@ void PassiveTreeMultiLanguage::aimJump(int topic) {
     // One jump action from this panel, always for the topic shown; the scene's own listeners stay.
     if (aimedAt_ == topic) return;
     button->onClick.detach(this, kJumpOperation);
-    button->onClick.attach({handle(), kJumpOperation, JumpAction{scene::ComponentRef<PassiveTreeMultiLanguage>(*this), topic}});
+    button->onClick.attach(
+        {handle(), kJumpOperation, JumpAction{scene::ComponentRef<PassiveTreeMultiLanguage>(*this), topic}});
     aimedAt_ = topic;
 }
 

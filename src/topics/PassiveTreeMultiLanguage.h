@@ -21,7 +21,8 @@ public:
     std::vector<std::string> sButtonTR;
     std::vector<std::string> sNameEng;
     std::vector<std::string> sInfoEng;
-    std::vector<std::string> sButtonEng;  // never filled by code: scene content may supply English extra lines
+    std::vector<std::string>
+        sButtonEng;  // never filled by code: scene content may supply English extra lines
     scene::WidgetRef<scene::RichLabel> mySkillName;
     scene::WidgetRef<scene::RichLabel> myInformation;
     scene::WidgetRef<scene::RichLabel> myExtraInfo;
@@ -54,7 +55,7 @@ private:
     void dropJump();
 
     std::vector<int> buttonIndex;
-    int aimedAt_ = -1;      // the topic the button's jump action is for; -1 when it carries none
+    int aimedAt_ = -1;                // the topic the button's jump action is for; -1 when it carries none
     std::optional<int> reportedBad_;  // the out-of-range selection last logged, so each is reported once
 };
 

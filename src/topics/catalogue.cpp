@@ -19,7 +19,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
         long long id = r.integer(r.require(entry, "id"), "id");
         std::string at = "topic " + std::to_string(id) + ": ";
         long long expected = static_cast<long long>(cat->topics.size());
-        if (id < expected) r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
+        if (id < expected)
+            r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         for (const auto& [key, value] : entry.entries()) {
             if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info")
@@ -56,7 +57,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
         r.fail(doc, "the catalogue has " + std::to_string(cat->topics.size()) + " topics, not 109");
     // A key followed by the learned suffix must not be another topic's key.
     for (const auto& t : cat->topics) {
-        if (keys.contains(progress::learnedKey(t.key))) r.fail(doc, "the key '" + t.key + "HasLearned' is taken by a topic");
+        if (keys.contains(progress::learnedKey(t.key)))
+            r.fail(doc, "the key '" + t.key + "HasLearned' is taken by a topic");
     }
     return cat;
 }
@@ -66,6 +68,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
 std::shared_ptr<const Catalogue> parseCatalogue(const std::string& text, const std::string& name) {
     return build(scene::parseYaml(text, name), name);
 }
-std::shared_ptr<const Catalogue> loadCatalogue(const std::string& path) { return build(scene::loadYamlFile(path), path); }
+std::shared_ptr<const Catalogue> loadCatalogue(const std::string& path) {
+    return build(scene::loadYamlFile(path), path);
+}
 
 }  // namespace topics

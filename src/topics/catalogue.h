@@ -9,8 +9,8 @@ namespace topics {
 inline constexpr int skillCount = 109;
 
 struct Topic {
-    std::string key;     // the tree node's name, from which its store keys are formed
-    int branch = -1;     // the section row the topic hangs from in the tree; -1 for the root
+    std::string key;  // the tree node's name, from which its store keys are formed
+    int branch = -1;  // the section row the topic hangs from in the tree; -1 for the root
     std::string nameEn, nameTr, infoEn, infoTr;
 };
 

@@ -24,7 +24,9 @@ void setActive(const scene::NodeRef& ref, bool active) {
 
 indexSetET::indexSetET() : skillz(skillCount) {}
 
-void indexSetET::onCreate() { paneliAcDuzenleKapat(); }
+void indexSetET::onCreate() {
+    paneliAcDuzenleKapat();
+}
 
 void indexSetET::paneliAcDuzenleKapat() {
     engine().clock().setTimeScale(1);
@@ -68,7 +70,8 @@ void indexSetET::agaciDuzenle() {
 
 scene::Node* indexSetET::topicForWrite(int i, const char* operation) {
     if (listUnfilled()) paneliAcDuzenleKapat();
-    scene::Node* topic = i >= 0 && static_cast<size_t>(i) < skillz.size() ? skillz[static_cast<size_t>(i)].get() : nullptr;
+    scene::Node* topic =
+        i >= 0 && static_cast<size_t>(i) < skillz.size() ? skillz[static_cast<size_t>(i)].get() : nullptr;
     if (!topic) {
         engine().log().write(std::string("indexSetET: ") + operation + "(" + std::to_string(i) +
                              ") names no topic node; nothing stored");
@@ -77,14 +80,18 @@ scene::Node* indexSetET::topicForWrite(int i, const char* operation) {
 }
 
 void indexSetET::passiveSetEt(int i) {
-    if (scene::Node* topic = topicForWrite(i, "passiveSetEt")) progress::Progress(engine().store()).setUnlocked(topic->name(), 1);
+    if (scene::Node* topic = topicForWrite(i, "passiveSetEt"))
+        progress::Progress(engine().store()).setUnlocked(topic->name(), 1);
 }
 
 void indexSetET::ogrenildiMi(int i) {
-    if (scene::Node* topic = topicForWrite(i, "ogrenildiMi")) progress::Progress(engine().store()).setLearned(topic->name(), 1);
+    if (scene::Node* topic = topicForWrite(i, "ogrenildiMi"))
+        progress::Progress(engine().store()).setLearned(topic->name(), 1);
 }
 
-void indexSetET::setEt(int k) { progress::Progress(engine().store()).setSelectedTopic(k); }
+void indexSetET::setEt(int k) {
+    progress::Progress(engine().store()).setSelectedTopic(k);
+}
 
 void indexSetET::acveyakapa(int i) {
     if (i == 0) setActive(myPanel, false);

@@ -34,15 +34,20 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .readOnly("sInfoEng", columnJson<&PassiveTreeMultiLanguage::sInfoEng>)
         .field("sButtonEng", &PassiveTreeMultiLanguage::sButtonEng)
         .readOnly("buttonIndex",
-                  [](const PassiveTreeMultiLanguage& c) { return scene::FieldCodec<std::vector<int>>::json(c.lessonStarts()); })
+                  [](const PassiveTreeMultiLanguage& c) {
+                      return scene::FieldCodec<std::vector<int>>::json(c.lessonStarts());
+                  })
         .field("mySkillName", &PassiveTreeMultiLanguage::mySkillName)
         .field("myInformation", &PassiveTreeMultiLanguage::myInformation)
         .field("myExtraInfo", &PassiveTreeMultiLanguage::myExtraInfo)
         .field("myButtonInfo", &PassiveTreeMultiLanguage::myButtonInfo)
         .field("myButton", &PassiveTreeMultiLanguage::myButton)
-        .readOnly("myLanguage", [](const PassiveTreeMultiLanguage& c) { return scene::jsonNumber(c.myLanguage); })
-        .readOnly("myButtonENG", [](const PassiveTreeMultiLanguage& c) { return scene::jsonString(c.myButtonENG); })
-        .readOnly("myButtonTR", [](const PassiveTreeMultiLanguage& c) { return scene::jsonString(c.myButtonTR); })
+        .readOnly("myLanguage",
+                  [](const PassiveTreeMultiLanguage& c) { return scene::jsonNumber(c.myLanguage); })
+        .readOnly("myButtonENG",
+                  [](const PassiveTreeMultiLanguage& c) { return scene::jsonString(c.myButtonENG); })
+        .readOnly("myButtonTR",
+                  [](const PassiveTreeMultiLanguage& c) { return scene::jsonString(c.myButtonTR); })
         .op("pTreeSetTexts", &PassiveTreeMultiLanguage::pTreeSetTexts)
         .op("DersBaslangiclari", &PassiveTreeMultiLanguage::DersBaslangiclari)
         .op("setText", &PassiveTreeMultiLanguage::setText)

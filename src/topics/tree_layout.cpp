@@ -45,7 +45,8 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     for (const auto& c : tree.components())
         if (c->typeName() == "indexSetET") state = c.get();
     if (!state) r.fail(settings, "topicTree must sit on the node that carries indexSetET");
-    if (tree.childCount() != 0) r.fail(settings, "the topic nodes must be the first children of the tree node");
+    if (tree.childCount() != 0)
+        r.fail(settings, "the topic nodes must be the first children of the tree node");
 
     std::vector<Call> extra;
     if (settings.isMapping()) {
@@ -60,7 +61,8 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
                 Call c{call.substr(0, dot), dot == std::string::npos ? "" : call.substr(dot + 1)};
                 const scene::ComponentType* type = engine.registry().find(c.type);
                 const scene::OperationInfo* op = type ? type->operation(c.op) : nullptr;
-                if (!op || op->arg != scene::ArgType::None) r.fail(item, "'" + call + "' is no operation without argument");
+                if (!op || op->arg != scene::ArgType::None)
+                    r.fail(item, "'" + call + "' is no operation without argument");
                 bool present = false;
                 for (const auto& comp : tree.components()) present = present || comp->typeName() == c.type;
                 if (!present) r.fail(item, "the tree node has no " + c.type + " component");
@@ -88,7 +90,8 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
         int b = topics[i].branch;
         if (b < 0 || b == root) continue;
         if (topics[static_cast<size_t>(b)].branch != root)
-            r.fail(settings, "topic " + std::to_string(i) + " hangs from row " + std::to_string(b) + ", which is no section");
+            r.fail(settings, "topic " + std::to_string(i) + " hangs from row " + std::to_string(b) +
+                                 ", which is no section");
         members[b].push_back(static_cast<int>(i));
     }
 
@@ -107,7 +110,8 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     }
     const float pitch = area.w / static_cast<float>(columns);
     const float cellWidth = pitch - kGap;
-    if (cellWidth < kCellHeight) r.fail(settings, "the tree does not fit its rect with touch targets of 96 pixels");
+    if (cellWidth < kCellHeight)
+        r.fail(settings, "the tree does not fit its rect with touch targets of 96 pixels");
 
     std::vector<scene::Rect> cells(topics.size());
     cells[static_cast<size_t>(root)] = {area.x + kGap / 2, sectionTop, cellWidth, kCellHeight};
@@ -118,8 +122,8 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
         for (size_t k = 0; k < list.size(); ++k) {
             float col = static_cast<float>(k / static_cast<size_t>(rows));
             float row = static_cast<float>(k % static_cast<size_t>(rows));
-            cells[static_cast<size_t>(list[k])] = {left + col * pitch, topicTop + row * (kCellHeight + kGap), cellWidth,
-                                                   kCellHeight};
+            cells[static_cast<size_t>(list[k])] = {left + col * pitch, topicTop + row * (kCellHeight + kGap),
+                                                   cellWidth, kCellHeight};
         }
     }
 
@@ -137,8 +141,9 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
         n.rect = cell;
         n.image.emplace();
         n.image->sprite = isRoot ? "tree-root" : isSection ? "tree-section" : "tree-topic";
-        n.image->color = isRoot ? scene::Color{70, 96, 160, 255}
-                                : isSection ? scene::Color{56, 80, 130, 255} : scene::Color{44, 60, 96, 255};
+        n.image->color = isRoot      ? scene::Color{70, 96, 160, 255}
+                         : isSection ? scene::Color{56, 80, 130, 255}
+                                     : scene::Color{44, 60, 96, 255};
 
         // Child 0: the link. The root draws the trunk along the section row; a section the bar over its
         // columns; a topic the stem up to the cell above it, or to its section's bar.
@@ -148,10 +153,13 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
             link = {cell.x + cell.w, midY - kLine / 2, std::max(0.0f, right - (cell.x + cell.w)), kLine};
         } else if (isSection) {
             size_t n2 = members[static_cast<int>(i)].size();
-            float blockCols = n2 == 0 ? 1 : static_cast<float>((n2 + static_cast<size_t>(rows) - 1) / static_cast<size_t>(rows));
+            float blockCols =
+                n2 == 0
+                    ? 1
+                    : static_cast<float>((n2 + static_cast<size_t>(rows) - 1) / static_cast<size_t>(rows));
             // Along the tile's lower edge, so the stems below join the section itself.
-            link = {cell.x + cell.w / 2 - kLine / 2, sectionTop + kCellHeight, std::max(kLine, (blockCols - 1) * pitch + kLine),
-                    kLine};
+            link = {cell.x + cell.w / 2 - kLine / 2, sectionTop + kCellHeight,
+                    std::max(kLine, (blockCols - 1) * pitch + kLine), kLine};
         } else {
             bool firstRow = cell.y <= topicTop + 0.5f;
             float top = firstRow ? sectionTop + kCellHeight + kLine : cell.y - kGap;
