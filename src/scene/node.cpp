@@ -61,6 +61,12 @@ Component& Node::attach(std::unique_ptr<Component> component) {
     return c;
 }
 
+void Node::attachNew(std::unique_ptr<Component> component, std::type_index type) {
+    // Named as the registry knows the type, so that copies of this node carry it too.
+    if (const std::string* name = scene_.engine().registry().nameOf(type)) component->typeName_ = *name;
+    attach(std::move(component));
+}
+
 std::string escapeName(const std::string& name) {
     std::string out;
     for (char ch : name) {

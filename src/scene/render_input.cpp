@@ -133,6 +133,7 @@ bool Interaction::keyDown(Key key) {
     Node* field = focused_.get();
     if (!field || !field->input) {
         setHeld(key, true);
+        if (key != Key::Other) engine_.input().press(key);
         return false;
     }
     InputField& in = *field->input;
@@ -151,6 +152,7 @@ bool Interaction::keyDown(Key key) {
 
 void Interaction::keyUp(Key key) {
     setHeld(key, false);
+    if (key != Key::Other) engine_.input().release(key);
 }
 
 void Interaction::textInput(const std::string& utf8) {

@@ -4,13 +4,12 @@
 // Pointer positions are on the 1920x1080 reference canvas.
 #include <string>
 
+#include "scene/input.h"
 #include "scene/render.h"
 
 namespace scene {
 
 class Engine;
-
-enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Other };
 
 class Interaction {
 public:

@@ -35,18 +35,9 @@ Key keyOf(const SDL_Keysym& k) {
             break;
     }
     // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
-    switch (k.scancode) {
-        case SDL_SCANCODE_W:
-            return Key::W;
-        case SDL_SCANCODE_A:
-            return Key::A;
-        case SDL_SCANCODE_S:
-            return Key::S;
-        case SDL_SCANCODE_D:
-            return Key::D;
-        default:
-            return Key::Other;
-    }
+    if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k.scancode - SDL_SCANCODE_A));
+    return k.sym == SDLK_TAB ? Key::Tab : Key::Other;
 }
 
 std::string oneLine(std::string s) {

@@ -22,11 +22,13 @@ public:
         sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)", -1,
                            &upsert_, nullptr);
         sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
     }
     ~SqliteStore() override {
         commit();
         sqlite3_finalize(upsert_);
         sqlite3_finalize(clear_);
+        sqlite3_finalize(erase_);
         sqlite3_close(db_);
     }
 
@@ -59,7 +61,17 @@ public:
         bool ok = exec("BEGIN IMMEDIATE");
         for (const auto& op : pending_) {
             if (!ok) break;
-            ok = op.kind == PendingOp::Kind::DeleteAll ? run(clear_) : upsert(op.key, op.value);
+            switch (op.kind) {
+                case PendingOp::Kind::Set:
+                    ok = upsert(op.key, op.value);
+                    break;
+                case PendingOp::Kind::Delete:
+                    ok = erase(op.key);
+                    break;
+                case PendingOp::Kind::DeleteAll:
+                    ok = run(clear_);
+                    break;
+            }
         }
         ok = ok && exec("COMMIT");
         pending_.clear();
@@ -95,11 +107,17 @@ private:
         return run(upsert_);
     }
 
+    bool erase(const std::string& key) {
+        sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        return run(erase_);
+    }
+
     sqlite3* db_;
     std::string path_;
     DebugLog& log_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
     bool failed_ = false;
 };
 
