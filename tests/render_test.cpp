@@ -17,9 +17,9 @@
 #include "app/driver.h"
 #include "app/window.h"
 #include "fixture.h"
+#include "platform/render_internal.h"
 #include "scene/gui.h"
-#include "scene/render_input.h"
-#include "scene/render_internal.h"
+#include "scene/interaction.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 
 #include "app/app.h"
 #include "dialogue/newPanelController.h"
+#include "platform/render_window.h"
 #include "scene/engine.h"
-#include "scene/render_window.h"
 #include "topics/catalogue.h"
 
 namespace app {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render_internal.h"
 #include "scene/animation.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 namespace {
@@ -87,10 +87,6 @@ Viewport Viewport::letterbox(int outW, int outH) {
     v.offsetX = std::floor((outW - 1920 * v.scale) / 2);
     v.offsetY = std::floor((outH - 1080 * v.scale) / 2);
     return v;
-}
-
-bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
 }
 
 Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)

@@ -182,7 +182,4 @@ private:
     SDL_Rect canvasClip_{0, 0, 1920, 1080};
 };
 
-// Whether a node's own widgets make it a target of the pointer, and which button a tap on it presses.
-bool blocksPointer(const Node& node);
-
 }  // namespace scene
