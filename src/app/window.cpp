@@ -11,7 +11,6 @@
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "scene/engine.h"
-#include "topics/catalogue.h"
 
 namespace app {
 namespace {
@@ -69,8 +68,6 @@ scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
-    if (const auto* catalogue = app.engine().service<const topics::Catalogue>())
-        for (const auto& t : catalogue->topics) assets.treeBranches.push_back(t.branch);
     return assets;
 }
 

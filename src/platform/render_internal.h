@@ -156,7 +156,7 @@ private:
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
-    void drawTreeLines(const Node& tree, const Viewport& view);
+    void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     TextEntry& textEntry(const void* key, Node* node);
