@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "scene/physics.h"
+#include "platform/physics.h"
 
 namespace {
 
