@@ -343,13 +343,13 @@ nodes:
     EXPECT_NE(copyOfCopy->component<Script>(), nullptr) << "an attached component is copied too";
 
     f.engine->setSceneNames({"Main", "Level1"});
-    made->loadScene("Level9");
-    made->loadScene(7);
+    made->sceneLoader().load("Level9");
+    made->sceneLoader().load(7);
     EXPECT_EQ(f.log.all(),
-              (std::vector<std::string>{"loadScene: no scene named 'Level9' in the build list",
-                                        "loadScene: no scene with build index 7 (the build list has 2)"}));
+              (std::vector<std::string>{"SceneLoader: no scene named 'Level9' in the build list",
+                                        "SceneLoader: no scene with build index 7 (the build list has 2)"}));
     int reloads = f.engine->reloadCount();
-    made->loadScene("Level1");
+    made->sceneLoader().load("Level1");
     f.frames(1);
     EXPECT_EQ(f.engine->reloadCount(), reloads + 1);
 }

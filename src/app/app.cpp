@@ -39,6 +39,7 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_ = std::make_unique<scene::Engine>(registry_, *store_, log_, *links_);
     engine_->seed(options_.seed);
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
+    engine_->sound().setFolder(options_.contentDir + "/sounds");
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 

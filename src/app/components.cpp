@@ -6,6 +6,7 @@
 #include "dialogue/register.h"
 #include "dialogue/script.h"
 #include "profile/register.h"
+#include "scene/audio.h"
 #include "scene/engine.h"
 #include "scene/scene.h"
 #include "shell/register.h"
@@ -50,6 +51,14 @@ void registerAll(scene::ComponentRegistry& registry) {
     profile::registerComponents(registry);
     shell::registerComponents(registry);
     demos::registerComponents(registry);
+    registry.add<scene::SoundSource>("SoundSource")
+        .field("clip", &scene::SoundSource::clip)
+        .field("loop", &scene::SoundSource::loop)
+        .field("playOnStart", &scene::SoundSource::playOnStart)
+        .op("play", &scene::SoundSource::play)
+        .op("stop", &scene::SoundSource::stop)
+        .op("playOnce", &scene::SoundSource::playOnce);
+    registry.add<scene::SoundListener>("SoundListener");
     registry.addImportStep("coursePanels", coursePanels);
 }
 

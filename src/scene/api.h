@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scene/animation.h"
+#include "scene/audio.h"
 #include "scene/body.h"
 #include "scene/component.h"
 #include "scene/gui.h"
@@ -19,6 +20,7 @@
 namespace scene {
 
 class Clock;
+class Engine;
 
 // Game time, as a script reads it. Frame delta, time since start and the timers follow the time scale.
 class Time {
@@ -56,6 +58,18 @@ public:
 
 private:
     KeyValueStore& store_;
+};
+
+// Switches scenes: the current one is torn down and the new one built, once this frame is over. A scene is
+// named by its name in the build list or by its build index there.
+class SceneLoader {
+public:
+    explicit SceneLoader(Engine& engine) : engine_(engine) {}
+    void load(const std::string& name);
+    void load(int buildIndex);
+
+private:
+    Engine& engine_;
 };
 
 // Small math helpers.

@@ -69,12 +69,20 @@ Prefs Component::prefs() const {
     return Prefs(engine().store());
 }
 
-void Component::loadScene(const std::string& name) const {
-    engine().requestLoad(name);
+Sound& Component::sound() const {
+    return engine().sound();
 }
 
-void Component::loadScene(int buildIndex) const {
-    engine().requestLoad(buildIndex);
+SceneLoader Component::sceneLoader() const {
+    return SceneLoader(engine());
+}
+
+void SceneLoader::load(const std::string& name) {
+    engine_.requestLoad(name);
+}
+
+void SceneLoader::load(int buildIndex) {
+    engine_.requestLoad(buildIndex);
 }
 
 float Time::delta() const {

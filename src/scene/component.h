@@ -38,6 +38,8 @@ class Input;
 class Node;
 class Prefs;
 class Scene;
+class SceneLoader;
+class Sound;
 class Time;
 
 class Component {
@@ -102,9 +104,9 @@ public:
     Time time() const;
     Input& input() const;
     Prefs prefs() const;
-    // Loads a scene by its name or its build index once this frame is over.
-    void loadScene(const std::string& name) const;
-    void loadScene(int buildIndex) const;
+    SceneLoader sceneLoader() const;
+    // The audio of the scene: clips played at a point, with no source of their own.
+    Sound& sound() const;
 
 private:
     friend class Scene;

@@ -5,7 +5,7 @@
 namespace scene {
 
 Engine::Engine(ComponentRegistry& registry, KeyValueStore& store, DebugLog& log, LinkOpener& links)
-    : registry_(registry), store_(store), log_(log), links_(links) {}
+    : registry_(registry), store_(store), log_(log), links_(links), sound_(log, "content/sounds") {}
 
 Engine::~Engine() {
     scene_.reset();
@@ -15,7 +15,7 @@ Engine::~Engine() {
 void Engine::requestLoad(const std::string& name) {
     auto it = std::ranges::find(sceneNames_, name);
     if (it == sceneNames_.end()) {
-        log_.write("loadScene: no scene named '" + name + "' in the build list");
+        log_.write("SceneLoader: no scene named '" + name + "' in the build list");
         return;
     }
     requestReload(static_cast<int>(it - sceneNames_.begin()));
@@ -25,7 +25,7 @@ void Engine::requestLoad(int buildIndex) {
     // Without a build list the app has the one scene it was started with.
     int count = sceneNames_.empty() ? 1 : static_cast<int>(sceneNames_.size());
     if (buildIndex < 0 || buildIndex >= count) {
-        log_.write("loadScene: no scene with build index " + std::to_string(buildIndex) +
+        log_.write("SceneLoader: no scene with build index " + std::to_string(buildIndex) +
                    " (the build list has " + std::to_string(count) + ")");
         return;
     }
@@ -74,6 +74,7 @@ void Engine::runFrame(double unscaledDelta) {
     scene_->runFrame();
     timers_.run(clock_.time(), registry_, log_);
     routines_.run(clock_.time());
+    sound_.update(unscaledDelta);
     for (auto& task : frameTasks_) task(unscaledDelta);
     gui_.beginFrame();
     scene_->runDraw(gui_);

@@ -20,6 +20,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "scene/audio.h"
 #include "scene/gui.h"
 #include "scene/input.h"
 #include "scene/links.h"
@@ -60,6 +61,7 @@ public:
     TimerQueue& timers() { return timers_; }
     RoutineQueue& routines() { return routines_; }
     Input& input() { return input_; }
+    Sound& sound() { return sound_; }
     Gui& gui() { return gui_; }
     Scene& scene() { return *scene_; }
     bool hasScene() const { return scene_ != nullptr; }
@@ -135,6 +137,7 @@ private:
     TimerQueue timers_;
     RoutineQueue routines_;
     Input input_;
+    Sound sound_;
     Gui gui_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;

@@ -31,7 +31,8 @@ template <class T>
 constexpr bool isNodeWidget =
     std::is_same_v<T, Button> || std::is_same_v<T, RichLabel> || std::is_same_v<T, TextLabel> ||
     std::is_same_v<T, Image> || std::is_same_v<T, Slider> || std::is_same_v<T, InputField> ||
-    std::is_same_v<T, Body> || std::is_same_v<T, SpriteRenderer> || std::is_same_v<T, Animator>;
+    std::is_same_v<T, Toggle> || std::is_same_v<T, Dropdown> || std::is_same_v<T, Body> ||
+    std::is_same_v<T, SpriteRenderer> || std::is_same_v<T, Animator>;
 
 // A node's placement, reached with node.transform(): its position, rotation and scale and the ways to
 // change them. A view onto the node's own fields, so changes land on the node at once.
@@ -135,6 +136,8 @@ public:
     std::optional<Image> image;
     std::optional<Slider> slider;
     std::optional<InputField> input;
+    std::optional<Toggle> toggle;
+    std::optional<Dropdown> dropdown;
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
     std::vector<Connector> connectors;
@@ -194,6 +197,14 @@ inline std::optional<Slider>& widgetOf<Slider>(Node& n) {
 template <>
 inline std::optional<InputField>& widgetOf<InputField>(Node& n) {
     return n.input;
+}
+template <>
+inline std::optional<Toggle>& widgetOf<Toggle>(Node& n) {
+    return n.toggle;
+}
+template <>
+inline std::optional<Dropdown>& widgetOf<Dropdown>(Node& n) {
+    return n.dropdown;
 }
 template <>
 inline std::optional<Body>& widgetOf<Body>(Node& n) {

@@ -263,6 +263,8 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     copy->image = original.image;
     copy->slider = original.slider;
     copy->input = original.input;
+    copy->toggle = original.toggle;
+    copy->dropdown = original.dropdown;
     copy->sprite = original.sprite;
     if (original.animator) {
         copy->animator = original.animator;
