@@ -12,6 +12,7 @@
 #include "scene/input.h"
 #include "scene/math.h"
 #include "scene/node.h"
+#include "scene/numbers.h"
 #include "scene/routine.h"
 #include "scene/scene.h"
 #include "scene/store.h"
@@ -31,7 +32,7 @@ public:
     // Seconds between two physics steps: always 0.02 of scaled time.
     float physicsDelta() const;
     // Scaled seconds since the game started, as of the start of this frame.
-    float sinceStart() const;
+    double sinceStart() const;
     // How fast time runs: 1 normal, 0.25 slow motion, 0 stopped. Negative values count as 0.
     float scale() const;
     void setScale(float scale);

@@ -69,6 +69,18 @@ Prefs Component::prefs() const {
     return Prefs(engine().store());
 }
 
+int Component::screenWidth() const {
+    return engine().gui().screenWidth;
+}
+
+int Component::screenHeight() const {
+    return engine().gui().screenHeight;
+}
+
+int Component::randomRange(int from, int to) const {
+    return engine().randomRange(from, to);
+}
+
 Sound& Component::sound() const {
     return engine().sound();
 }
@@ -91,8 +103,8 @@ float Time::delta() const {
 float Time::physicsDelta() const {
     return static_cast<float>(Engine::kPhysicsStep);
 }
-float Time::sinceStart() const {
-    return static_cast<float>(clock_.time());
+double Time::sinceStart() const {
+    return clock_.time();
 }
 float Time::scale() const {
     return static_cast<float>(clock_.timeScale());

@@ -107,6 +107,11 @@ public:
     SceneLoader sceneLoader() const;
     // The audio of the scene: clips played at a point, with no source of their own.
     Sound& sound() const;
+    // The screen in pixels.
+    int screenWidth() const;
+    int screenHeight() const;
+    // A uniformly distributed whole number from `from` up to but not including `to`.
+    int randomRange(int from, int to) const;
 
 private:
     friend class Scene;
