@@ -148,9 +148,11 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
     ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
     EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
-    EXPECT_EQ(second[1],
-              R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
-              R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
+    EXPECT_EQ(
+        second[1],
+        R"({"prefs": {"Body Component": 1, "Body ComponentHasLearned": 1, "Find By Path": 1, "Find By Tag": 1, )"
+        R"("SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, )"
+        R"("ogrenilenler": 2, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
     fs::remove_all(dir);
 }
