@@ -100,6 +100,23 @@ TEST_F(MainScene, APanelCreditsItsTopicsWhenShownByAnyRoute) {
     EXPECT_TRUE(has("Time Since StartHasLearned"));
 }
 
+TEST_F(MainScene, LeavingTheSlowMotionPanelByAnyRouteRestoresNormalSpeed) {
+    startAndWalkTo(11);
+    const char* routes[] = {"call newPanelController.sagaGec", "call newPanelController.solaGec",
+                            "call PassiveTreeMultiLanguage.atanacakFonksiyon 0"};
+    for (const char* leave : routes) {
+        ok("call indexSetET.setEt 81");
+        ok("call PassiveTreeMultiLanguage.atanacakFonksiyon 81");
+        ASSERT_EQ(aktifSahneIndexi, 262);
+        ok("tap Canvas/Tutorial/262/Demo/SlowMotion");
+        EXPECT_EQ(app_->engine().clock().timeScale(), 0.25) << leave;
+        if (std::string(leave).ends_with(" 0")) ok("call indexSetET.setEt 0");
+        ok(leave);
+        EXPECT_NE(aktifSahneIndexi, 262);
+        EXPECT_EQ(app_->engine().clock().timeScale(), 1) << leave;
+    }
+}
+
 TEST_F(MainScene, TheMenuButtonWaitsForTheIntroductionAndHidesOnTheTimedLessons) {
     ok("tap Canvas/FirstLaunchChooser/English");
     for (int panel = 0; panel < 12; ++panel) {

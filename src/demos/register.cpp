@@ -8,6 +8,7 @@
 #include "demos/DestroyYourSelf.h"
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
+#include "demos/NormalSpeedOnLeave.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
 #include "demos/TimerScene260.h"
@@ -85,6 +86,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("sliderFunc", &oneShotForButtons::sliderFunc);
 
     registry.add<Checker>("Checker");
+    registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
 }
 
 }  // namespace demos
