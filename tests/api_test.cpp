@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "demos/ArrowPadKey.h"
 #include "fixture.h"
 #include "platform/physics.h"
+#include "scene/interaction.h"
 
 namespace {
 
@@ -228,6 +230,11 @@ public:
     void onCollisionBegin(scene::Node& other) override { note("collision " + other.name()); }
     void onFocusChanged(bool focused) override { note(focused ? "focus" : "blur"); }
     void onQuit() override { note("quit"); }
+    void onPointerDown() override { note("down"); }
+    void onPointerUp() override { note("up"); }
+    void onPointerEnter() override { note("enter"); }
+    void onPointerExit() override { note("exit"); }
+    void onPointerDrag() override { note("drag"); }
     void onDisable() override { note("disable"); }
 
 private:
@@ -386,6 +393,47 @@ nodes:
     balloon.setType(scene::BodyType::Dynamic);
     f.frames(30);
     EXPECT_LT(f.node("Balloon").position.y, 790);
+}
+
+TEST(Callbacks, ThePointerReachesTheTopmostNodeUnderIt) {
+    CallbackFixture f;
+    f.load(R"(
+nodes:
+  - {name: Back, rect: [0, 0, 400, 400], components: [{type: Listener}]}
+  - {name: Front, rect: [100, 100, 100, 100], components: [{type: Listener}]}
+)");
+    f.frames(1);
+    f.heard.clear();
+    scene::Interaction pointer(*f.engine);
+    pointer.pointerMove(50, 50);
+    pointer.pointerMove(150, 150);  // onto Front, which lies over Back
+    pointer.pointerDown(150, 150);
+    pointer.pointerMove(300, 300);  // dragged off Front onto Back
+    pointer.pointerUp(300, 300);
+    EXPECT_EQ(f.heard, (std::vector<std::string>{"Back enter", "Back exit", "Front enter", "Front down",
+                                                 "Front exit", "Back enter", "Front drag", "Front up"}));
+}
+
+TEST(ArrowPad, HoldingAKeyDrivesItsAxisUntilReleased) {
+    Fixture f;
+    f.load(R"(
+nodes:
+  - name: Pad
+    children:
+      - {name: Left, rect: [0, 0, 96, 96], components: [{type: ArrowPadKey, axis: Horizontal, value: -1}]}
+      - {name: Up, rect: [100, 0, 96, 96], components: [{type: ArrowPadKey, axis: Vertical, value: 1}]}
+)");
+    scene::Interaction pointer(*f.engine);
+    pointer.pointerDown(50, 50);
+    pointer.update(1.0 / 60);  // the keys' own axes are written every update; the pad adds to them
+    EXPECT_EQ(f.engine->axis("Horizontal"), -1);
+    EXPECT_EQ(f.engine->axis("Vertical"), 0);
+    pointer.pointerUp(50, 50);
+    EXPECT_EQ(f.engine->axis("Horizontal"), 0);
+    pointer.pointerDown(150, 50);
+    EXPECT_EQ(f.engine->axis("Vertical"), 1);
+    f.node("Pad").setActive(false);  // the panel goes while the finger is still down
+    EXPECT_EQ(f.engine->axis("Vertical"), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "demos/AddTorque.h"
 #include "demos/AllMovementMethods.h"
+#include "demos/ArrowPadKey.h"
 #include "demos/Checker.h"
 #include "demos/DestroyYourSelf.h"
 #include "demos/HairChange.h"
@@ -87,6 +88,9 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<Checker>("Checker");
     registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
+    registry.add<ArrowPadKey>("ArrowPadKey")
+        .field("axis", &ArrowPadKey::axis)
+        .field("value", &ArrowPadKey::value);
 }
 
 }  // namespace demos

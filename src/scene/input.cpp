@@ -43,7 +43,9 @@ bool Input::button(const std::string& name) const {
 
 float Input::axis(const std::string& name) const {
     auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+    auto touch = touch_.find(name);
+    float v = (it == axes_.end() ? 0.0f : it->second) + (touch == touch_.end() ? 0.0f : touch->second);
+    return std::clamp(v, -1.0f, 1.0f);
 }
 
 void Input::press(Key key) {
@@ -57,6 +59,10 @@ void Input::release(Key key) {
 
 void Input::setAxis(const std::string& name, float value) {
     axes_[name] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::setTouchAxis(const std::string& name, float value) {
+    touch_[name] = std::clamp(value, -1.0f, 1.0f);
 }
 
 }  // namespace scene

@@ -71,8 +71,10 @@ public:
     // The feeding side.
     void press(Key key);
     void release(Key key);
-    // Holds an axis at `value` (clamped) until it is set again; the on-screen pad and the driver use it.
+    // Holds an axis at `value` (clamped) until it is set again: the keys (through the window) and the driver.
     void setAxis(const std::string& name, float value);
+    // What the on-screen pad adds to an axis while a finger holds it; the sum is clamped.
+    void setTouchAxis(const std::string& name, float value);
     void bindButton(const std::string& name, std::vector<Key> keys) { buttons_[name] = std::move(keys); }
     void endFrame() { pressed_.clear(); }
 
@@ -80,6 +82,7 @@ private:
     std::set<Key> held_;
     std::set<Key> pressed_;
     std::map<std::string, float> axes_;
+    std::map<std::string, float> touch_;
     std::map<std::string, std::vector<Key>> buttons_;
 };
 

@@ -64,7 +64,30 @@ bool Interaction::reachable(const Node& node) const {
     return targetAt(node.rect.x + node.rect.w / 2, node.rect.y + node.rect.h / 2) == &node;
 }
 
+Node* Interaction::pointerNodeAt(float x, float y) const {
+    // The last in scene order is drawn on top.
+    Node* found = nullptr;
+    engine_.scene().forEachNode([&](Node& n) {
+        if (n.components().empty() || !n.rect.contains(x, y) || !n.activeInHierarchy()) return;
+        for (const auto& c : n.components())
+            if (c->enabled()) found = &n;
+    });
+    return found;
+}
+
+void Interaction::tellPointer(Node* node, void (Component::*callback)()) {
+    if (!node) return;
+    NodeRef keep = node->handle();
+    for (size_t i = 0; i < node->components().size() && keep.get(); ++i) {
+        Component& c = *node->components()[i];
+        if (c.enabled()) (c.*callback)();
+    }
+}
+
 void Interaction::pointerDown(float x, float y) {
+    Node* under = pointerNodeAt(x, y);
+    pointerPressed_ = under ? under->handle() : NodeRef{};
+    tellPointer(under, &Component::onPointerDown);
     Node* t = targetAt(x, y);
     if (focused_.get() != t) focused_ = {};
     if (!t) return;
@@ -80,12 +103,22 @@ void Interaction::pointerDown(float x, float y) {
 }
 
 void Interaction::pointerMove(float x, float y) {
+    Node* under = pointerNodeAt(x, y);
+    if (under != pointerOver_.get()) {
+        tellPointer(pointerOver_.get(), &Component::onPointerExit);
+        pointerOver_ = under ? under->handle() : NodeRef{};
+        tellPointer(under, &Component::onPointerEnter);
+    }
+    tellPointer(pointerPressed_.get(), &Component::onPointerDrag);
     Node* t = targetAt(x, y);
     hovered_ = t && t->button ? t->handle() : NodeRef{};
     if (Node* s = dragged_.get()) dragTo(*s, x);
 }
 
 void Interaction::pointerUp(float x, float y) {
+    Node* pointerPressed = pointerPressed_.get();
+    pointerPressed_ = {};
+    tellPointer(pointerPressed, &Component::onPointerUp);
     Node* pressed = pressed_.get();
     pressed_ = {};
     dragged_ = {};

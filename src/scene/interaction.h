@@ -46,10 +46,15 @@ public:
 
 private:
     void dragTo(Node& slider, float x);
+    // The pointer callbacks of components: onPointerDown/Up/Drag on the node pressed, Enter/Exit as the
+    // pointer moves over nodes.
+    Node* pointerNodeAt(float x, float y) const;
+    void tellPointer(Node* node, void (Component::*callback)());
     void setHeld(Key key, bool down);
 
     Engine& engine_;
     NodeRef hovered_, pressed_, dragged_, focused_;
+    NodeRef pointerPressed_, pointerOver_;
     bool held_[8] = {};  // Left, A, Right, D, Up, W, Down, S
     float horizontal_ = 0, vertical_ = 0;
     double caretClock_ = 0;
