@@ -361,6 +361,35 @@ nodes:
     EXPECT_EQ(f.engine->reloadCount(), reloads + 1);
 }
 
+// The fields of the course's lesson on types, set from the scene file once registered.
+class Spawner : public scene::Component {
+public:
+    Vec3 spawnPoint{0, 2, 0};
+    scene::NodeRef target;
+    std::string label;
+};
+
+TEST(Scripts, RegisteredFieldsAreSetFromTheSceneFile) {
+    Fixture f;
+    f.registry.add<Spawner>("Spawner")
+        .field("spawnPoint", &Spawner::spawnPoint)
+        .field("target", &Spawner::target)
+        .field("label", &Spawner::label);
+    f.load(
+        "nodes:\n  - {name: Goal}\n  - name: S\n    components: [{type: Spawner, spawnPoint: [1, 2.5, -3], "
+        "target: Goal, label: Go}]\n");
+    Spawner& s = f.component<Spawner>("S");
+    EXPECT_EQ(s.spawnPoint, (Vec3{1, 2.5f, -3}));
+    EXPECT_EQ(s.target.get(), &f.node("Goal"));
+    EXPECT_EQ(s.label, "Go");
+    try {
+        f.load("nodes:\n  - name: S\n    components: [{type: Spawner, spawnPoint: [1, 2]}]\n");
+        ADD_FAILURE() << "a point of two numbers was accepted";
+    } catch (const scene::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("list of 3 numbers"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Bodies, MassAndGravitySwitchChangeHowTheBodyMoves) {
     Fixture f;
     f.engine->setPhysics(std::make_unique<scene::Physics2D>(*f.engine));

@@ -219,6 +219,16 @@ struct FieldCodec<Color> {
     static void read(Color& v, const YamlNode& y, const FieldContext& c) { v = readColor(y, c.reader); }
     static std::string json(const Color& v) { return JsonArray().num(v.r).num(v.g).num(v.b).num(v.a).done(); }
 };
+// A point or direction written [x, y, z].
+template <>
+struct FieldCodec<Vec3> {
+    static void read(Vec3& v, const YamlNode& y, const FieldContext& c) {
+        if (!y.isSequence() || y.items().size() != 3)
+            c.reader.fail(y, "this field must be a list of 3 numbers");
+        for (size_t i = 0; i < 3; ++i) v[i] = static_cast<float>(c.reader.number(y.items()[i], "this field"));
+    }
+    static std::string json(const Vec3& v) { return JsonArray().num(v.x).num(v.y).num(v.z).done(); }
+};
 template <class X>
 struct FieldCodec<std::vector<X>> {
     static void read(std::vector<X>& v, const YamlNode& y, const FieldContext& c) {
