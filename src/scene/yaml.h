@@ -2,26 +2,14 @@
 // A small document tree over libyaml, with the line of every node, so that loaders can name the line of a
 // fault. This is the one place that knows which YAML parser the project uses.
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "scene/load_error.h"
+
 namespace scene {
-
-// A refused input: names the file and line and says what is wrong.
-class LoadError : public std::runtime_error {
-public:
-    LoadError(const std::string& file, int line, const std::string& what)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file_(file), line_(line) {}
-    const std::string& file() const { return file_; }
-    int line() const { return line_; }
-
-private:
-    std::string file_;
-    int line_;
-};
 
 class YamlNode {
 public:
