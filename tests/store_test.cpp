@@ -196,6 +196,10 @@ TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
          true},
         {"another program's database", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')",
          true},
+        {"a trigger beside our table",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
+         "CREATE TRIGGER no AFTER INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+         true},
         {"an extra column", "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT, note TEXT)",
          true},
         // Our shape, but rows no version of this app writes: each reads as absent, the good row survives.

@@ -112,24 +112,30 @@ std::string lower(std::string s) {
 
 enum class Shape { Ours, Missing, Foreign };
 
-// Whether the file holds our table: exactly key TEXT (the primary key), ival INTEGER and sval TEXT. A file
-// with no tables at all is a new store; one with other tables but no prefs belongs to someone else.
+// Whether the file holds our table and nothing else: prefs with exactly key TEXT (the primary key), ival
+// INTEGER and sval TEXT, and no other table, view, index or trigger. A file with nothing in it is a new
+// store.
 int checkShape(sqlite3* db, Shape& shape) {
     std::map<std::string, std::pair<std::string, int>> columns;  // name -> declared type, primary-key place
     int rc = runQuery(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
         columns[lower(columnText(s, 1))] = {lower(columnText(s, 2)), sqlite3_column_int(s, 5)};
     });
     if (rc != SQLITE_OK) return rc;
-    if (columns.empty()) {
-        int tables = 0;
-        rc = runQuery(db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
-                      [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); });
-        shape = tables == 0 ? Shape::Missing : Shape::Foreign;
-        return rc;
-    }
+    int others = 0;
+    rc = runQuery(db,
+                  "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND "
+                  "name <> 'prefs'",
+                  [&](sqlite3_stmt* s) { others = sqlite3_column_int(s, 0); });
+    if (rc != SQLITE_OK) return rc;
     const std::map<std::string, std::pair<std::string, int>> ours = {
         {"key", {"text", 1}}, {"ival", {"integer", 0}}, {"sval", {"text", 0}}};
-    shape = columns == ours ? Shape::Ours : Shape::Foreign;
+    if (others > 0) {
+        shape = Shape::Foreign;
+    } else if (columns.empty()) {
+        shape = Shape::Missing;
+    } else {
+        shape = columns == ours ? Shape::Ours : Shape::Foreign;
+    }
     return SQLITE_OK;
 }
 
