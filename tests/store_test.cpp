@@ -35,6 +35,13 @@ std::string fileBytes(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Commits until one lands; false if none does within a few seconds of frames.
+bool commitEventually(scene::KeyValueStore& s) {
+    for (int frame = 0; frame < 400; ++frame)
+        if (s.commit()) return true;
+    return false;
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,6 +189,12 @@ TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndKeepsTheRunInMemory) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(s->commit()) << "nothing was saved, so no commit says it was";
     EXPECT_TRUE(s->hasPending());
     EXPECT_EQ(own.all().size(), 1u) << "one line for the whole outage";
+    // The way clears: the directory is made and the run's change lands.
+    fs::remove(dir / "plain-file");
+    ASSERT_TRUE(commitEventually(*s));
+    s.reset();
+    EXPECT_EQ(
+        scene::openSqliteStore((dir / "plain-file" / "mentorel").string(), own)->getInt("savedDialogue"), 7);
 }
 
 TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
@@ -239,13 +252,6 @@ TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
         s.reset();
         EXPECT_EQ(open()->getInt("Language"), 1);
     }
-}
-
-// Commits until one lands; false if none does within a few seconds of frames.
-bool commitEventually(scene::KeyValueStore& s) {
-    for (int frame = 0; frame < 400; ++frame)
-        if (s.commit()) return true;
-    return false;
 }
 
 // Where no real filesystem can be filled, an SQLite VFS over the default one answers like a full disk while

@@ -270,15 +270,7 @@ public:
     }
 
     // Opens at start: the values come from the file when it can be read, and the outcome is logged once.
-    void start() {
-        std::error_code ec;
-        fs::create_directories(dir_, ec);
-        if (ec) {
-            outage("cannot write the data directory " + dir_ + " (" + ec.message() + ")");
-            return;
-        }
-        connect(true);
-    }
+    void start() { connect(true); }
 
     bool commit() override {
         if (pending_.empty()) return true;
@@ -319,6 +311,12 @@ private:
     // Makes a writing connection. At start its values replace what is in memory; later they are left out,
     // as the run's own values are newer, and only the pending writes go to the file.
     bool connect(bool atStart) {
+        std::error_code ec;
+        fs::create_directories(dir_, ec);
+        if (ec) {
+            outage("cannot write the data directory " + dir_ + " (" + ec.message() + ")");
+            return false;
+        }
         ValueMap values;
         Opened o = openForWriting(path_, values);
         if (o.outcome == Opened::Outcome::Corrupt || o.outcome == Opened::Outcome::Foreign) {
