@@ -17,8 +17,8 @@ struct OptionSpec {
     const char* name;
     const char* valueName;  // nullptr: a flag
     const char* help;
-    FlagSetter flag;
-    ValueReader value;
+    FlagSetter flag = nullptr;
+    ValueReader value = nullptr;
 };
 
 bool readSeed(const std::string& v, AppOptions& o, std::string& error) {
