@@ -1,8 +1,8 @@
 #include "app/app.h"
 
 #include "dialogue/script.h"
+#include "platform/physics.h"
 #include "scene/ads.h"
-#include "scene/physics.h"
 #include "scene/scene_loader.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
