@@ -4,8 +4,11 @@ option(MENTOREL_GTEST_FROM_SOURCE "Build GoogleTest from /usr/src/googletest" OF
 if(MENTOREL_GTEST_FROM_SOURCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
-  add_library(GTest::gtest_main ALIAS gtest_main)
-  add_library(GTest::gmock ALIAS gmock)
+  # Recent GoogleTest sources name their targets GTest::... themselves; older ones do not.
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+    add_library(GTest::gmock ALIAS gmock)
+  endif()
 else()
   find_package(GTest REQUIRED)
 endif()

@@ -53,7 +53,6 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     // Adds a child; its hooks run at once if the child ends up active in hierarchy.
     Node& addChild(std::unique_ptr<Node> child);
-    std::unique_ptr<Node> detachChild(Node& child);
 
     // The path from the scene root: names joined by "/", a "/" inside a name written "\/".
     std::string path() const;
@@ -97,6 +96,10 @@ public:
 
 private:
     friend class Scene;
+    // Only the scene takes a node out of the tree, at the end of the frame (Scene::remove), so no walk
+    // over the tree ever loses the node it stands on.
+    std::unique_ptr<Node> detachChild(Node& child);
+
     Scene& scene_;
     std::string name_;
     std::string tag_;

@@ -17,7 +17,7 @@ class Gui;
 class Scene {
 public:
     explicit Scene(Engine& engine);
-    ~Scene();  // disables and destroys every component, children before parents
+    ~Scene();  // disables and then destroys every component, parents before children
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
