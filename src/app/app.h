@@ -17,7 +17,7 @@ struct AppOptions {
     std::string contentDir;  // empty: defaultContentDir()
     std::string scriptPath;  // driver commands; empty: standard input
     uint64_t seed = 0;
-    int screenWidth = 1920, screenHeight = 1080;
+    int screenWidth = scene::kCanvasWidth, screenHeight = scene::kCanvasHeight;
     bool fullscreen = false;
     bool echoLog = true;         // debug log lines also go to stderr
     bool inMemoryStore = false;  // tests: no file at all

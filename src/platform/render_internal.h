@@ -22,7 +22,7 @@ struct GuiDraw;
 // Reference canvas to output pixels: a uniform scale and an offset (the letterbox).
 struct Viewport {
     float scale = 1, offsetX = 0, offsetY = 0;
-    int outW = 1920, outH = 1080;
+    int outW = kCanvasWidth, outH = kCanvasHeight;
     // Where the immediate-mode draws go: screen pixels times these.
     float guiScaleX = 1, guiScaleY = 1;
     static Viewport letterbox(int outW, int outH);
@@ -179,7 +179,7 @@ private:
     RenderStats stats_;
     long frame_ = 0;
     uint64_t lastSignature_ = 0;
-    SDL_Rect canvasClip_{0, 0, 1920, 1080};
+    SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
 };
 
 }  // namespace scene

@@ -82,9 +82,9 @@ Viewport Viewport::letterbox(int outW, int outH) {
     Viewport v;
     v.outW = outW;
     v.outH = outH;
-    v.scale = std::min(outW / 1920.f, outH / 1080.f);
-    v.offsetX = std::floor((outW - 1920 * v.scale) / 2);
-    v.offsetY = std::floor((outH - 1080 * v.scale) / 2);
+    v.scale = std::min(outW / static_cast<float>(kCanvasWidth), outH / static_cast<float>(kCanvasHeight));
+    v.offsetX = std::floor((outW - kCanvasWidth * v.scale) / 2);
+    v.offsetY = std::floor((outH - kCanvasHeight * v.scale) / 2);
     return v;
 }
 
@@ -161,7 +161,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     ++frame_;
     ++stats_.frames;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_FRect canvas = view.map({0, 0, 1920, 1080});
+    SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
     if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
         SDL_RenderClear(renderer_);

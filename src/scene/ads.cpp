@@ -127,7 +127,7 @@ void LocalAdsService::putUpPlaceholder() {
     if (!engine_ || !engine_->hasScene()) return;
     Scene& scene = engine_->scene();
     auto made = scene.makeNode(kPlaceholderName);
-    made->rect = {0, 0, 1920, 1080};
+    made->rect = {0, 0, kCanvasWidth, kCanvasHeight};
     made->image.emplace().color = {0, 0, 0, 235};
     made->label.emplace().setText("Test ad / Test reklamı\nTap to skip / Geçmek için dokun");
     made->label->setColor({255, 255, 255, 255});
