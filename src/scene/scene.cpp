@@ -21,12 +21,7 @@ Node* Scene::find(const std::string& path) const {
         if (seg.size() > 1 && seg[0] == '#' && seg.find_first_not_of("0123456789", 1) == std::string::npos) {
             next = n->child(std::stoul(seg.substr(1)));
         } else {
-            for (const auto& c : n->children()) {
-                if (c->name() == seg) {
-                    next = c.get();
-                    break;
-                }
-            }
+            next = n->childNamed(seg);
         }
         if (!next) return nullptr;
         n = next;
