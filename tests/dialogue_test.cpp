@@ -101,7 +101,8 @@ TEST_F(DialogueTest, FillingThePanelListFindsEachPanelWithoutScanningItsSiblings
     n.autoFillToArray();
     size_t compared = f.engine->scene().namesCompared() - before;
     for (int k = 0; k < dialogue::kPanelCount; ++k)
-        ASSERT_EQ(n.diyalogScenes[static_cast<size_t>(k)].get(), &f.node("Canvas/Tutorial/" + std::to_string(k)));
+        ASSERT_EQ(n.diyalogScenes[static_cast<size_t>(k)].get(),
+                  &f.node("Canvas/Tutorial/" + std::to_string(k)));
     // A scan of the siblings for each panel would compare about 393 * 393 / 2 names.
     EXPECT_LT(compared, 4u * dialogue::kPanelCount);
 

@@ -72,7 +72,7 @@ scene::RenderAssets renderAssets(App& app) {
     if (const auto* catalogue = app.engine().service<const topics::Catalogue>())
         for (const auto& t : catalogue->topics) assets.treeBranches.push_back(t.branch);
     // The menu, and the topic tree with its detail panel, open over the panels.
-    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel"};
+    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail"};
     return assets;
 }
 

@@ -146,9 +146,8 @@ private:
         SDL_Rect bounds;
     };
 
-    void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider,
-                 const void*& previous);
-    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, const void*& previous);
+    void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void addItem(const void* key, uint64_t hash, SDL_Rect bounds);
     std::vector<SDL_Rect> changedRegions() const;
     void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed);
     void warm(const Viewport& view, int allowedMisses);

@@ -182,18 +182,12 @@ bool Painter::sameView(const Viewport& v) const {
            v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
 }
 
-void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, const void*& previous) {
-    // The item before it is part of its hash, so that a change of drawing order counts as a change.
-    Hasher h;
-    h.add(hash);
-    h.add(previous);
+void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds) {
     itemOf_[key] = items_.size();
-    items_.push_back({key, h.value(), bounds});
-    previous = key;
+    items_.push_back({key, hash, bounds});
 }
 
-void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider,
-                      const void*& previous) {
+void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!n.activeSelf()) return;
     bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text;
     if (draws) {
@@ -235,7 +229,7 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             if (TextEntry* e = plainText(n, view, tr))
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
-        addItem(&n, h.value(), bounds, previous);
+        addItem(&n, h.value(), bounds);
     }
     for (const auto& c : n.components()) {
         if (c->typeName() != "indexSetET") continue;
@@ -260,11 +254,11 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
                   y1 = std::max(ra.y + ra.h / 2, rp.y + rp.h / 2);
             bounds = unite(bounds, outward({x0, y0, x1 - x0, y1 - y0}, static_cast<int>(4 * view.scale) + 2));
         }
-        addItem(reinterpret_cast<const char*>(&n) + 1, h.value(), bounds, previous);
+        addItem(reinterpret_cast<const char*>(&n) + 1, h.value(), bounds);
         break;
     }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
-    for (const auto& child : n.children()) collect(*child, view, ui, slider, previous);
+    for (const auto& child : n.children()) collect(*child, view, ui, slider);
 }
 
 std::vector<SDL_Rect> Painter::changedRegions() const {
@@ -272,6 +266,7 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
     std::unordered_map<const void*, size_t> before;
     before.reserve(lastItems_.size());
     for (size_t i = 0; i < lastItems_.size(); ++i) before[lastItems_[i].key] = i;
+    size_t latest = 0;  // the last frame's place of the latest item seen in both frames
     for (const DrawItem& now : items_) {
         auto it = before.find(now.key);
         if (it == before.end()) {
@@ -279,7 +274,10 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
             continue;
         }
         const DrawItem& was = lastItems_[it->second];
-        if (was.hash != now.hash || !SDL_RectEquals(&was.bounds, &now.bounds)) {
+        // An item that now comes after one it used to come before is drawn in a new order.
+        bool reordered = it->second < latest;
+        latest = std::max(latest, it->second);
+        if (reordered || was.hash != now.hash || !SDL_RectEquals(&was.bounds, &now.bounds)) {
             changed.push_back(was.bounds);
             changed.push_back(now.bounds);
         }
@@ -310,10 +308,8 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     items_.clear();
     itemOf_.clear();
-    const void* previous = nullptr;
     if (engine_.hasScene())
-        for (const auto& child : engine_.scene().root().children())
-            collect(*child, view, ui, nullptr, previous);
+        for (const auto& child : engine_.scene().root().children()) collect(*child, view, ui, nullptr);
     const auto& draws = engine_.gui().draws();
     for (size_t i = 0; i < draws.size(); ++i) {
         const GuiDraw& d = draws[i];
@@ -324,7 +320,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         TextEntry* e = guiText(d, view, r);
         SDL_Rect bounds = unite(outward(r, 2), e ? textBox(e->layout, r) : SDL_Rect{0, 0, 0, 0});
         // Keys below any node's address: the draw's place in the frame's list.
-        addItem(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)), h.value(), bounds, previous);
+        addItem(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)), h.value(), bounds);
     }
 
     SDL_Rect output{0, 0, view.outW, view.outH};
