@@ -1,13 +1,17 @@
-#include "scene/render_input.h"
+#include "scene/interaction.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "scene/engine.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 namespace {
+
+// Whether a node's own widgets make it a target of the pointer.
+bool blocksPointer(const Node& node) {
+    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
+}
 
 bool controlOf(const Node& n) {
     return n.button || n.slider || n.input;

@@ -165,7 +165,7 @@ private:
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
-    void drawTreeLines(const Node& tree, const Viewport& view);
+    void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
@@ -203,8 +203,5 @@ private:
     int warmMisses_ = 0;
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
 };
-
-// Whether a node's own widgets make it a target of the pointer, and which button a tap on it presses.
-bool blocksPointer(const Node& node);
 
 }  // namespace scene

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render_internal.h"
 #include "scene/animation.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 namespace {
@@ -33,7 +33,6 @@ constexpr Color kFieldFill{246, 248, 252, 255};
 constexpr Color kFieldText{20, 24, 34, 255};
 constexpr Color kFocus{64, 156, 255, 255};
 constexpr Color kFrame{110, 122, 146, 255};
-constexpr Color kTreeLine{170, 190, 225, 150};
 constexpr Color kCanvas{16, 20, 28, 255};
 
 uint8_t scaleChannel(uint8_t c, float f) {
@@ -83,13 +82,6 @@ SDL_FRect inset(const SDL_FRect& r, float scale) {
     return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
 }
 
-// A topic node that the scene gives its own connector (a child "Link") needs no line from the renderer.
-bool ownLink(const Node& topic) {
-    for (const auto& c : topic.children())
-        if (c->name() == "Link") return true;
-    return false;
-}
-
 SDL_FRect toF(const SDL_Rect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
             static_cast<float>(r.h)};
@@ -105,10 +97,6 @@ Viewport Viewport::letterbox(int outW, int outH) {
     v.offsetX = std::floor((outW - 1920 * v.scale) / 2);
     v.offsetY = std::floor((outH - 1080 * v.scale) / 2);
     return v;
-}
-
-bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
 }
 
 Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
@@ -231,31 +219,23 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         }
         addItem(&n, h.value(), bounds);
     }
-    for (const auto& c : n.components()) {
-        if (c->typeName() != "indexSetET") continue;
-        // The tree's lines: one item over all of them, keyed one byte past the tree node.
+    if (!n.connectors.empty()) {
+        // The node's connector lines: one item over all of them, keyed one byte past the node.
         Hasher h;
         SDL_Rect bounds{0, 0, 0, 0};
-        const auto& kids = n.children();
-        size_t count = std::min(kids.size(), assets_.treeBranches.size());
-        for (size_t k = 0; k < count; ++k) {
-            int b = assets_.treeBranches[k];
-            if (b < 0 || static_cast<size_t>(b) >= kids.size() || static_cast<size_t>(b) == k) continue;
-            const Node& a = *kids[k];
-            const Node& p = *kids[static_cast<size_t>(b)];
-            bool shown = a.activeSelf() && p.activeSelf() && !ownLink(a);
+        for (const Connector& c : n.connectors) {
+            const Node* a = c.from.get();
+            const Node* b = c.to.get();
+            bool shown = a && b && a->activeInHierarchy() && b->activeInHierarchy();
             h.add(shown);
             if (!shown) continue;
-            h.add(a.rect), h.add(p.rect);
-            SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
-            float x0 = std::min(ra.x + ra.w / 2, rp.x + rp.w / 2),
-                  y0 = std::min(ra.y + ra.h / 2, rp.y + rp.h / 2);
-            float x1 = std::max(ra.x + ra.w / 2, rp.x + rp.w / 2),
-                  y1 = std::max(ra.y + ra.h / 2, rp.y + rp.h / 2);
-            bounds = unite(bounds, outward({x0, y0, x1 - x0, y1 - y0}, static_cast<int>(4 * view.scale) + 2));
+            h.add(a->rect), h.add(b->rect), h.add(c.width), h.add(c.color);
+            SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+            float ax = ra.x + ra.w / 2, ay = ra.y + ra.h / 2, bx = rb.x + rb.w / 2, by = rb.y + rb.h / 2;
+            SDL_FRect span{std::min(ax, bx), std::min(ay, by), std::abs(ax - bx), std::abs(ay - by)};
+            bounds = unite(bounds, outward(span, static_cast<int>(std::ceil(c.width * view.scale)) + 2));
         }
         addItem(reinterpret_cast<const char*>(&n) + 1, h.value(), bounds);
-        break;
     }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
     for (const auto& child : n.children()) collect(*child, view, ui, slider);
@@ -442,12 +422,8 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
         return it != itemOf_.end() && overlaps(items_[it->second].bounds, sceneClip_);
     };
     if (reaches(&node)) drawOwn(node, view, ui, parentSlider);
-    for (const auto& c : node.components()) {
-        if (c->typeName() == "indexSetET") {
-            if (reaches(reinterpret_cast<const char*>(&node) + 1)) drawTreeLines(node, view);
-            break;
-        }
-    }
+    if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))
+        drawConnectors(node, view);
     const Slider* slider = node.slider ? &*node.slider : nullptr;
     for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
 }
@@ -795,18 +771,14 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     }
 }
 
-void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
-    const auto& kids = tree.children();
-    size_t n = std::min(kids.size(), assets_.treeBranches.size());
-    for (size_t k = 0; k < n; ++k) {
-        int b = assets_.treeBranches[k];
-        if (b < 0 || static_cast<size_t>(b) >= kids.size() || static_cast<size_t>(b) == k) continue;
-        const Node& a = *kids[k];
-        const Node& p = *kids[static_cast<size_t>(b)];
-        if (!a.activeSelf() || !p.activeSelf() || ownLink(a)) continue;
-        SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
-        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale,
-                  kTreeLine);
+void Painter::drawConnectors(const Node& node, const Viewport& view) {
+    for (const Connector& c : node.connectors) {
+        const Node* a = c.from.get();
+        const Node* b = c.to.get();
+        if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) continue;
+        SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2, c.width * view.scale,
+                  c.color);
     }
 }
 
