@@ -395,6 +395,25 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     renderer->draw();
     EXPECT_EQ(renderer->stats().pixels - before, screen) << "closing the backdrop repaints the screen";
     EXPECT_TRUE(sameAsFull());
+
+    // Under a backdrop that stays, what lies beneath is composed once; changes over it paint on that.
+    long layers = renderer->stats().layers;
+    node("Backdrop").setActive(true);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers) << "not while it has just changed";
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers + 1);
+    node("Title").label->setText("Menu");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1);
+    scene::OffscreenRenderer fresh(*f.engine, assets());
+    fresh.draw();
+    for (int y = 0; y < 1080; y += 2)
+        for (int x = 0; x < 1920; x += 2) ASSERT_TRUE(near(at(x, y), fresh.pixel(x, y), 0)) << x << "," << y;
+    node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, 5);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
+    EXPECT_TRUE(sameAsFull());
 }
 
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
@@ -462,19 +481,27 @@ TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
     cache.pin("a", true);
     cache.insert("d", 4, 40);
     cache.insert("e", 5, 40);
+    cache.insert("f", 6, 40);
     EXPECT_NE(cache.find("a"), nullptr) << "a pinned entry outlives newer ones";
     EXPECT_EQ(cache.find("c"), nullptr);
     EXPECT_EQ(cache.find("d"), nullptr);
+    EXPECT_EQ(cache.bytes(), 120u) << "and comes on top of the budget";
+    cache.pin("a", false);
+    EXPECT_EQ(cache.find("e"), nullptr) << "unpinned, it counts again";
     EXPECT_EQ(cache.bytes(), 80u);
 
-    cache.insert("big", 6, 500);
-    EXPECT_EQ(*cache.find("big"), 6) << "an entry over the whole budget is kept until the next one";
-    cache.insert("e", 7, 10);
-    EXPECT_EQ(cache.find("big"), nullptr);
-    EXPECT_EQ(*cache.find("e"), 7) << "inserting a key again replaces its entry";
-    cache.unpinAll();
-    EXPECT_EQ(cache.size(), 2u);
+    cache.pin("f", true);
+    cache.insert("f", 7, 10);
+    EXPECT_EQ(*cache.find("f"), 7) << "inserting a key again replaces its entry, unpinned";
+    EXPECT_EQ(cache.pinnedBytes(), 0u);
     EXPECT_EQ(cache.bytes(), 50u);
+
+    cache.insert("big", 8, 500);
+    EXPECT_EQ(*cache.find("big"), 8) << "an entry over the whole budget is kept until the next one";
+    EXPECT_EQ(cache.size(), 1u);
+    cache.insert("g", 9, 10);
+    EXPECT_EQ(cache.find("big"), nullptr);
+    EXPECT_EQ(cache.bytes(), 10u);
 }
 
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {

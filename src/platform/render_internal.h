@@ -144,12 +144,21 @@ private:
         const void* key;
         uint64_t hash;
         SDL_Rect bounds;
+        bool coversCanvas = false;  // a picture over the whole canvas (a backdrop): what lies under it can
+                                    // be composed once into the layer
     };
 
     void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
-    void addItem(const void* key, uint64_t hash, SDL_Rect bounds);
+    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false);
+    // The number of items up to and including the last one that covers the canvas (0: none), and a hash
+    // of them.
+    size_t coveredItems(uint64_t& hash) const;
+    void buildLayer(const Viewport& view, const UiState& ui, bool letterboxed, size_t covered, uint64_t hash);
     std::vector<SDL_Rect> changedRegions() const;
-    void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed);
+    // Paints the items in [drawFrom_, drawTo_) that reach into `region`; with `fromLayer`, the layer
+    // stands in for the items under the last backdrop.
+    void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
+                     bool fromLayer);
     void warm(const Viewport& view, int allowedMisses);
     bool warmNode(const Node& node, const Viewport& view, const Slider* parentSlider, bool root);
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
@@ -197,7 +206,13 @@ private:
     std::vector<DrawItem> items_, lastItems_;
     std::unordered_map<const void*, size_t> itemOf_;  // key to its index in items_
     SDL_Rect canvasClip_{0, 0, 1920, 1080};
-    SDL_Rect sceneClip_{0, 0, 1920, 1080};  // the canvas within the region being painted
+    SDL_Rect sceneClip_{0, 0, 1920, 1080};     // the canvas within the region being painted
+    size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
+    // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
+    // repaints from one copy instead of blending the screen under it again.
+    TexturePtr layer_;
+    uint64_t layerHash_ = 0, lastCoveredHash_ = 0;
+    int layerW_ = 0, layerH_ = 0;
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
     int warmMisses_ = 0;

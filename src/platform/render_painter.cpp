@@ -17,8 +17,8 @@ constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
-constexpr size_t kTextBytes = 24u << 20;
-constexpr size_t kPictureBytes = 32u << 20;
+constexpr size_t kTextBytes = 16u << 20;
+constexpr size_t kPictureBytes = 16u << 20;
 // Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
@@ -170,9 +170,22 @@ bool Painter::sameView(const Viewport& v) const {
            v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
 }
 
-void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds) {
+void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas) {
     itemOf_[key] = items_.size();
-    items_.push_back({key, hash, bounds});
+    items_.push_back({key, hash, bounds, coversCanvas});
+}
+
+size_t Painter::coveredItems(uint64_t& hash) const {
+    size_t covered = 0;
+    for (size_t i = items_.size(); i > 0; --i)
+        if (items_[i - 1].coversCanvas) {
+            covered = i;
+            break;
+        }
+    Hasher h;
+    for (size_t i = 0; i < covered; ++i) h.add(items_[i].key), h.add(items_[i].hash), h.add(items_[i].bounds);
+    hash = h.value();
+    return covered;
 }
 
 void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
@@ -217,7 +230,10 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             if (TextEntry* e = plainText(n, view, tr))
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
-        addItem(&n, h.value(), bounds);
+        bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
+                      n.rect.y <= 0 && n.rect.x + n.rect.w >= 1920 && n.rect.y + n.rect.h >= 1080 &&
+                      !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
+        addItem(&n, h.value(), bounds, covers);
     }
     if (!n.connectors.empty()) {
         // The node's connector lines: one item over all of them, keyed one byte past the node.
@@ -317,35 +333,80 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     lastItems_ = items_;
     lastView_ = view;
     lastReload_ = engine_.reloadCount();
+    SDL_FRect canvas = view.map({0, 0, 1920, 1080});
+    canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
+                   static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
+    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
+    uint64_t coveredHash = 0;
+    size_t covered = coveredItems(coveredHash);
+    bool layerReady =
+        covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
+    // What lies under a backdrop and stayed the same over two frames is composed into the layer: in a
+    // frame that paints nothing, or at the end of one that did.
+    bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
+    lastCoveredHash_ = coveredHash;
     if (regions.empty()) {
         ++stats_.unchanged;
+        if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
         warm(view, kWarmMissesIdle);
         return false;
     }
     ++frame_;
     ++stats_.frames;
-    SDL_FRect canvas = view.map({0, 0, 1920, 1080});
-    canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
-                   static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
-    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
     for (const SDL_Rect& region : regions) {
         ++stats_.regions;
         stats_.pixels += static_cast<long long>(region.w) * region.h;
-        paintRegion(region, view, ui, letterboxed);
+        if (layerReady) {
+            ++stats_.fromLayer;
+            drawFrom_ = covered;
+        }
+        paintRegion(region, view, ui, letterboxed, layerReady);
+        drawFrom_ = 0;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
     warm(view, kWarmMissesBusy);
     return true;
 }
 
-void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed) {
+void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterboxed, size_t covered,
+                         uint64_t hash) {
+    if (!layer_ || layerW_ != view.outW || layerH_ != view.outH) {
+        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       view.outW, view.outH));
+        layerW_ = view.outW;
+        layerH_ = view.outH;
+        if (!layer_) return;
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+        layer_.reset();
+        return;
+    }
+    drawTo_ = covered;
+    paintRegion({0, 0, view.outW, view.outH}, view, ui, letterboxed, false);
+    drawTo_ = SIZE_MAX;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    layerHash_ = hash;
+    ++stats_.layers;
+}
+
+void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
+                          bool fromLayer) {
     SDL_RenderSetClipRect(renderer_, &region);
-    if (letterboxed) {
+    if (fromLayer) {
+        SDL_RenderCopy(renderer_, layer_.get(), &region, &region);
+        if (SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
+            SDL_RenderSetClipRect(renderer_, &sceneClip_);
+            for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
+        }
+    } else if (letterboxed) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
         SDL_RenderFillRect(renderer_, &region);
     }
-    if (SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
+    if (!fromLayer && SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
         SDL_RenderSetClipRect(renderer_, &sceneClip_);
         fillRect(view.map({0, 0, 1920, 1080}), kCanvas);
         if (engine_.hasScene())
@@ -355,7 +416,9 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
     const auto& draws = engine_.gui().draws();
     for (size_t i = 0; i < draws.size(); ++i) {
         auto it = itemOf_.find(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)));
-        if (it != itemOf_.end() && overlaps(items_[it->second].bounds, region)) drawGui(draws[i], view);
+        if (it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
+            overlaps(items_[it->second].bounds, region))
+            drawGui(draws[i], view);
     }
 }
 
@@ -419,7 +482,8 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
     // Only what reaches into the region being painted is drawn; the rest of the output keeps its pixels.
     auto reaches = [&](const void* key) {
         auto it = itemOf_.find(key);
-        return it != itemOf_.end() && overlaps(items_[it->second].bounds, sceneClip_);
+        return it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
+               overlaps(items_[it->second].bounds, sceneClip_);
     };
     if (reaches(&node)) drawOwn(node, view, ui, parentSlider);
     if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))

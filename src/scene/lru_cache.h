@@ -1,7 +1,7 @@
 #pragma once
 // A cache keyed by content and bounded by bytes: when it holds more than its budget, the least recently
 // used entries go first. Entries can be pinned (what must stay ready for a screen about to open); those are
-// never evicted, so the budget bounds only the rest.
+// never evicted and do not count against the budget, which bounds only the rest.
 #include <cstddef>
 #include <list>
 #include <string>
@@ -27,6 +27,7 @@ public:
     V& insert(const std::string& key, V value, size_t bytes) {
         if (auto it = index_.find(key); it != index_.end()) {
             bytes_ -= it->second->bytes;
+            if (it->second->pinned) pinnedBytes_ -= it->second->bytes;
             order_.erase(it->second);
             index_.erase(it);
         }
@@ -38,13 +39,23 @@ public:
     }
     // Pins or unpins an entry that is there; pinned entries are kept whatever the budget.
     void pin(const std::string& key, bool pinned) {
-        if (auto it = index_.find(key); it != index_.end()) it->second->pinned = pinned;
+        auto it = index_.find(key);
+        if (it == index_.end() || it->second->pinned == pinned) return;
+        it->second->pinned = pinned;
+        if (pinned) {
+            pinnedBytes_ += it->second->bytes;
+        } else {
+            pinnedBytes_ -= it->second->bytes;
+            evictOver(budget_);
+        }
     }
     void unpinAll() {
         for (auto& e : order_) e.pinned = false;
+        pinnedBytes_ = 0;
         evictOver(budget_);
     }
     size_t bytes() const { return bytes_; }
+    size_t pinnedBytes() const { return pinnedBytes_; }
     size_t size() const { return index_.size(); }
     size_t budget() const { return budget_; }
 
@@ -58,7 +69,7 @@ private:
     void evictOver(size_t limit) {
         // From the least recently used end; the entry just inserted (the front) always stays.
         auto it = order_.end();
-        while (bytes_ > limit && it != order_.begin()) {
+        while (bytes_ - pinnedBytes_ > limit && it != order_.begin()) {
             --it;
             if (it == order_.begin()) break;
             if (it->pinned) continue;
@@ -70,6 +81,7 @@ private:
 
     size_t budget_;
     size_t bytes_ = 0;
+    size_t pinnedBytes_ = 0;
     std::list<Entry> order_;
     std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };

@@ -61,6 +61,8 @@ struct RenderStats {
     long regions = 0;      // rectangles painted again, over all painted frames
     long long pixels = 0;  // output pixels inside those rectangles
     long warmed = 0;       // texts and pictures prepared ahead for a screen that was closed
+    long layers = 0;       // compositions of what lies under a backdrop
+    long fromLayer = 0;    // regions painted from such a composition
 };
 
 class Painter;
