@@ -596,6 +596,26 @@ TEST_F(Input, DraggingASliderFollowsThePointer) {
     EXPECT_FLOAT_EQ(s.value, 100) << "the drag ends with the release";
 }
 
+TEST_F(Input, TheCaretBlinksOnlyWhileAFieldHasFocus) {
+    load("      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n");
+    auto caretChanges = [&](int frames) {
+        int changes = 0;
+        bool last = ui->state().caretOn;
+        for (int i = 0; i < frames; ++i) {
+            ui->update(1.0 / 60);
+            changes += ui->state().caretOn != last;
+            last = ui->state().caretOn;
+        }
+        return changes;
+    };
+    EXPECT_EQ(caretChanges(240), 0) << "with no focus nothing blinks, so a still screen stays unpainted";
+    EXPECT_FALSE(ui->state().caretOn);
+    tap(300, 150);
+    ASSERT_TRUE(ui->typing());
+    EXPECT_TRUE(ui->state().caretOn) << "focus shows the caret at once";
+    EXPECT_EQ(caretChanges(230), 7) << "nearly four seconds of blinking, on and off each second";
+}
+
 TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
     load(
         "      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n"
