@@ -117,7 +117,8 @@ TEST_F(DialogueTest, FillingThePanelListFindsEachPanelWithoutScanningItsSiblings
     EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/4"), tutorial.child(4));
     scene::Node& added = tutorial.addChild(f.engine->scene().makeNode("extra"));
     EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), &added);
-    tutorial.detachChild(added);
+    f.engine->scene().remove(added);
+    f.frames(1);  // removals happen at the end of the frame
     EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), nullptr);
 }
 

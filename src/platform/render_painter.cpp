@@ -231,7 +231,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
-                      n.rect.y <= 0 && n.rect.x + n.rect.w >= 1920 && n.rect.y + n.rect.h >= 1080 &&
+                      n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
+                      n.rect.y + n.rect.h >= kCanvasHeight &&
                       !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
         addItem(&n, h.value(), bounds, covers);
     }
