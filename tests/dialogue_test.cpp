@@ -2,6 +2,8 @@
 // a few of them break points, each with a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogue/MultiLanguage.h"
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
@@ -90,6 +92,34 @@ TEST_F(DialogueTest, TheEndsDoNothingAndStoreNothing) {
     nav().sagaGec();
     EXPECT_EQ(aktifSahneIndexi, 392);
     EXPECT_EQ(f.store.getInt("savedDialogue"), 391);
+}
+
+TEST_F(DialogueTest, FillingThePanelListFindsEachPanelWithoutScanningItsSiblings) {
+    start();
+    auto& n = nav();
+    std::fill(n.diyalogScenes.begin(), n.diyalogScenes.end(), scene::NodeRef{});
+    size_t before = f.engine->scene().namesCompared();
+    n.autoFillToArray();
+    size_t compared = f.engine->scene().namesCompared() - before;
+    for (int k = 0; k < dialogue::kPanelCount; ++k)
+        ASSERT_EQ(n.diyalogScenes[static_cast<size_t>(k)].get(),
+                  &f.node("Canvas/Tutorial/" + std::to_string(k)));
+    // A scan of the siblings for each panel would compare about 393 * 393 / 2 names.
+    EXPECT_LT(compared, 4u * dialogue::kPanelCount);
+
+    // Renamed, added and removed panels are found by their names as they are now; the first of two
+    // panels with one name is the one found.
+    scene::Node& tutorial = f.node("Canvas/Tutorial");
+    f.node("Canvas/Tutorial/3").setName("renamed");
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/3"), nullptr);
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/renamed"), tutorial.child(3));
+    tutorial.child(5)->setName("4");
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/4"), tutorial.child(4));
+    scene::Node& added = tutorial.addChild(f.engine->scene().makeNode("extra"));
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), &added);
+    f.engine->scene().remove(added);
+    f.frames(1);  // removals happen at the end of the frame
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), nullptr);
 }
 
 TEST_F(DialogueTest, SahneindexMovesTheIndexOnly) {

@@ -174,8 +174,9 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
 TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
     fs::path scene = fs::temp_directory_path() / ("mentorel-bad-scene-" + std::to_string(getpid()) + ".yaml");
     std::ofstream(scene) << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
-    std::string cmd =
-        std::string(MENTOREL_BINARY) + " --headless --scene " + scene.string() + " < /dev/null 2>&1";
+    fs::path data = fs::temp_directory_path() / ("mentorel-bad-scene-data-" + std::to_string(getpid()));
+    std::string cmd = std::string(MENTOREL_BINARY) + " --headless --data-dir " + data.string() + " --scene " +
+                      scene.string() + " < /dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -184,6 +185,7 @@ TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(out.find(scene.string() + ":3: unknown component type 'Missing'"), std::string::npos) << out;
     fs::remove(scene);
+    fs::remove_all(data);
 }
 
 }  // namespace

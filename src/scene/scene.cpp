@@ -26,12 +26,7 @@ Node* Scene::find(const std::string& path) const {
             auto [end, ec] = std::from_chars(seg.data() + 1, seg.data() + seg.size(), index);
             if (ec == std::errc() && end == seg.data() + seg.size()) next = n->child(index);
         } else {
-            for (const auto& c : n->children()) {
-                if (c->name() == seg) {
-                    next = c.get();
-                    break;
-                }
-            }
+            next = n->childNamed(seg);
         }
         if (!next) return nullptr;
         n = next;
