@@ -197,6 +197,38 @@ TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndKeepsTheRunInMemory) {
         scene::openSqliteStore((dir / "plain-file" / "mentorel").string(), own)->getInt("savedDialogue"), 7);
 }
 
+TEST_F(StoreTest, ADataDirectoryThatCannotBeSearchedGivesOneLineAndNoCrash) {
+    // The directory exists but its files cannot be reached. Root reaches everything, so the check runs in a
+    // child that gives up root where it has it.
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    bool root = getuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_write);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && setuid(65534) != 0) _exit(2);
+        try {
+            scene::DebugLog own{false};
+            auto s = scene::openSqliteStore(data.string(), own);
+            s->setInt("savedDialogue", 3);
+            if (s->commit() || s->getInt("savedDialogue") != 3) _exit(3);
+            if (own.all().size() != 1 || own.all()[0].find("cannot write") == std::string::npos) _exit(4);
+        } catch (const std::exception&) {
+            _exit(5);  // an exception left the store
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(data, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status)) << "the store crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
     struct Case {
         const char* name;

@@ -199,7 +199,9 @@ Opened openForWriting(const std::string& path, ValueMap& values) {
 // A URI naming `path` with every byte that could change its meaning percent-encoded.
 std::string fileUri(const std::string& path) {
     std::string uri = "file:";
-    for (unsigned char c : fs::absolute(path).string()) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    for (unsigned char c : (ec ? fs::path(path) : absolute).string()) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
@@ -215,7 +217,9 @@ std::string fileUri(const std::string& path) {
 // Reads the saved values of a file that cannot be written: read-only first, then (when the disk has no
 // room even for the shared-memory file) as an unchanging file. False when neither can read it.
 bool readWithoutWriting(const std::string& path, ValueMap& values) {
-    if (!fs::exists(path)) return false;
+    // No filesystem call here may throw: a directory that cannot be searched is one more thing to survive.
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
     for (const std::string& name : {path, fileUri(path) + "?immutable=1"}) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -237,7 +241,8 @@ std::string asideName(const std::string& path, const std::string& tag) {
             .count();
     std::string base = path + "." + tag + "-" + std::to_string(stamp);
     std::string name = base;
-    for (int n = 1; fs::exists(name); ++n) name = base + "-" + std::to_string(n);
+    std::error_code ec;
+    for (int n = 1; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
@@ -252,7 +257,7 @@ std::string moveAside(const std::string& path, const std::string& tag, std::stri
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
-        if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ignored);
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     return aside;
 }
