@@ -174,7 +174,8 @@ TEST(Scripts, RoutinesEndWhenStoppedOrDisabled) {
     f.frames(1);
     f.script().stopRoutine(f.script().routine);
     f.frames(200);
-    EXPECT_EQ(std::count(f.log.all().begin(), f.log.all().end(), "2"), 0);
+    const std::vector<std::string> lines = f.log.all();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "2"), 0);
 
     int again = f.script().startRoutine(f.script().countdown());
     EXPECT_NE(again, 0);
