@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "dialogue/script.h"
+#include "platform/mixer_audio.h"
 #include "platform/physics.h"
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
@@ -34,6 +35,8 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->seed(options_.seed);
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
     engine_->sound().setFolder(options_.contentDir + "/sounds");
+    // Headless runs open no audio device: their sounds play silently, with the same timing.
+    if (!options_.headless) engine_->sound().setDevice(scene::openMixerAudio(log_));
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 
