@@ -44,6 +44,7 @@ private:
 
 struct Button {
     Event onClick;
+    std::string name;  // what an icon button is called: its tooltip, and what the driver reports
 };
 
 // Text that may carry markup; the renderer lays it out again only when `revision` changes.

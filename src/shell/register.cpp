@@ -7,6 +7,7 @@
 #include "shell/OpenOrCloseButtons.h"
 #include "shell/closetomenubutonnFORrtimeincludedscenes.h"
 #include "shell/firstOpenSavedPrefs.h"
+#include "shell/interface_texts.h"
 
 namespace shell {
 
@@ -36,6 +37,10 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("OpenTheButton", &ButtonControllerForFirst9Scene::OpenTheButton);
 
     registry.add<GetItOn>("GetItOn").op("OpenStoreUrl", &GetItOn::OpenStoreUrl);
+
+    registry.add<InterfaceText>("InterfaceText")
+        .field("key", &InterfaceText::key)
+        .field("name", &InterfaceText::name);
 
     registry.add<InitializeAdsScript>("InitializeAdsScript")
         .field("gameId", &InitializeAdsScript::gameId)

@@ -4,6 +4,7 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "shell/interface_texts.h"
 #include "topics/catalogue.h"
 
 namespace topics {
@@ -59,8 +60,11 @@ void PassiveTreeMultiLanguage::pTreeSetTexts() {
     }
     // A scene-supplied column of another length still serves every topic index.
     sButtonEng.resize(skillCount);
-    myButtonENG = "Go To Lesson";
-    myButtonTR = "Derse Git";
+    const auto* texts = engine().service<const shell::InterfaceTexts>();
+    const std::string* en = texts ? texts->find("detail.lesson", 0) : nullptr;
+    const std::string* tr = texts ? texts->find("detail.lesson", 1) : nullptr;
+    myButtonENG = en ? *en : std::string();
+    myButtonTR = tr ? *tr : std::string();
 }
 
 void PassiveTreeMultiLanguage::DersBaslangiclari() {
