@@ -48,7 +48,7 @@ TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {
         ASSERT_TRUE(t.child(2) && t.child(2)->image) << "learned marker on child 2";
         EXPECT_EQ(t.child(1)->label->text(), topics[i].nameEn);
         EXPECT_GE(t.rect.x, 0);
-        EXPECT_LE(t.rect.x + t.rect.w, 1920);
+        EXPECT_LE(t.rect.x + t.rect.w + tree.scroll->limitX, 1920) << "scrolling reaches it";
         EXPECT_LE(t.rect.y + t.rect.h, 1080);
         for (size_t j = 0; j < i; ++j) {
             const scene::Rect& o = tree.child(j)->rect;

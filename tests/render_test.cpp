@@ -20,6 +20,7 @@
 #include "scene/gui.h"
 #include "scene/render_input.h"
 #include "scene/render_internal.h"
+#include "scene/scroll.h"
 
 extern char** environ;
 
@@ -644,8 +645,9 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     ASSERT_EQ(run("call indexSetET.acveyakapa 1"), R"({"ok": true})");
     ASSERT_EQ(run("call indexSetET.agaciDuzenle"), R"({"ok": true})");
     ASSERT_EQ(run("hide Canvas/TreePanel/Detail"), R"({"ok": true})");  // as the menu's tree button leaves it
-    run("frame");
     scene::Node& tree = node("Canvas/TreePanel/Tree");
+    ASSERT_TRUE(scene::scrollBy(tree, 400 - tree.child(3)->rect.x, 0)) << "topic 3's column on screen";
+    run("frame");
     const scene::Node& learned = *tree.child(3)->child(2);
     const scene::Node& unlocked = *tree.child(4)->child(2);
     Color green = centreTop(learned);

@@ -4,7 +4,11 @@
 
 #include <set>
 
+#include "app/window.h"
 #include "fixture.h"
+#include "scene/json.h"
+#include "scene/render.h"
+#include "scene/render_input.h"
 #include "scene/yaml.h"
 #include "shell/interface_texts.h"
 
@@ -55,6 +59,91 @@ TEST_F(Screens, EveryInterfaceKeyTheScenesNameExistsInBothLanguages) {
         EXPECT_NE(texts.find(key, 0), nullptr) << key;
         EXPECT_NE(texts.find(key, 1), nullptr) << key;
     }
+}
+
+}  // namespace
+
+namespace {
+
+bool touches(const scene::Rect& a, const scene::Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+
+// Every tile's title at 32 canvas pixels or more, no two tiles overlapping, and each tile's connector joined
+// to its section (a topic's stem to its section's bar, the bar to the section, the section to the trunk), in
+// both languages; the tree scrolls instead of shrinking.
+TEST_F(Screens, TheTreeIsReadableOnAPhoneAndEveryTileHangsFromItsSection) {
+    const auto& topics = testing_support::courseCatalogue()->topics;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        app_->store().setInt("Language", language);
+        app_->engine().loadScene(0);
+        scene::Node& tree = node("Canvas/TreePanel/Tree");
+        scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
+        ASSERT_TRUE(tree.scroll);
+        EXPECT_LT(tree.scroll->limitX, 0) << "wider than the screen: it scrolls";
+        for (size_t i = 0; i < topics.size(); ++i) {
+            scene::Node& tile = *tree.child(i);
+            SCOPED_TRACE(topics[i].key);
+            scene::LabelLayoutInfo title = renderer.layoutOf(*tile.child(1));
+            EXPECT_GE(title.fontSize, 32);
+            EXPECT_TRUE(title.fits);
+            for (size_t j = 0; j < i; ++j) {
+                const scene::Rect& o = tree.child(j)->rect;
+                const scene::Rect& r = tile.rect;
+                EXPECT_TRUE(r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h)
+                    << "overlaps " << tree.child(j)->name();
+            }
+            const int branch = topics[i].branch;
+            if (branch < 0) continue;
+            const scene::Node& parent = *tree.child(static_cast<size_t>(branch));
+            const scene::Rect& link = tile.child(0)->rect;
+            if (topics[static_cast<size_t>(branch)].branch < 0) {
+                EXPECT_TRUE(touches(link, tile.rect)) << "a section's bar lies on the section";
+                EXPECT_TRUE(touches(parent.child(0)->rect, tile.rect)) << "the trunk reaches the section";
+                continue;
+            }
+            const scene::Rect& bar = parent.child(0)->rect;
+            ASSERT_EQ(tile.child(3)->name(), "Stub");
+            EXPECT_TRUE(touches(link, bar)) << "the stem starts on the section's bar";
+            EXPECT_TRUE(touches(link, tile.child(3)->rect)) << "the stem reaches the stub";
+            EXPECT_TRUE(touches(tile.child(3)->rect, tile.rect)) << "the stub reaches the tile";
+            EXPECT_GE(link.x + link.w, bar.x);
+            EXPECT_LE(link.x, bar.x + bar.w);
+        }
+    }
+}
+
+// A drag moves the tree and taps nothing; the wheel and the arrow keys move it too, never past its ends, and
+// not while the detail panel covers it.
+TEST_F(Screens, TheTreeScrollsByDragWheelAndKeysWithinItsEnds) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    ok("call indexSetET.acveyakapa 1");
+    ok("hide Canvas/TreePanel/Detail");
+    scene::Node& tree = node("Canvas/TreePanel/Tree");
+    scene::Node& tile = *tree.child(1);
+    tile.setActive(true);
+    const float x0 = tile.rect.x;
+    scene::Interaction ui(app_->engine());
+    float cx = tile.rect.x + tile.rect.w / 2, cy = tile.rect.y + tile.rect.h / 2;
+    ui.pointerDown(cx, cy);
+    ui.pointerMove(cx - 100, cy);
+    ui.pointerMove(cx - 300, cy);
+    ui.pointerUp(cx - 300, cy);
+    EXPECT_EQ(tile.rect.x, x0 - 300);
+    EXPECT_EQ(tile.child(1)->rect.x, tile.rect.x + 10) << "the title moves with its tile";
+    EXPECT_FALSE(node("Canvas/TreePanel/Detail").activeSelf()) << "a drag is no tap";
+    ui.wheel(960, 540, 0, 1);
+    EXPECT_EQ(tile.rect.x, x0 - 300 + scene::Interaction::kScrollStep) << "wheel up: back towards the start";
+    EXPECT_TRUE(ui.keyDown(scene::Key::Left));
+    EXPECT_EQ(tile.rect.x, x0) << "held at the start";
+    EXPECT_EQ(
+        run("scroll Canvas/TreePanel/Tree -100000 0"),
+        scene::JsonObject().raw("scroll", scene::JsonArray().num(tree.scroll->limitX).num(0).done()).done());
+    EXPECT_EQ(tile.rect.x, x0 + tree.scroll->limitX) << "held at the end";
+    ok("show Canvas/TreePanel/Detail");
+    EXPECT_FALSE(ui.keyDown(scene::Key::Right)) << "the detail panel takes the keys";
+    EXPECT_EQ(tile.rect.x, x0 + tree.scroll->limitX);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ public:
     std::optional<Image> image;
     std::optional<Slider> slider;
     std::optional<InputField> input;
+    std::optional<ScrollArea> scroll;
 
     // The demos' world objects: a 2D physics body (stepped by the physics world), a sprite and its player.
     // Scene::copy leaves these to Engine::copyExtras.

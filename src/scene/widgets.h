@@ -89,6 +89,14 @@ struct Slider {
     void set(float v);
 };
 
+// A node whose children the learner moves as one (by dragging, with the wheel or the arrow keys) when they
+// are laid out larger than the screen. The offset is how far they moved from where they were laid out; it
+// stays between the limit and 0 on each axis.
+struct ScrollArea {
+    float offsetX = 0, offsetY = 0;
+    float limitX = 0, limitY = 0;  // 0 or below
+};
+
 struct InputField {
     std::string text;
     Event onSubmit;  // fired with the text
