@@ -12,8 +12,8 @@
 #include "demos/RotateTo254Objects.h"
 #include "demos/TimerScene260.h"
 #include "fixture.h"
+#include "platform/physics.h"
 #include "scene/numbers.h"
-#include "scene/physics.h"
 
 namespace {
 

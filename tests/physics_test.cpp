@@ -1,5 +1,5 @@
 // The 2D physics world on the real Box2D, through the movement, torque and self-removal demos.
-#include "scene/physics.h"
+#include "platform/physics.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "app/driver.h"
 #include "app/window.h"
 #include "fixture.h"
+#include "platform/render_internal.h"
 #include "scene/gui.h"
-#include "scene/render_input.h"
-#include "scene/render_internal.h"
+#include "scene/interaction.h"
 #include "scene/scroll.h"
 
 extern char** environ;
@@ -119,6 +119,30 @@ TEST_F(Render, DrawsNodesInHierarchyOrderAndHiddenNodesNotAtAll) {
     renderer->draw();
     EXPECT_TRUE(near(at(650, 150), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(150, 150), ground));
+}
+
+TEST_F(Render, ConnectorsDrawUnderTheChildrenWhileBothEndsAreShown) {
+    load(R"(
+      - name: Holder
+        children:
+          - {name: A, rect: [100, 480, 120, 120], image: {color: [255, 0, 0, 255]}}
+          - {name: B, rect: [900, 480, 120, 120], image: {color: [0, 0, 255, 255]}}
+)");
+    scene::Node& holder = node("Holder");
+    holder.connectors.push_back(
+        {node("Holder/A").handle(), node("Holder/B").handle(), 8, {255, 255, 0, 255}});
+    renderer->draw();
+    EXPECT_TRUE(near(at(560, 540), {255, 255, 0, 255})) << show(at(560, 540));
+    EXPECT_TRUE(near(at(560, 560), ground)) << "the line keeps its width";
+    EXPECT_TRUE(near(at(200, 540), {255, 0, 0, 255})) << "the ends draw over the line";
+    node("Holder/B").setActive(false);
+    renderer->draw();
+    EXPECT_TRUE(near(at(560, 540), ground)) << "no line to a hidden node";
+    node("Holder/B").setActive(true);
+    f.engine->scene().remove(node("Holder/A"));
+    f.frames();
+    renderer->draw();
+    EXPECT_TRUE(near(at(560, 540), ground)) << "nor to a removed one";
 }
 
 TEST_F(Render, SpritesAreTintedAndAnUnknownOneIsARectangleLoggedOnce) {

@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "scene/json.h"
 #include "scene/render.h"
-#include "scene/render_input.h"
+#include "scene/interaction.h"
 #include "scene/yaml.h"
 #include "shell/interface_texts.h"
 

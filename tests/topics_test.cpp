@@ -80,6 +80,30 @@ TEST(TopicTree, RefreshShowsPaintsAndCountsByTheStoredFlagsAlone) {
     EXPECT_FALSE(f.node("Panel").activeSelf()) << "creation leaves the tree panel hidden";
 }
 
+TEST(TopicTree, TopicsWithoutALinkOfTheirOwnAreJoinedToTheirBranchByALine) {
+    const auto& topics = testing_support::courseCatalogue()->topics;
+    TreeFixture linked;
+    linked.loadTree();
+    EXPECT_TRUE(linked.node("Panel/Tree").connectors.empty()) << "every topic draws its own link";
+
+    TreeFixture bare;
+    std::string tree = kTree;
+    tree.erase(tree.find("      - name: Link\n"), std::string("      - name: Link\n").size());
+    bare.load(tree);
+    const auto& lines = bare.node("Panel/Tree").connectors;
+    size_t expected = 0;
+    for (const auto& t : topics) expected += t.branch >= 0;
+    ASSERT_GT(expected, 0u);
+    ASSERT_EQ(lines.size(), expected);
+    for (const scene::Connector& line : lines) {
+        std::string from = line.from->name();
+        size_t k = 0;
+        while (k < topics.size() && &bare.topic(static_cast<int>(k)) != line.from.get()) ++k;
+        ASSERT_LT(k, topics.size()) << from;
+        EXPECT_EQ(line.to.get(), &bare.topic(topics[k].branch)) << from;
+    }
+}
+
 TEST(TopicTree, AFreshStoreHidesEverythingAndWritesNoCount) {
     TreeFixture f;
     f.engine->clock().setTimeScale(0.25);  // a lesson left slow motion on

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "dialogue/script.h"
+#include "platform/physics.h"
 #include "scene/ads.h"
-#include "scene/physics.h"
 #include "scene/scene_loader.h"
 #include "shell/interface_texts.h"
 #include "shell/settings.h"

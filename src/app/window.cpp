@@ -9,9 +9,8 @@
 
 #include "app/app.h"
 #include "dialogue/newPanelController.h"
+#include "platform/render_window.h"
 #include "scene/engine.h"
-#include "scene/render_window.h"
-#include "topics/catalogue.h"
 
 namespace app {
 namespace {
@@ -69,8 +68,6 @@ scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
-    if (const auto* catalogue = app.engine().service<const topics::Catalogue>())
-        for (const auto& t : catalogue->topics) assets.treeBranches.push_back(t.branch);
     return assets;
 }
 

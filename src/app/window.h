@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
+#include "scene/interaction.h"
 #include "scene/render.h"
-#include "scene/render_input.h"
 
 namespace scene {
 class Engine;

@@ -20,6 +20,13 @@ class Node;
 
 using NodeRef = Handle<Node>;
 
+// A straight line between the centres of two nodes' rects, drawn while both are active in hierarchy.
+struct Connector {
+    NodeRef from, to;
+    float width = 4;  // reference pixels
+    Color color;
+};
+
 class Node {
 public:
     Node(Scene& scene, std::string name);
@@ -76,6 +83,9 @@ public:
     std::optional<Slider> slider;
     std::optional<InputField> input;
     std::optional<ScrollArea> scroll;
+    // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
+    // Scene::copy leaves them out, as they point at other nodes.
+    std::vector<Connector> connectors;
 
     // The demos' world objects: a 2D physics body (stepped by the physics world), a sprite and its player.
     // Scene::copy leaves these to Engine::copyExtras.

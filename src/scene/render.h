@@ -14,8 +14,7 @@
 //           no image
 //   slider  a track with a handle at the value; a child whose name begins with "Fill" is cut to the value
 //   input   a field with its text, a focus frame and a blinking caret while focused
-// A node carrying the topic tree (the "indexSetET" component) also gets a line from each shown topic node
-// to the shown node of its branch, drawn under the nodes.
+// A node's connectors are drawn after its own widgets and under its children.
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +38,6 @@ struct UiState {
 struct RenderAssets {
     std::string artDir;   // content/art
     std::string fontDir;  // the DejaVu family
-    // Topic k hangs from topic treeBranches[k] (-1: the root); the lines of the topic tree follow it.
-    std::vector<int> treeBranches;
 };
 // The fonts' folder on this system (Debian's fonts-dejavu-core).
 std::string defaultFontDir();

@@ -1,5 +1,6 @@
 #include "topics/indexSetET.h"
 
+#include <algorithm>
 #include <string>
 
 #include "progress/progress.h"
@@ -10,6 +11,15 @@ namespace topics {
 namespace {
 
 constexpr scene::Color kLearned{0, 255, 0, 255};
+constexpr scene::Color kBranchLine{170, 190, 225, 150};
+constexpr float kBranchLineWidth = 4;
+
+// A topic node that the scene gives its own connector (a child "Link") needs no line drawn for it.
+bool hasOwnLink(const scene::Node& topic) {
+    for (const auto& c : topic.children())
+        if (c->name() == "Link") return true;
+    return false;
+}
 
 void paintLearned(scene::Node& topic) {
     scene::Node* marker = topic.child(2);
@@ -32,8 +42,24 @@ void indexSetET::paneliAcDuzenleKapat() {
     engine().clock().setTimeScale(1);
     setActive(myPanel, true);
     if (listUnfilled()) skillzDoldur();
+    connectBranches();
     agaciDuzenle();
     setActive(myPanel, false);
+}
+
+void indexSetET::connectBranches() {
+    node().connectors.clear();
+    const Catalogue* catalogue = engine().service<const Catalogue>();
+    if (!catalogue) return;
+    size_t n = std::min(skillz.size(), catalogue->topics.size());
+    for (size_t k = 0; k < n; ++k) {
+        int branch = catalogue->topics[k].branch;
+        if (branch < 0 || static_cast<size_t>(branch) >= n || static_cast<size_t>(branch) == k) continue;
+        const scene::Node* topic = skillz[k].get();
+        if (!topic || hasOwnLink(*topic)) continue;
+        node().connectors.push_back(
+            {skillz[k], skillz[static_cast<size_t>(branch)], kBranchLineWidth, kBranchLine});
+    }
 }
 
 void indexSetET::skillzDoldur() {

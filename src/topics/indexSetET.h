@@ -34,6 +34,8 @@ private:
     bool listUnfilled() const { return skillz.empty() || !skillz.front(); }
     // Topic i's node, filling the list first if needed; null (with a log line) for an index the list lacks.
     scene::Node* topicForWrite(int i, const char* operation);
+    // Asks the renderer for a line from each topic to the topic of its branch.
+    void connectBranches();
 };
 
 }  // namespace topics

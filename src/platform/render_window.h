@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "scene/interaction.h"
 #include "scene/render.h"
-#include "scene/render_input.h"
 
 namespace scene {
 

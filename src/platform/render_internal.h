@@ -156,7 +156,7 @@ private:
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
-    void drawTreeLines(const Node& tree, const Viewport& view);
+    void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     TextEntry& textEntry(const void* key, Node* node);
@@ -181,8 +181,5 @@ private:
     uint64_t lastSignature_ = 0;
     SDL_Rect canvasClip_{0, 0, 1920, 1080};
 };
-
-// Whether a node's own widgets make it a target of the pointer, and which button a tap on it presses.
-bool blocksPointer(const Node& node);
 
 }  // namespace scene

@@ -1,4 +1,4 @@
-#include "scene/physics.h"
+#include "platform/physics.h"
 
 #include <box2d/box2d.h>
 

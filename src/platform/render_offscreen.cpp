@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
+#include "platform/render_internal.h"
 #include "scene/engine.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 

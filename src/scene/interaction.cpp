@@ -1,15 +1,19 @@
-#include "scene/render_input.h"
+#include "scene/interaction.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "scene/engine.h"
-#include "scene/render_internal.h"
 #include "scene/scroll.h"
 
 namespace scene {
 namespace {
+
+// Whether a node's own widgets make it a target of the pointer.
+bool blocksPointer(const Node& node) {
+    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
+}
 
 bool controlOf(const Node& n) {
     return n.button || n.slider || n.input;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render_internal.h"
 #include "scene/animation.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 namespace {
@@ -27,7 +27,6 @@ constexpr Color kFieldFill{246, 248, 252, 255};
 constexpr Color kFieldText{20, 24, 34, 255};
 constexpr Color kFocus{64, 156, 255, 255};
 constexpr Color kFrame{110, 122, 146, 255};
-constexpr Color kTreeLine{170, 190, 225, 150};
 constexpr Color kCanvas{16, 20, 28, 255};
 
 uint8_t scaleChannel(uint8_t c, float f) {
@@ -89,10 +88,6 @@ Viewport Viewport::letterbox(int outW, int outH) {
     return v;
 }
 
-bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
-}
-
 Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
     : engine_(engine), renderer_(renderer), assets_(std::move(assets)), fonts_(assets_.fontDir) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -133,6 +128,8 @@ void hashNode(const Node& n, Hasher& h) {
     if (n.slider) h.add(n.slider->value), h.add(n.slider->min), h.add(n.slider->max);
     if (n.input) h.add(n.input->text);
     if (n.sprite || n.animator) h.add(shownSprite(n)), h.add(n.sprite ? n.sprite->color : Color{});
+    for (const Connector& c : n.connectors)
+        h.add(c.from.get()), h.add(c.to.get()), h.add(c.width), h.add(c.color);
     h.add(n.childCount());
     for (const auto& c : n.children()) hashNode(*c, h);
 }
@@ -221,12 +218,7 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
     if (node.input) drawInput(node, view, ui);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
-    for (const auto& c : node.components()) {
-        if (c->typeName() == "indexSetET") {
-            drawTreeLines(node, view);
-            break;
-        }
-    }
+    if (!node.connectors.empty()) drawConnectors(node, view);
     const Slider* slider = node.slider ? &*node.slider : nullptr;
     for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
 }
@@ -541,25 +533,14 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     }
 }
 
-// A topic node that the scene gives its own connector (a child "Link") needs no line from the renderer.
-static bool ownLink(const Node& topic) {
-    for (const auto& c : topic.children())
-        if (c->name() == "Link") return true;
-    return false;
-}
-
-void Painter::drawTreeLines(const Node& tree, const Viewport& view) {
-    const auto& kids = tree.children();
-    size_t n = std::min(kids.size(), assets_.treeBranches.size());
-    for (size_t k = 0; k < n; ++k) {
-        int b = assets_.treeBranches[k];
-        if (b < 0 || static_cast<size_t>(b) >= kids.size() || static_cast<size_t>(b) == k) continue;
-        const Node& a = *kids[k];
-        const Node& p = *kids[static_cast<size_t>(b)];
-        if (!a.activeSelf() || !p.activeSelf() || ownLink(a)) continue;
-        SDL_FRect ra = view.map(a.rect), rp = view.map(p.rect);
-        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rp.x + rp.w / 2, rp.y + rp.h / 2, 4 * view.scale,
-                  kTreeLine);
+void Painter::drawConnectors(const Node& node, const Viewport& view) {
+    for (const Connector& c : node.connectors) {
+        const Node* a = c.from.get();
+        const Node* b = c.to.get();
+        if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) continue;
+        SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+        thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2, c.width * view.scale,
+                  c.color);
     }
 }
 

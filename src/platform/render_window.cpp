@@ -1,13 +1,13 @@
 // The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
-#include "scene/render_window.h"
+#include "platform/render_window.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/render_internal.h"
 #include "scene/engine.h"
-#include "scene/render_internal.h"
 
 namespace scene {
 namespace {

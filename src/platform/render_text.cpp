@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "scene/render_internal.h"
+#include "platform/render_internal.h"
 
 namespace scene {
 namespace {
