@@ -6,9 +6,9 @@
 
 #include "app/window.h"
 #include "fixture.h"
+#include "scene/interaction.h"
 #include "scene/json.h"
 #include "scene/render.h"
-#include "scene/interaction.h"
 #include "scene/yaml.h"
 #include "shell/interface_texts.h"
 
@@ -144,6 +144,54 @@ TEST_F(Screens, TheTreeScrollsByDragWheelAndKeysWithinItsEnds) {
     ok("show Canvas/TreePanel/Detail");
     EXPECT_FALSE(ui.keyDown(scene::Key::Right)) << "the detail panel takes the keys";
     EXPECT_EQ(tile.rect.x, x0 + tree.scroll->limitX);
+}
+
+}  // namespace
+
+namespace {
+
+// The lesson line names the lesson and counts the panel within it, up to the next lesson's first panel.
+TEST_F(Screens, TheLessonLineSaysWhichLessonAndWhichPanelOfIt) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    const std::pair<int, const char*> cases[] = {
+        {0, "Introduction · panel 1 of 9"},       {8, "Introduction · panel 9 of 9"},
+        {9, "Topic Tree · panel 1 of 3"},         {14, "Finding by path · panel 2 of 2"},
+        {231, "Moving by force · panel 2 of 10"}, {240, "Moving by velocity · panel 1 of 7"},
+        {392, "Scene Objects · panel 1 of 1"},
+    };
+    for (const auto& [panel, text] : cases) {
+        aktifSahneIndexi = panel;
+        run("frame");
+        EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), text) << panel;
+    }
+    app_->store().setInt("Language", 1);
+    app_->engine().loadScene(0);
+    aktifSahneIndexi = 13;
+    run("frame");
+    EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), "Yoluyla bulmak · 2 panelden 1.");
+}
+
+// Each milestone's label names it, lists the topics it needs by their tree names and counts the learned
+// ones; the profile counts the learned topics of all 109.
+TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned) {
+    app_->store().setInt("ilkAcilis", 1);
+    app_->store().setInt("RoutinesHasLearned", 1);
+    app_->store().setInt("InvokeHasLearned", 2);  // only 1 counts
+    app_->store().setInt("Vector3 60HasLearned", 1);
+    app_->engine().loadScene(0);
+    ok("show Canvas/Menu");
+    EXPECT_EQ(node("Canvas/Menu/Learned").label->text(), "2 of 109 learned") << "counted by the tree at load";
+    ok("show Canvas/Progress");
+    EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
+              "<b>Timing</b>\nNeeds: Suspended routines, Repeating timed calls, Vec3\n2 of 3 topics");
+    EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
+              "<b>The essentials</b>\nNeeds: Essentials\n0 of 1 topics");
+    app_->store().setInt("Language", 1);
+    app_->engine().loadScene(0);
+    ok("show Canvas/Progress");
+    EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
+              "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n3 "
+              "konudan 2");
 }
 
 }  // namespace

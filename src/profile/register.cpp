@@ -36,6 +36,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<ProgressScreen>("ProgressScreen")
         .field("myImages", &ProgressScreen::myImages)
+        .field("myLabels", &ProgressScreen::myLabels)
         .op("checkAndSet", &ProgressScreen::checkAndSet);
 
     registry.add<UpdateOnEnable>("UpdateOnEnable")
