@@ -195,3 +195,63 @@ TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned)
 }
 
 }  // namespace
+
+namespace {
+
+bool overlaps(const scene::Rect& a, const scene::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The canvas band an immediate-mode label's single line takes: its line height at its alignment.
+scene::Rect guiLineBand(const scene::GuiDraw& d, const scene::Gui& gui) {
+    float sx = 1920.f / static_cast<float>(gui.screenWidth),
+          sy = 1080.f / static_cast<float>(gui.screenHeight);
+    scene::Rect r{d.rect.x * sx, d.rect.y * sy, d.rect.w * sx, d.rect.h * sy};
+    float line = 1.2f * static_cast<float>(d.style.fontSize > 0 ? d.style.fontSize : 32) * sy;
+    switch (d.style.alignment) {
+        case scene::TextAlign::MiddleLeft:
+        case scene::TextAlign::MiddleCenter:
+            return {r.x, r.y + (r.h - line) / 2, r.w, line};
+        case scene::TextAlign::LowerCenter:
+            return {r.x, r.y + r.h - line, r.w, line};
+        default:
+            return {r.x, r.y, r.w, line};
+    }
+}
+
+// On every panel, in both languages, nothing drawn over the panel (its demo's nodes, the top bar, the
+// immediate-mode labels) reaches into the rectangle of the dialogue text.
+TEST_F(Screens, NothingOverlapsTheDialogueTextOnAnyPanel) {
+    const std::set<std::string> panelOwn = {"Guide", "Bubble", "Text", "Back", "Forward"};
+    for (int language : {0, 1}) {
+        app_->store().setInt("ilkAcilis", 1);
+        app_->store().setInt("Language", language);
+        app_->store().setInt("savedDialogue", 0);
+        app_->engine().loadScene(0);
+        for (int k = 0; k < 393; ++k) {
+            SCOPED_TRACE("panel " + std::to_string(k) + ", language " + std::to_string(language));
+            run("frame 2");
+            scene::Node& panel = node("Canvas/Tutorial/" + std::to_string(k));
+            ASSERT_TRUE(panel.activeInHierarchy());
+            const scene::Rect text = panel.child(2)->rect;
+            auto check = [&](scene::Node& n) {
+                if (!n.activeInHierarchy() || !(n.image || n.label || n.text || n.slider || n.button)) return;
+                EXPECT_FALSE(overlaps(n.rect, text)) << n.path();
+            };
+            for (const auto& c : panel.children())
+                if (!panelOwn.contains(c->name())) {
+                    check(*c);
+                    c->scene().forEachNode([&](scene::Node& n) {
+                        for (scene::Node* p = n.parent(); p; p = p->parent())
+                            if (p == c.get()) return check(n);
+                    });
+                }
+            for (const auto& c : node("Canvas/TopBar").children()) check(*c);
+            for (const auto& d : app_->engine().gui().draws())
+                EXPECT_FALSE(overlaps(guiLineBand(d, app_->engine().gui()), text)) << d.text;
+            if (k < 392) ok("call newPanelController.sagaGec");
+        }
+    }
+}
+
+}  // namespace
