@@ -186,7 +186,7 @@ TEST_F(Render, MarkupColoursItsSpanAndTheLabelColourTintsTheRest) {
     load(R"(
       - name: Label
         rect: [100, 400, 1200, 120]
-        label: {text: "<color=red>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
+        label: {text: "<color=#ff0000>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
 )");
     renderer->draw();
     Region r{100, 400, 1300, 520};

@@ -2,13 +2,17 @@
 // milestone board, the lesson line, and what may overlap the dialogue text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <set>
+#include <tuple>
 
 #include "app/window.h"
 #include "fixture.h"
 #include "scene/interaction.h"
 #include "scene/json.h"
 #include "scene/render.h"
+#include "scene/richtext.h"
 #include "scene/yaml.h"
 #include "shell/interface_texts.h"
 
@@ -251,6 +255,86 @@ TEST_F(Screens, NothingOverlapsTheDialogueTextOnAnyPanel) {
                 EXPECT_FALSE(overlaps(guiLineBand(d, app_->engine().gui()), text)) << d.text;
             if (k < 392) ok("call newPanelController.sagaGec");
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+double channel(int c8) {
+    double c = c8 / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double luminance(scene::Color c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double contrast(scene::Color a, scene::Color b) {
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+scene::Color over(scene::Color top, scene::Color below) {
+    auto mix = [&](uint8_t t, uint8_t b) {
+        return static_cast<uint8_t>((t * top.a + b * (255 - top.a)) / 255);
+    };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 255};
+}
+
+// What a label is drawn on: the images at its centre among itself, its ancestors and whatever is drawn
+// before it under them (shown on their own), laid over the canvas colour in drawing order.
+scene::Color backgroundOf(scene::Node& label) {
+    float cx = label.rect.x + label.rect.w / 2, cy = label.rect.y + label.rect.h / 2;
+    std::vector<scene::Node*> chain;
+    for (scene::Node* n = &label; n; n = n->parent()) chain.insert(chain.begin(), n);
+    scene::Color bg{24, 32, 48, 255};
+    std::function<void(scene::Node&)> paint = [&](scene::Node& n) {
+        if (n.image && n.rect.contains(cx, cy)) bg = over(n.image->color, bg);
+    };
+    std::function<void(scene::Node&)> subtree = [&](scene::Node& n) {
+        if (!n.activeSelf()) return;
+        paint(n);
+        for (const auto& c : n.children()) subtree(*c);
+    };
+    for (size_t i = 0; i + 1 < chain.size(); ++i) {
+        scene::Node& parent = *chain[i];
+        if (i > 0) paint(parent);
+        for (const auto& c : parent.children()) {
+            if (c.get() == chain[i + 1]) break;
+            subtree(*c);
+        }
+    }
+    if (label.image) paint(label);
+    return bg;
+}
+
+// Every text colour the scenes and the course use reads at 4.5:1 or more against what it is drawn on: the
+// labels' own colours, and each markup colour in the rows shown on the speech bubble and the detail card.
+TEST_F(Screens, EveryTextColourHasAContrastOfAtLeastFourAndAHalf) {
+    int checked = 0;
+    app_->engine().scene().forEachNode([&](scene::Node& n) {
+        if (!n.label && !n.text) return;
+        scene::Color c = n.label ? n.label->color() : n.text->color;
+        c.a = 255;  // fading texts are judged at full strength
+        scene::Color bg = backgroundOf(n);
+        EXPECT_GE(contrast(c, bg), 4.5) << n.path();
+        ++checked;
+    });
+    EXPECT_GT(checked, 400);
+    const scene::Color bubble = backgroundOf(node("Canvas/Tutorial/0/Text"));
+    const scene::Color card = backgroundOf(node("Canvas/TreePanel/Detail/Info"));
+    std::set<std::tuple<int, int, int>> used;
+    auto collect = [&](const std::string& row) {
+        for (const auto& s : scene::parseRichText(row).spans)
+            if (s.color) used.insert({s.color->r, s.color->g, s.color->b});
+    };
+    const auto& script = *testing_support::courseScript();
+    for (size_t i = 0; i < script.en.size(); ++i) collect(script.en[i]), collect(script.tr[i]);
+    for (const auto& t : testing_support::courseCatalogue()->topics) collect(t.infoEn), collect(t.infoTr);
+    EXPECT_FALSE(used.empty());
+    for (const auto& [r, g, b] : used) {
+        scene::Color c{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+        EXPECT_GE(contrast(c, bubble), 4.5) << r << "," << g << "," << b << " on the bubble";
+        EXPECT_GE(contrast(c, card), 4.5) << r << "," << g << "," << b << " on the detail card";
     }
 }
 

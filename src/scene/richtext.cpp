@@ -67,8 +67,10 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
 }  // namespace
 
 std::optional<Color> colorByName(std::string_view name) {
+    // Red and green are the tones the course highlights with: light enough to read at 4.5:1 or more on the
+    // app's dark bubble and cards.
     static const std::pair<const char*, Color> kNames[] = {
-        {"red", {255, 0, 0, 255}},       {"green", {0, 128, 0, 255}},    {"lime", {0, 255, 0, 255}},
+        {"red", {255, 128, 128, 255}},   {"green", {96, 208, 120, 255}}, {"lime", {0, 255, 0, 255}},
         {"blue", {0, 0, 255, 255}},      {"yellow", {255, 255, 0, 255}}, {"orange", {255, 165, 0, 255}},
         {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},      {"grey", {128, 128, 128, 255}},
         {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},   {"magenta", {255, 0, 255, 255}},
