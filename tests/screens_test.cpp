@@ -339,3 +339,31 @@ TEST_F(Screens, EveryTextColourHasAContrastOfAtLeastFourAndAHalf) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of program code are told from prose, and only their spans carry the code look, markup and all.
+TEST(CodeLines, CodeLinesAreToldFromProseAndMarkedSpanBySpan) {
+    const std::pair<const char*, bool> lines[] = {
+        {"Node* hp = scene().find(\"Canvas/HP\");", true},
+        {"void onFrame() override {", true},
+        {"  }", true},
+        {"// moves right", true},
+        {"PhysicsBody* b = node().component<PhysicsBody>()", true},
+        {"Call onFrame() every frame.", false},
+        {"Careful: attach it twice and you get two.", false},
+        {"   ", false},
+    };
+    for (const auto& [line, code] : lines) EXPECT_EQ(scene::isCodeLine(line), code) << line;
+
+    auto spans = scene::parseRichText("Use it:\nbody.<b>mass</b> = 2;\nDone.").spans;
+    std::string code, prose;
+    for (const auto& s : spans) (s.code ? code : prose) += s.text;
+    EXPECT_EQ(code, "body.mass = 2;\n");
+    EXPECT_EQ(prose, "Use it:\nDone.");
+    bool boldCode = false;
+    for (const auto& s : spans) boldCode = boldCode || (s.code && s.bold && s.text == "mass");
+    EXPECT_TRUE(boldCode) << "markup inside code keeps its look";
+}
+
+}  // namespace

@@ -34,8 +34,8 @@ struct Viewport {
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
 class FontSet {
 public:
-    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
-    explicit FontSet(const std::string& dir);  // throws std::runtime_error
+    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3, Mono = 4 };  // Mono combines
+    explicit FontSet(const std::string& dir);                                    // throws std::runtime_error
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -47,7 +47,7 @@ private:
         TTF_Font* font;
         uint64_t used;
     };
-    std::vector<unsigned char> bytes_[4];
+    std::vector<unsigned char> bytes_[8];
     std::vector<Open> open_;
     uint64_t tick_ = 0;
 };

@@ -64,6 +64,48 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
+// Splits the spans at line ends and marks the spans of code lines; a line feed stays with the line it ends.
+void markCodeLines(std::vector<TextSpan>& spans) {
+    std::vector<TextSpan> split;
+    for (TextSpan& s : spans) {
+        size_t from = 0;
+        while (from < s.text.size()) {
+            size_t nl = s.text.find('\n', from);
+            size_t to = nl == std::string::npos ? s.text.size() : nl + 1;
+            TextSpan piece = s;
+            piece.text = s.text.substr(from, to - from);
+            split.push_back(std::move(piece));
+            from = to;
+        }
+    }
+    size_t lineStart = 0;
+    std::string line;
+    for (size_t i = 0; i < split.size(); ++i) {
+        line += split[i].text;
+        bool ends = !split[i].text.empty() && split[i].text.back() == '\n';
+        if (!ends && i + 1 < split.size()) continue;
+        if (ends) line.pop_back();
+        bool code = isCodeLine(line);
+        for (size_t k = lineStart; k <= i; ++k) split[k].code = code;
+        lineStart = i + 1;
+        line.clear();
+    }
+    // Neighbours of one look join again.
+    std::vector<TextSpan> joined;
+    for (TextSpan& s : split) {
+        if (!joined.empty()) {
+            TextSpan& l = joined.back();
+            if (l.color == s.color && l.bold == s.bold && l.italic == s.italic &&
+                l.underline == s.underline && l.strike == s.strike && l.code == s.code) {
+                l.text += s.text;
+                continue;
+            }
+        }
+        joined.push_back(std::move(s));
+    }
+    spans = std::move(joined);
+}
+
 }  // namespace
 
 std::optional<Color> colorByName(std::string_view name) {
@@ -143,7 +185,17 @@ ParsedText parseRichText(std::string_view text) {
         }
     }
     emit(text.size());
+    markCodeLines(out.spans);
     return out;
+}
+
+bool isCodeLine(std::string_view line) {
+    size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t");
+    if (a == std::string_view::npos) return false;
+    std::string_view t = line.substr(a, b - a + 1);
+    char last = t.back();
+    return last == ';' || last == '{' || last == '}' || t.front() == '}' || t.starts_with("//") ||
+           t.find_first_of("<>") != std::string_view::npos;
 }
 
 std::string plainText(std::string_view text) {
