@@ -4,6 +4,7 @@
 
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#include "platform/speech_espeak.h"
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
 #include "shell/interface_texts.h"
@@ -49,6 +50,8 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(
         shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 

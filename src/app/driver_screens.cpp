@@ -1,10 +1,13 @@
-// The driver's commands for the learner's screens: scrolling an area, and whether the reset is asking.
+// The driver's commands for the learner's screens: scrolling an area, whether the reset is asking, the
+// accessibility settings and what the spoken guide said last.
 #include "app/app.h"
 #include "app/driver.h"
+#include "progress/progress.h"
 #include "scene/engine.h"
 #include "scene/json.h"
 #include "scene/numbers.h"
 #include "scene/scroll.h"
+#include "scene/speech.h"
 #include "shell/interface_texts.h"
 
 namespace app {
@@ -44,12 +47,39 @@ std::string confirmation(App& app) {
     return scene::JsonObject().raw("confirmation", o.done()).done();
 }
 
+// settings: the accessibility settings as stored.
+std::string settings(App& app) {
+    progress::Progress prefs(app.engine().store());
+    return scene::JsonObject()
+        .raw("settings", scene::JsonObject()
+                             .num("textSize", prefs.textSize())
+                             .boolean("spokenGuide", prefs.spokenGuide())
+                             .done())
+        .done();
+}
+
+// spoken: the last thing the spoken guide said, and its length in samples.
+std::string spoken(App& app) {
+    scene::Speech* speech = app.engine().service<scene::Speech>();
+    if (!speech) return error("no voice");
+    const auto& u = speech->last();
+    return scene::JsonObject()
+        .raw("spoken", scene::JsonObject()
+                           .str("text", u.text)
+                           .str("voice", u.voice)
+                           .num("samples", static_cast<double>(u.samples))
+                           .done())
+        .done();
+}
+
 }  // namespace
 
 std::optional<std::string> screensCommand(App& app, const std::vector<std::string>& t) {
     if (t.empty()) return std::nullopt;
     if (t[0] == "scroll") return scroll(app, t);
     if (t[0] == "confirmation") return t.size() == 1 ? confirmation(app) : error("usage: confirmation");
+    if (t[0] == "settings") return t.size() == 1 ? settings(app) : error("usage: settings");
+    if (t[0] == "spoken") return t.size() == 1 ? spoken(app) : error("usage: spoken");
     return std::nullopt;
 }
 
