@@ -13,7 +13,9 @@
 #include "scene/json.h"
 #include "scene/render.h"
 #include "scene/richtext.h"
+#include "scene/speech.h"
 #include "scene/yaml.h"
+#include "shell/accessibility.h"
 #include "shell/interface_texts.h"
 
 namespace {
@@ -364,6 +366,76 @@ TEST(CodeLines, CodeLinesAreToldFromProseAndMarkedSpanBySpan) {
     bool boldCode = false;
     for (const auto& s : spans) boldCode = boldCode || (s.code && s.bold && s.text == "mass");
     EXPECT_TRUE(boldCode) << "markup inside code keeps its look";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpokenForm, MarkupIsDroppedAndCodeIsReadAsWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A <b>bold</b> <color=red>word</color>.", "A bold word."},
+        {"Like this:\nNode* hp = scene().find(\"Canvas/HP\");",
+         "Like this:\nNode hp is scene find Canvas/HP"},
+        {"if (hp == 0) return;", "if hp equals 0 return"},
+        {"void onFrame() override {\n}", "void onFrame override"},
+    };
+    for (const auto& [row, spoken] : cases) EXPECT_EQ(shell::spokenForm(row), spoken) << row;
+}
+
+// The largest text size scales the dialogue, the detail panel and the board, and every row of both
+// languages still fits inside its bubble; the settings go with a reset.
+TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    ok("call AccessibilitySettings.setTextSize 2");
+    EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 2, "spokenGuide": false}})");
+    EXPECT_EQ(node("Canvas/Tutorial/5/Text").label->maxSize(), 44 * 1.5f);
+    EXPECT_EQ(node("Canvas/TreePanel/Detail/Info").label->maxSize(), 34 * 1.5f);
+    EXPECT_EQ(node("Canvas/Progress/Label3").label->maxSize(), 34 * 1.5f);
+    EXPECT_EQ(node("Canvas/Settings/Size2").image->color, (scene::Color{30, 110, 180, 255}));
+    scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
+    const auto& script = *testing_support::courseScript();
+    scene::Node& text = node("Canvas/Tutorial/5/Text");
+    for (size_t i = 0; i < script.en.size(); ++i) {
+        for (const std::string* row : {&script.en[i], &script.tr[i]}) {
+            text.label->setText(*row);
+            scene::LabelLayoutInfo got = renderer.layoutOf(text);
+            EXPECT_TRUE(got.fits) << "row " << i;
+            EXPECT_GE(got.fontSize, 32) << "row " << i;
+        }
+    }
+    ok("call AccessibilitySettings.setTextSize 7");
+    EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 2, "spokenGuide": false}})")
+        << "held to the steps";
+    ok("call AccessibilitySettings.toggleSpeech");
+    ok("call ProfileScreen.resetProgress");
+    run("frame 2");
+    EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 0, "spokenGuide": false}})");
+}
+
+// Switched on, the guide reads each new row in the learner's language; the speaker button reads it again
+// when the guide is off.
+TEST_F(Screens, TheSpokenGuideReadsTheRowInTheLearnersLanguage) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    run("frame");
+    EXPECT_EQ(run("spoken"), R"({"spoken": {"text": "", "voice": "", "samples": 0}})") << "off by default";
+    ok("call AccessibilitySettings.toggleSpeech");
+    EXPECT_EQ(node("Canvas/Settings/Speech").label->text(), "The guide reads aloud: on");
+    ok("tap Canvas/Tutorial/0/Forward");
+    run("frame 2");
+    const auto& script = *testing_support::courseScript();
+    scene::Speech* speech = app_->engine().service<scene::Speech>();
+    ASSERT_NE(speech, nullptr);
+    EXPECT_EQ(speech->last().text, shell::spokenForm(script.en[1]));
+    EXPECT_EQ(speech->last().voice, "en");
+    EXPECT_GT(speech->last().samples, 22050 / 2) << "some speech was made";
+    ok("call AccessibilitySettings.toggleSpeech");
+    app_->store().setInt("Language", 1);
+    app_->engine().loadScene(0);
+    run("frame");
+    ok("tap Canvas/TopBar/SpeakButton");
+    EXPECT_EQ(speech->last().voice, "tr");
+    EXPECT_EQ(speech->last().text, shell::spokenForm(script.tr[0])) << "resumed at the start";
 }
 
 }  // namespace

@@ -112,12 +112,13 @@ void SpokenGuide::onFrame() {
 }
 
 void SpokenGuide::replay() {
-    said_ = aktifSahneIndexi;
     scene::Speech* speech = engine().service<scene::Speech>();
     scene::Node* text = panelText(dialogue, aktifSahneIndexi);
     if (!speech || !text) return;
+    // A panel shown this frame may get its row only from its own frame hook: then the next frame says it.
     std::string spoken = spokenForm(text->label->text());
     if (spoken.empty()) return;
+    said_ = aktifSahneIndexi;
     speech->say(spoken, progress::Progress(engine().store()).language() == 1 ? "tr" : "en");
 }
 
