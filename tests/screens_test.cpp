@@ -439,3 +439,36 @@ TEST_F(Screens, TheSpokenGuideReadsTheRowInTheLearnersLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab and Shift-Tab walk the focus over the buttons a tap could reach, round at the ends; Enter presses the
+// focused one; every icon button the focus meets has a name in the learner's language.
+TEST_F(Screens, TheKeyboardFocusWalksTheReachableButtonsAndEnterPressesOne) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    for (int k = 0; k < 11; ++k) ok("tap Canvas/Tutorial/" + std::to_string(k) + "/Forward");
+    run("frame");
+    std::vector<std::string> ring;
+    for (int i = 0; i < 6; ++i) {
+        std::string reply = run("focus next");
+        ring.push_back(reply);
+        EXPECT_EQ(reply.find(R"("name": "")"), std::string::npos) << "every button is named: " << reply;
+    }
+    EXPECT_NE(ring[0].find("Canvas/Tutorial/11/Back"), std::string::npos) << ring[0];
+    EXPECT_EQ(ring[0], ring[5]) << "five buttons, round again";
+    for (const auto& r : ring)
+        EXPECT_EQ(r.find("Canvas/Tutorial/10/"), std::string::npos) << "a hidden panel";
+    EXPECT_EQ(run("focus back"), ring[4]);
+    EXPECT_NE(run("focus back").find("Canvas/TopBar/SpeakButton"), std::string::npos);
+    EXPECT_NE(run("focus back").find("Canvas/TopBar/MenuButton"), std::string::npos);
+    ok("show Canvas/Menu");
+    EXPECT_EQ(run("focus"), R"({"focus": null})") << "the menu covers it";
+    ok("hide Canvas/Menu");
+    EXPECT_NE(run("focus").find("MenuButton"), std::string::npos);
+    run("focus press");
+    EXPECT_TRUE(node("Canvas/Menu").activeSelf()) << "Enter pressed the menu button";
+    EXPECT_EQ(run("dump Canvas/Menu/MailButton 0").find(R"("name": "Write to us")") != std::string::npos,
+              true);
+}
+
+}  // namespace

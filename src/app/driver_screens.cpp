@@ -4,6 +4,7 @@
 #include "app/driver.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "scene/interaction.h"
 #include "scene/json.h"
 #include "scene/numbers.h"
 #include "scene/scroll.h"
@@ -11,6 +12,9 @@
 #include "shell/interface_texts.h"
 
 namespace app {
+
+scene::Interaction& driverInteraction(scene::Engine& engine);
+
 namespace {
 
 std::string error(const std::string& what) {
@@ -72,7 +76,34 @@ std::string spoken(App& app) {
         .done();
 }
 
+// focus [next|back|press]: moves the keyboard focus as Tab and Shift-Tab do, or presses the focused button
+// as Enter does; prints where the focus is and the button's name.
+std::string focus(App& app, const std::vector<std::string>& t) {
+    if (t.size() > 2 || (t.size() == 2 && t[1] != "next" && t[1] != "back" && t[1] != "press"))
+        return error("usage: focus [next|back|press]");
+    scene::Interaction& ui = driverInteraction(app.engine());
+    if (t.size() == 2 && t[1] == "press") {
+        if (!ui.pressFocused()) return error("no button has the focus");
+    } else if (t.size() == 2) {
+        ui.moveFocus(t[1] == "back");
+    }
+    scene::Node* n = ui.keyFocus();
+    if (!n) return scene::JsonObject().raw("focus", "null").done();
+    return scene::JsonObject()
+        .raw("focus", scene::JsonObject().str("path", n->path()).str("name", n->button->name).done())
+        .done();
+}
+
 }  // namespace
+
+scene::Interaction& driverInteraction(scene::Engine& engine) {
+    auto ui = engine.serviceHandle<scene::Interaction>();
+    if (!ui) {
+        ui = std::make_shared<scene::Interaction>(engine);
+        engine.provide<scene::Interaction>(ui);
+    }
+    return *ui;
+}
 
 std::optional<std::string> screensCommand(App& app, const std::vector<std::string>& t) {
     if (t.empty()) return std::nullopt;
@@ -80,6 +111,7 @@ std::optional<std::string> screensCommand(App& app, const std::vector<std::strin
     if (t[0] == "confirmation") return t.size() == 1 ? confirmation(app) : error("usage: confirmation");
     if (t[0] == "settings") return t.size() == 1 ? settings(app) : error("usage: settings");
     if (t[0] == "spoken") return t.size() == 1 ? spoken(app) : error("usage: spoken");
+    if (t[0] == "focus") return focus(app, t);
     return std::nullopt;
 }
 

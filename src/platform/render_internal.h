@@ -156,6 +156,7 @@ private:
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
+    void drawFocusAndTooltip(const Viewport& view, const UiState& ui);
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);

@@ -26,6 +26,8 @@ constexpr Color kTrackFill{86, 196, 132, 255};
 constexpr Color kFieldFill{246, 248, 252, 255};
 constexpr Color kFieldText{20, 24, 34, 255};
 constexpr Color kFocus{64, 156, 255, 255};
+constexpr Color kTooltip{8, 12, 22, 235};
+constexpr Color kTooltipText{240, 244, 250, 255};
 constexpr Color kFrame{110, 122, 146, 255};
 constexpr Color kCanvas{16, 20, 28, 255};
 
@@ -141,6 +143,7 @@ uint64_t Painter::signature(const Viewport& view, const UiState& ui) const {
     h.add(view.scale), h.add(view.offsetX), h.add(view.offsetY), h.add(view.outW), h.add(view.outH);
     h.add(view.guiScaleX), h.add(view.guiScaleY);
     h.add(ui.hovered.get()), h.add(ui.pressed.get()), h.add(ui.focused.get()), h.add(ui.caretOn);
+    h.add(ui.keyFocus.get());
     h.add(engine_.reloadCount());
     h.add(engine_.hasScene());
     if (engine_.hasScene()) hashNode(engine_.scene().root(), h);
@@ -173,6 +176,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     if (engine_.hasScene()) {
         for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
     }
+    drawFocusAndTooltip(view, ui);
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (const GuiDraw& d : engine_.gui().draws()) drawGui(d, view);
     forgetIdle();
@@ -471,6 +475,38 @@ void Painter::drawSlider(const Node& node, const Viewport& view) {
     float radius = std::max(r.h * 0.42f, 16 * view.scale);
     fillCircle(cx, cy, radius, {20, 28, 44, 255});
     fillCircle(cx, cy, radius * 0.8f, {255, 255, 255, 255});
+}
+
+// A ring round the button the keyboard is on, and the name of the button pointed at (or focused) in a small
+// box below it, or above it at the bottom of the screen.
+void Painter::drawFocusAndTooltip(const Viewport& view, const UiState& ui) {
+    const Node* focus = ui.keyFocus.get();
+    if (focus && focus->activeInHierarchy()) {
+        SDL_FRect r =
+            view.map({focus->rect.x - 8, focus->rect.y - 8, focus->rect.w + 16, focus->rect.h + 16});
+        float t = 6 * view.scale;
+        fillRect({r.x, r.y, r.w, t}, kFocus);
+        fillRect({r.x, r.y + r.h - t, r.w, t}, kFocus);
+        fillRect({r.x, r.y, t, r.h}, kFocus);
+        fillRect({r.x + r.w - t, r.y, t, r.h}, kFocus);
+    }
+    const Node* named = ui.hovered.get();
+    if (!named || !named->button || named->button->name.empty()) named = focus;
+    if (!named || !named->activeInHierarchy() || !named->button || named->button->name.empty()) return;
+    const std::string& name = named->button->name;
+    const float w = std::min(1200.f, 40 + 18.f * static_cast<float>(name.size())), h = 56;
+    float x = std::clamp(named->rect.x + named->rect.w / 2 - w / 2, 8.f, 1912 - w);
+    float y = named->rect.y + named->rect.h + 12;
+    if (y + h > 1072) y = named->rect.y - h - 12;
+    SDL_FRect box = view.map({x, y, w, h});
+    fillRect(box, kTooltip);
+    // Drawn like an immediate-mode label, whose rects are in screen pixels.
+    GuiDraw label{
+        name,
+        {box.x / view.guiScaleX, box.y / view.guiScaleY, box.w / view.guiScaleX, box.h / view.guiScaleY},
+        TextStyle{"label", static_cast<int>(30 * view.scale / view.guiScaleY), TextAlign::MiddleCenter,
+                  kTooltipText}};
+    drawGui(label, view);
 }
 
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {

@@ -24,6 +24,8 @@ Key keyOf(const SDL_Keysym& k) {
             return Key::Down;
         case SDLK_SPACE:
             return Key::Space;
+        case SDLK_TAB:
+            return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Enter;

@@ -102,6 +102,7 @@ void Interaction::wheel(float x, float y, float dx, float dy) {
 }
 
 void Interaction::pointerDown(float x, float y) {
+    keyFocus_ = {};  // the pointer takes over from the keys
     Node* area = scrollAreaAt(x, y);
     scrolled_ = area ? area->handle() : NodeRef{};
     dragScrolling_ = false;
@@ -190,6 +191,11 @@ bool Interaction::keyDown(Key key) {
     Node* field = focused_.get();
     if (!field || !field->input) {
         setHeld(key, true);
+        if (key == Key::Tab || key == Key::BackTab) {
+            moveFocus(key == Key::BackTab);
+            return true;
+        }
+        if (key == Key::Enter && pressFocused()) return true;
         return scrollKey(key);
     }
     InputField& in = *field->input;
@@ -246,11 +252,42 @@ void Interaction::update(double dt) {
     vertical_ = nv;
 }
 
+Node* Interaction::keyFocus() const {
+    Node* n = keyFocus_.get();
+    return n && n->button && reachable(*n) ? n : nullptr;
+}
+
+void Interaction::moveFocus(bool backwards) {
+    if (!engine_.hasScene()) return;
+    std::vector<Node*> buttons;
+    engine_.scene().forEachNode([&](Node& n) {
+        float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+        if (n.button && cx >= 0 && cx < 1920 && cy >= 0 && cy < 1080 && reachable(n)) buttons.push_back(&n);
+    });
+    if (buttons.empty()) {
+        keyFocus_ = {};
+        return;
+    }
+    auto at = std::find(buttons.begin(), buttons.end(), keyFocus());
+    size_t i = at == buttons.end() ? (backwards ? buttons.size() - 1 : 0)
+               : backwards ? (static_cast<size_t>(at - buttons.begin()) + buttons.size() - 1) % buttons.size()
+                           : (static_cast<size_t>(at - buttons.begin()) + 1) % buttons.size();
+    keyFocus_ = buttons[i]->handle();
+}
+
+bool Interaction::pressFocused() {
+    Node* n = keyFocus();
+    if (!n) return false;
+    n->button->onClick.fire();
+    return true;
+}
+
 UiState Interaction::state() const {
     UiState s;
     s.hovered = hovered_;
     s.pressed = pressed_;
     s.focused = focused_;
+    s.keyFocus = keyFocus_;
     s.caretOn = std::fmod(caretClock_, 1.0) < 0.5;
     return s;
 }

@@ -10,7 +10,7 @@ namespace scene {
 
 class Engine;
 
-enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Other };
+enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Tab, BackTab, Other };
 
 class Interaction {
 public:
@@ -43,6 +43,12 @@ public:
     void update(double dt);
 
     UiState state() const;
+
+    // Tab and Shift-Tab: the keyboard focus moves over the shown buttons a tap could reach, in scene order,
+    // round at the ends. Enter presses the focused button (keyDown does both).
+    void moveFocus(bool backwards);
+    bool pressFocused();
+    Node* keyFocus() const;
     bool typing() const { return focused_.get() != nullptr; }
 
     // The button, slider or input field that a tap at this canvas point reaches; nullptr when nothing does
@@ -61,7 +67,7 @@ private:
     bool scrollKey(Key key);
 
     Engine& engine_;
-    NodeRef hovered_, pressed_, dragged_, focused_, scrolled_;
+    NodeRef hovered_, pressed_, dragged_, focused_, scrolled_, keyFocus_;
     float downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
     bool dragScrolling_ = false;
     bool held_[8] = {};  // Left, A, Right, D, Up, W, Down, S
