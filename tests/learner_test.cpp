@@ -342,4 +342,18 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     fs::remove_all(dir);
 }
 
+TEST(Relaunch, TheAccessibilitySettingsSurviveARelaunch) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-settings-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    auto first =
+        launch(dir, {"tap Canvas/FirstLaunchChooser/English", "call AccessibilitySettings.setTextSize 2",
+                     "call AccessibilitySettings.toggleSpeech", "frame", "quit"});
+    ASSERT_EQ(first.back(), "exit 0");
+    auto second = launch(dir, {"frame", "settings", "dump Canvas/Tutorial/0/Text 0", "quit"});
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second[1], R"({"settings": {"textSize": 2, "spokenGuide": true}})");
+    EXPECT_TRUE(has(second[2], R"("maxSize": 66)")) << second[2];
+    fs::remove_all(dir);
+}
+
 }  // namespace
