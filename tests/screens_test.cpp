@@ -472,3 +472,24 @@ TEST_F(Screens, TheKeyboardFocusWalksTheReachableButtonsAndEnterPressesOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button that shows only a picture says what it does: it carries a name in both languages, which it takes
+// when it is first shown (the keyboard focus test reads them live).
+TEST_F(Screens, EveryIconButtonHasANameInBothLanguages) {
+    const auto& texts = *testing_support::interfaceTexts();
+    int icons = 0;
+    app_->engine().scene().forEachNode([&](scene::Node& n) {
+        if (!n.button || !n.image || n.label) return;
+        for (const auto& c : n.children())
+            if (c->label || c->text) return;
+        ++icons;
+        auto* t = n.component<shell::InterfaceText>();
+        ASSERT_TRUE(t && !t->name.empty()) << n.path();
+        EXPECT_TRUE(texts.find(t->name, 0) && texts.find(t->name, 1)) << n.path();
+    });
+    EXPECT_GT(icons, 786) << "the panels' arrows and the shell's icons";
+}
+
+}  // namespace
