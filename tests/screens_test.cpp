@@ -188,16 +188,17 @@ TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned)
     ok("show Canvas/Menu");
     EXPECT_EQ(node("Canvas/Menu/Learned").label->text(), "2 of 109 learned") << "counted by the tree at load";
     ok("show Canvas/Progress");
-    EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
-              "<b>Timing</b>\nNeeds: Suspended routines, Repeating timed calls, Vec3\n2 of 3 topics");
+    EXPECT_EQ(
+        node("Canvas/Progress/Label1").label->text(),
+        "<b>Timing</b>\nNeeds: Suspended routines, Repeating timed calls, Vec3\nTopics learned: 2 of 3");
     EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
-              "<b>The essentials</b>\nNeeds: Essentials\n0 of 1 topics");
+              "<b>The essentials</b>\nNeeds: Essentials\nTopics learned: 0 of 1");
     app_->store().setInt("Language", 1);
     app_->engine().loadScene(0);
     ok("show Canvas/Progress");
     EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
-              "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n3 "
-              "konudan 2");
+              "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n"
+              "Öğrenilen konular: 3 konudan 2");
 }
 
 }  // namespace
