@@ -11,11 +11,11 @@
 namespace scene {
 namespace {
 
-// Collects the samples of one synthesis; espeak-ng calls back on this thread in synchronous mode.
-std::vector<int16_t>* collecting = nullptr;
-
-int collect(short* wav, int count, espeak_EVENT*) {
-    if (collecting && wav && count > 0) collecting->insert(collecting->end(), wav, wav + count);
+// Collects the samples of one synthesis into the buffer given as the synthesis' user data; in synchronous
+// mode espeak-ng calls back on this thread before espeak_Synth returns.
+int collect(short* wav, int count, espeak_EVENT* events) {
+    auto* samples = events ? static_cast<std::vector<int16_t>*>(events->user_data) : nullptr;
+    if (samples && wav && count > 0) samples->insert(samples->end(), wav, wav + count);
     return 0;
 }
 
@@ -31,10 +31,8 @@ public:
         if (!start()) return;
         std::vector<int16_t> samples;
         espeak_SetVoiceByName(voice.c_str());
-        collecting = &samples;
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
         espeak_Synchronize();
-        collecting = nullptr;
         last_ = {text, voice, static_cast<long>(samples.size())};
         if (device_) {
             SDL_ClearQueuedAudio(device_);  // a new row cuts the old one short

@@ -37,7 +37,7 @@ std::map<int, int> lessonFirstPanels() {
 }  // namespace
 
 LessonSpan lessonOf(int panel) {
-    static const std::map<int, int> starts = lessonFirstPanels();
+    const std::map<int, int> starts = lessonFirstPanels();
     panel = std::clamp(panel, 0, kPanelCount - 1);
     auto next = starts.upper_bound(panel);
     int end = next == starts.end() ? kPanelCount : next->first;
