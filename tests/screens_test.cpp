@@ -198,7 +198,7 @@ TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned)
     ok("show Canvas/Progress");
     EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
               "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n"
-              "Öğrenilen konular: 3 konudan 2");
+              "Öğrenilen: 3 konudan 2");
 }
 
 }  // namespace
