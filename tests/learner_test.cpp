@@ -201,6 +201,10 @@ TEST_F(MainScene, ResetAsksFirstAndOnlyTheConfirmationErases) {
     EXPECT_NE(run("state").find(R"("reloads": 0)"), std::string::npos);
     EXPECT_EQ(run("prefs"), before) << "declined: nothing erased";
     ok("tap Canvas/Menu/Reset");
+    ok("tap Canvas/TopBar/MenuButton");  // as Escape does: the menu closes with the question open
+    ok("tap Canvas/TopBar/MenuButton");
+    EXPECT_FALSE(visible("Canvas/Menu/ResetConfirm")) << "the menu opens again without the question";
+    ok("tap Canvas/Menu/Reset");
     ok("tap Canvas/Menu/ResetConfirm/Confirm");
     run("frame 2");
     EXPECT_EQ(run("prefs"), R"({"prefs": {}})");

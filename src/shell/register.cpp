@@ -2,6 +2,7 @@
 
 #include "shell/ButtonControllerForFirst9Scene.h"
 #include "shell/ChangeToLanguage.h"
+#include "shell/ClosesWithPanel.h"
 #include "shell/GetItOn.h"
 #include "shell/InitializeAdsScript.h"
 #include "shell/OpenOrCloseButtons.h"
@@ -50,6 +51,8 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<SpokenGuide>("SpokenGuide")
         .field("dialogue", &SpokenGuide::dialogue)
         .op("replay", &SpokenGuide::replay);
+
+    registry.add<ClosesWithPanel>("ClosesWithPanel");
 
     registry.add<InterfaceText>("InterfaceText")
         .field("key", &InterfaceText::key)
