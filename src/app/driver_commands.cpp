@@ -9,9 +9,11 @@ std::optional<std::string> shotCommand(App& app, const std::vector<std::string>&
 std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& tokens);  // driver_ads.cpp
 std::optional<std::string> soundsCommand(App& app,
                                          const std::vector<std::string>& tokens);  // driver_sound.cpp
+std::optional<std::string> screensCommand(App& app,
+                                          const std::vector<std::string>& tokens);  // driver_screens.cpp
 
 std::vector<DriverCommand> extraDriverCommands() {
-    return {guiCommand, adsCommand, shotCommand, soundsCommand};
+    return {guiCommand, adsCommand, shotCommand, screensCommand, soundsCommand};
 }
 
 }  // namespace app

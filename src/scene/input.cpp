@@ -5,8 +5,8 @@
 
 namespace scene {
 namespace {
-constexpr std::array<const char*, 10> kNamedKeys = {"Space", "Enter", "Escape", "Tab",   "Backspace",
-                                                    "Up",    "Down",  "Left",   "Right", "Other"};
+constexpr std::array<const char*, 11> kNamedKeys = {
+    "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right", "Other"};
 constexpr int kLetters = 26;
 }  // namespace
 

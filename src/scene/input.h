@@ -41,6 +41,7 @@ enum class Key {
     Enter,
     Escape,
     Tab,
+    BackTab,  // Shift and Tab
     Backspace,
     Up,
     Down,
@@ -48,7 +49,7 @@ enum class Key {
     Right,
     Other,  // a key without a name of its own: never held
 };
-// "A".."Z", "Space", "Enter", "Escape", "Tab", "Backspace", "Up", "Down", "Left", "Right".
+// "A".."Z", "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right".
 const char* keyName(Key key);
 // The key of a name as keyName writes it; false for a name that is none.
 bool keyFromName(const std::string& name, Key& out);
