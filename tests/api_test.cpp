@@ -466,4 +466,74 @@ nodes:
     EXPECT_EQ(f.engine->axis("Vertical"), 0);
 }
 
+// Notes what a toggle and a dropdown tell it.
+class ChoiceNotes : public scene::Component {
+public:
+    std::vector<int> heard;
+    void changed(int v) { heard.push_back(v); }
+};
+
+TEST(Widgets, TogglesFlipAndDropdownsStepWhenTappedAndTellTheirListeners) {
+    Fixture f;
+    f.registry.add<ChoiceNotes>("ChoiceNotes").op("changed", &ChoiceNotes::changed);
+    f.load(R"(
+nodes:
+  - name: Sound
+    rect: [0, 0, 300, 100]
+    toggle: {isOn: true, onChange: [{call: ChoiceNotes.changed}]}
+    components: [{type: ChoiceNotes}]
+  - name: Level
+    rect: [0, 200, 300, 100]
+    text: {text: ""}
+    dropdown: {options: [Low, Medium, High], value: 1, onChange: [{call: ChoiceNotes.changed}]}
+    components: [{type: ChoiceNotes}]
+)");
+    scene::Node& level = f.node("Level");
+    EXPECT_EQ(level.text->text, "Medium") << "the chosen option shows from the start";
+    scene::Interaction pointer(*f.engine);
+    auto tap = [&](float x, float y) {
+        pointer.pointerDown(x, y);
+        pointer.pointerUp(x, y);
+    };
+    tap(150, 50);
+    tap(150, 50);
+    EXPECT_TRUE(f.node("Sound").component<scene::Toggle>()->isOn);
+    EXPECT_EQ(f.component<ChoiceNotes>("Sound").heard, (std::vector<int>{0, 1}));
+    tap(150, 250);
+    tap(150, 250);  // past the last option, back to the first
+    EXPECT_EQ(level.dropdown->value, 0);
+    EXPECT_EQ(level.text->text, "Low");
+    EXPECT_EQ(f.component<ChoiceNotes>("Level").heard, (std::vector<int>{2, 0}));
+    pointer.pointerDown(150, 250);
+    pointer.pointerUp(150, 50);  // released elsewhere: no tap
+    EXPECT_EQ(level.dropdown->value, 0);
+
+    try {
+        f.load("nodes:\n  - name: D\n    dropdown: {options: [A, B], value: 2}\n");
+        ADD_FAILURE() << "a value past the options was accepted";
+    } catch (const scene::LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("index of one of the options"), std::string::npos) << e.what();
+    }
+}
+
+using LessonWidgets = testing_support::MainSceneDriver;
+
+TEST_F(LessonWidgets, TheToggleAndDropdownLessonsShowTheirWidgetWorking) {
+    run("tap Canvas/FirstLaunchChooser/English");
+    run("call indexSetET.setEt 65");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 65");
+    ASSERT_EQ(aktifSahneIndexi, 150);
+    EXPECT_EQ(run("tap Canvas/Tutorial/150/Demo/Difficulty"), R"({"ok": true})");
+    EXPECT_NE(run("dump Canvas/Tutorial/150/Demo/Difficulty 0")
+                  .find(R"("dropdown": {"value": 1, "options": ["Low", "Medium", "High"]})"),
+              std::string::npos);
+    run("call indexSetET.setEt 62");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 62");
+    run("call newPanelController.sagaGec");
+    ASSERT_EQ(aktifSahneIndexi, 137);
+    run("tap Canvas/Tutorial/137/Demo/SoundToggle");
+    EXPECT_NE(run("dump Canvas/Tutorial/137/Demo/SoundToggle 0").find(R"("toggle": {"isOn": false})"),
+              std::string::npos);
+}
+
 }  // namespace

@@ -12,11 +12,12 @@ namespace {
 
 // Whether a node's own widgets make it a target of the pointer.
 bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
+    return node.button || node.slider || node.input || node.toggle || node.dropdown ||
+           (node.image && node.image->color.a > 0);
 }
 
 bool controlOf(const Node& n) {
-    return n.button || n.slider || n.input;
+    return n.button || n.slider || n.input || n.toggle || n.dropdown;
 }
 
 // The rect a pointer hits: controls grow to the smallest comfortable touch target around their centre.
@@ -138,7 +139,7 @@ void Interaction::pointerDown(float x, float y) {
         focused_ = t->handle();
         caretClock_ = 0;
     }
-    if (t->button) pressed_ = t->handle();
+    if (t->button || t->toggle || t->dropdown) pressed_ = t->handle();
     if (t->slider) {
         dragged_ = t->handle();
         dragTo(*t, x);
@@ -176,7 +177,10 @@ void Interaction::pointerUp(float x, float y) {
     dragged_ = {};
     scrolled_ = {};
     dragScrolling_ = false;
-    if (pressed && pressed->button && targetAt(x, y) == pressed) pressed->button->onClick.fire();
+    if (pressed && targetAt(x, y) == pressed) {
+        if (pressed->button) pressed->button->onClick.fire();
+        tapToggleOrDropdown(*pressed);
+    }
     pointerMove(x, y);
 }
 

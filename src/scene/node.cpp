@@ -101,6 +101,19 @@ void Node::attachNew(std::unique_ptr<Component> component, std::type_index type)
     attach(std::move(component));
 }
 
+void showChoice(Node& n) {
+    if (!n.dropdown || !n.text || n.dropdown->options.empty()) return;
+    n.text->text = n.dropdown->options[static_cast<size_t>(n.dropdown->value)];
+}
+
+void tapToggleOrDropdown(Node& n) {
+    if (n.toggle) n.toggle->set(!n.toggle->isOn);
+    if (n.dropdown && !n.dropdown->options.empty()) {
+        n.dropdown->set((n.dropdown->value + 1) % static_cast<int>(n.dropdown->options.size()));
+        showChoice(n);
+    }
+}
+
 std::string escapeName(const std::string& name) {
     std::string out;
     for (char ch : name) {

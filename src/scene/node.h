@@ -243,6 +243,11 @@ W* WidgetRef<W>::get() const {
     return w ? &*w : nullptr;
 }
 
+// Taps on a toggle or a dropdown, as the window's pointer and keys and the driver make them: the toggle
+// flips, the dropdown moves to its next option. A dropdown with a text label shows its chosen option there.
+void tapToggleOrDropdown(Node& n);
+void showChoice(Node& n);
+
 // Splits a path into segments: "/" separates, "\/" is a slash inside a name, "\\" a backslash.
 std::vector<std::string> splitPath(const std::string& path);
 std::string escapeName(const std::string& name);

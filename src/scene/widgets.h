@@ -105,7 +105,7 @@ struct InputField {
     Event onSubmit;  // fired with the text
 };
 
-// A switch with two states.
+// A switch with two states; a tap flips it.
 struct Toggle {
     bool isOn = false;
     Event onChange;  // fired with 1 for on, 0 for off
@@ -113,12 +113,12 @@ struct Toggle {
     void set(bool on);
 };
 
-// One choice out of a list of options; `value` is the index of the chosen one, counting from 0.
+// One choice out of a list of options; `value` is the index of the chosen one, counting from 0. A tap moves
+// to the next option (after the last, the first again); the window draws the chosen one.
 struct Dropdown {
     std::vector<std::string> options;
     int value = 0;
-    bool open = false;  // the list is showing
-    Event onChange;     // fired with the new index
+    Event onChange;  // fired with the new index
     // Held within the options; fires only when the choice changes.
     void set(int index);
 };
