@@ -518,7 +518,7 @@ nodes:
 
 using LessonWidgets = testing_support::MainSceneDriver;
 
-TEST_F(LessonWidgets, TheToggleAndDropdownLessonsShowTheirWidgetWorking) {
+TEST_F(LessonWidgets, TheToggleDropdownAndInputFieldLessonsShowTheirWidgetWorking) {
     run("tap Canvas/FirstLaunchChooser/English");
     run("call indexSetET.setEt 65");
     run("call PassiveTreeMultiLanguage.atanacakFonksiyon 65");
@@ -534,6 +534,15 @@ TEST_F(LessonWidgets, TheToggleAndDropdownLessonsShowTheirWidgetWorking) {
     run("tap Canvas/Tutorial/137/Demo/SoundToggle");
     EXPECT_NE(run("dump Canvas/Tutorial/137/Demo/SoundToggle 0").find(R"("toggle": {"isOn": false})"),
               std::string::npos);
+    // The input field lesson greets the name it is given, as its code does.
+    run("call indexSetET.setEt 66");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 66");
+    run("call newPanelController.sagaGec");
+    ASSERT_EQ(aktifSahneIndexi, 153);
+    run("log");
+    EXPECT_EQ(run("type Canvas/Tutorial/153/Demo/Name Ada"), R"({"ok": true})");
+    EXPECT_EQ(run("log"), R"({"log": ["Hello, Ada"]})");
+    EXPECT_EQ(node("Canvas/Tutorial/153/Demo/Greeting").text->text, "Hello, Ada");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "demos/ArrowPadKey.h"
 #include "demos/Checker.h"
 #include "demos/DestroyYourSelf.h"
+#include "demos/Greeter.h"
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
 #include "demos/NormalSpeedOnLeave.h"
@@ -88,6 +89,10 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<Checker>("Checker");
     registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
+    registry.add<Greeter>("Greeter")
+        .field("nameField", &Greeter::nameField)
+        .field("greeting", &Greeter::greeting)
+        .op("greet", &Greeter::greet);
     registry.add<ArrowPadKey>("ArrowPadKey")
         .field("axis", &ArrowPadKey::axis)
         .field("value", &ArrowPadKey::value);
