@@ -534,6 +534,14 @@ TEST_F(LessonWidgets, TheToggleDropdownAndInputFieldLessonsShowTheirWidgetWorkin
     run("tap Canvas/Tutorial/137/Demo/SoundToggle");
     EXPECT_NE(run("dump Canvas/Tutorial/137/Demo/SoundToggle 0").find(R"("toggle": {"isOn": false})"),
               std::string::npos);
+    // The panel lesson: one switch hides the panel with everything inside it.
+    run("call indexSetET.setEt 67");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 67");
+    ASSERT_EQ(aktifSahneIndexi, 147);
+    EXPECT_TRUE(node("Canvas/Tutorial/147/Demo/Settings/Music").activeInHierarchy());
+    run("tap Canvas/Tutorial/147/Demo/OpenClose");
+    EXPECT_FALSE(node("Canvas/Tutorial/147/Demo/Settings/Music").activeInHierarchy());
+    EXPECT_FALSE(node("Canvas/Tutorial/147/Demo/Settings/Volume").activeInHierarchy());
     // The input field lesson greets the name it is given, as its code does.
     run("call indexSetET.setEt 66");
     run("call PassiveTreeMultiLanguage.atanacakFonksiyon 66");

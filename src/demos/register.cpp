@@ -11,6 +11,7 @@
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
 #include "demos/NormalSpeedOnLeave.h"
+#include "demos/PanelSwitch.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
 #include "demos/TimerScene260.h"
@@ -89,6 +90,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<Checker>("Checker");
     registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
+    registry.add<PanelSwitch>("PanelSwitch").field("panel", &PanelSwitch::panel).op("flip", &PanelSwitch::flip);
     registry.add<Greeter>("Greeter")
         .field("nameField", &Greeter::nameField)
         .field("greeting", &Greeter::greeting)
