@@ -100,12 +100,24 @@ TEST_F(DriverTest, BadCommandsReplyWithAnErrorAndTheDriverGoesOn) {
                          "type Canvas x",
                          "slide Canvas 1",
                          "type Canvas \"open",
-                         "find Nope"};
+                         "find Nope",
+                         "where",
+                         "where Nowhere"};
     for (const char* line : bad) {
         std::string reply = run(line);
         EXPECT_EQ(reply.rfind(R"({"error": ")", 0), 0u) << line << " -> " << reply;
     }
     EXPECT_EQ(run("frame"), R"({"frame": 1})");
+}
+
+TEST_F(DriverTest, WhereGivesTheCanvasRectAndWhetherATapReachesIt) {
+    const std::string forward = "where Canvas/Tutorial/0/Forward";
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": false})") << "under the chooser";
+    EXPECT_NE(run("where Canvas/FirstLaunchChooser/English").find(R"("reachable": true)"), std::string::npos);
+    run("tap Canvas/FirstLaunchChooser/English");
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": true})");
+    EXPECT_NE(run("where Canvas/Tutorial/5/Forward").find(R"("reachable": false)"), std::string::npos)
+        << "a hidden panel's button";
 }
 
 TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/web_storage.h"
 #include "scene/log.h"
 #include "scene/store.h"
 
@@ -68,6 +69,8 @@ public:
                        "); progress is kept in memory only for this run");
             exec("ROLLBACK");
             failed_ = true;
+        } else {
+            storeCommitted();
         }
         return ok;
     }
