@@ -93,6 +93,8 @@ cmake_web() {  # name source-dir cmake-options...
   touch "$deps/build/$name.done"
 }
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# emscripten's JavaScript tools use Debian's node modules (node-acorn), wherever node itself comes from.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 cmake_web sdl2 "${sources[libsdl2]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
 cmake_web freetype "${sources[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \

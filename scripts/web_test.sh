@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The browser tests: builds the browser build (scripts/web.sh), serves it on localhost and drives it in
+# Debian's headless Chromium at a phone's viewport (tests/web/browser_test.mjs, puppeteer-core pinned by
+# tests/web/package-lock.json). Screenshots of each step go to docs/web/ (or $MENTOREL_WEB_SHOTS).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+missing=()
+dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q "install ok installed" || missing+=(chromium)
+command -v node > /dev/null || missing+=(nodejs)
+command -v npm > /dev/null || missing+=(npm)
+if ((${#missing[@]})); then
+  echo "web test: installing ${missing[*]}"
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+scripts/web.sh
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+
+port=${MENTOREL_WEB_PORT:-8931}
+python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web > /dev/null 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/')" 2> /dev/null && break
+  sleep 0.1
+done
+node tests/web/browser_test.mjs "http://localhost:$port/" "${MENTOREL_WEB_SHOTS:-docs/web}"

@@ -1,0 +1,147 @@
+// The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
+// protocol: first launch, Turkish, forward to a break point, the menu and the tree, a jump to a lesson, a
+// reload that keeps the progress, and an offline reload that still starts. A screenshot of each step goes
+// to docs/web/. The app's own state is read through the driver's commands (Mentorel.command).
+//
+// Usage: node tests/web/browser_test.mjs URL [SCREENSHOT_DIR]   (CHROMIUM: the browser, default chromium)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const url = process.argv[2] || 'http://localhost:8080/';
+const shots = process.argv[3] || 'docs/web';
+const viewport = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mentorel-chromium-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+let failures = 0;
+async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (err) {
+    failures++;
+    console.log(`FAIL ${name}: ${err.stack || err}`);
+    throw err;
+  }
+}
+
+const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+                                        args, defaultViewport: viewport});
+const page = (await browser.pages())[0] || await browser.newPage();
+const log = [];
+page.on('console', (m) => log.push(m.text()));
+page.on('pageerror', (e) => log.push('page error: ' + e.message));
+
+// The driver's reply to one command on the running app.
+const command = (line) => page.evaluate((l) => window.Mentorel.command(l), line);
+const state = () => command('state');
+
+async function started() {
+  await page.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+  await page.evaluate(() => window.Mentorel.ready);
+}
+
+// A finger's tap on the centre of a node, through the page: the canvas letterboxes 1920x1080.
+async function tap(nodePath) {
+  const where = await command(`where "${nodePath}"`);
+  assert.ok(where.rect, `${nodePath}: ${JSON.stringify(where)}`);
+  assert.ok(where.reachable, `${nodePath} is covered or hidden`);
+  const [x, y, w, h] = where.rect;
+  const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
+  const left = (viewport.width - 1920 * scale) / 2, top = (viewport.height - 1080 * scale) / 2;
+  await page.touchscreen.tap(left + (x + w / 2) * scale, top + (y + h / 2) * scale);
+  await frames(3);
+}
+
+// Waits for the app to run `n` more animation frames, so a tap has been taken in.
+async function frames(n) {
+  await page.evaluate((k) => new Promise((resolve) => {
+    const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+    next(k);
+  }), n);
+}
+
+const visible = async (nodePath) => (await command(`dump "${nodePath}"`)).node?.visible === true;
+const shot = (name) => page.screenshot({path: path.join(shots, `${name}.png`)});
+const prefs = async () => (await command('prefs')).prefs;
+
+fs.mkdirSync(shots, {recursive: true});
+try {
+  await step('first launch shows the language chooser', async () => {
+    await page.goto(url, {waitUntil: 'load'});
+    await started();
+    assert.ok(await visible('Canvas/FirstLaunchChooser'));
+    assert.deepEqual(await prefs(), {});
+    await shot('1-first-launch');
+  });
+
+  await step('Turkish reloads the course in Turkish', async () => {
+    await tap('Canvas/FirstLaunchChooser/Turkish');
+    await frames(3);
+    const p = await prefs();
+    assert.equal(p.Language, 1);
+    assert.equal((await state()).reloads, 1);
+    await shot('2-turkish');
+  });
+
+  await step('forward by touch to the break point', async () => {
+    for (let k = 0; k < 11; k++) await tap(`Canvas/Tutorial/${k}/Forward`);
+    assert.equal((await state()).dialogue, 11);
+    assert.equal((await prefs()).savedDialogue, 10);
+    await shot('3-break-point');
+  });
+
+  await step('the menu and the tree open by touch', async () => {
+    await tap('Canvas/TopBar/MenuButton');
+    assert.ok(await visible('Canvas/Menu'));
+    await shot('4-menu');
+    await tap('Canvas/Menu/TreeButton');
+    assert.ok(await visible('Canvas/TreePanel'));
+    await shot('5-tree');
+  });
+
+  await step('a topic of the tree jumps to its lesson', async () => {
+    await tap('Canvas/TreePanel/Tree/Topic Tree');
+    assert.ok(await visible('Canvas/TreePanel/Detail'));
+    await tap('Canvas/TreePanel/Detail/LessonButton');
+    assert.equal(await visible('Canvas/TreePanel'), false);
+    assert.equal((await state()).dialogue, 9);
+    await shot('6-lesson');
+  });
+
+  await step('a reload resumes with the progress kept', async () => {
+    assert.ok(await page.evaluate(() => window.Mentorel.flushed()), 'the storage took the progress');
+    await page.reload({waitUntil: 'load'});
+    await started();
+    const p = await prefs();
+    assert.equal(p.Language, 1);
+    assert.equal(p.savedDialogue, 9);
+    assert.equal(await visible('Canvas/FirstLaunchChooser'), false);
+    assert.equal((await state()).dialogue, 9);
+    await shot('7-reloaded');
+  });
+
+  await step('offline, a reload still starts the app', async () => {
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    await started();
+    assert.equal((await prefs()).savedDialogue, 9);
+    await shot('8-offline');
+    await page.setOfflineMode(false);
+  });
+} catch {
+  // reported by the step
+} finally {
+  await browser.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+  if (failures) console.log('the page said:\n  ' + log.join('\n  '));
+}
+process.exit(failures ? 1 : 0);
