@@ -39,8 +39,13 @@ function storageFailed(err) {
 // storage leave the app running in memory (it writes one log line saying so).
 function mountData() {
   const fs = Module.FS;
+  fs.mkdir('/data');
+  // Without IndexedDB at all the file system would stop the app, so that case is caught here.
+  if (!window.indexedDB) {
+    storageFailed('IndexedDB is not available');
+    return;
+  }
   try {
-    fs.mkdir('/data');
     fs.mount(fs.filesystems.IDBFS, {}, '/data');
   } catch (err) {
     storageFailed(err);

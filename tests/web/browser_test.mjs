@@ -1,7 +1,8 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
 // protocol: first launch, Turkish, forward to a break point, the menu and the tree, a jump to a lesson, a
-// reload that keeps the progress, and an offline reload that still starts. A screenshot of each step goes
-// to docs/web/. The app's own state is read through the driver's commands (Mentorel.command).
+// reload that keeps the progress, an offline reload that still starts, the upright phone's screen, and a
+// storage that cannot be used. A screenshot of each step goes to docs/web/. The app's own state is read
+// through the driver's commands (Mentorel.command).
 //
 // Usage: node tests/web/browser_test.mjs URL [SCREENSHOT_DIR]   (CHROMIUM: the browser, default chromium)
 import assert from 'node:assert/strict';
@@ -137,6 +138,38 @@ try {
     await shot('8-offline');
     await page.setOfflineMode(false);
   });
+
+  await step('an upright phone is asked to turn', async () => {
+    await page.setViewport({...viewport, width: viewport.height, height: viewport.width, isLandscape: false});
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    assert.ok(await shown());
+    await shot('9-portrait');
+    await page.setViewport(viewport);
+    assert.equal(await shown(), false);
+  });
+
+  // No IndexedDB at all, and one that refuses to open (as in some private modes).
+  const blockers = {
+    'missing': () => Object.defineProperty(window, 'indexedDB', {value: undefined}),
+    'refusing': () => { IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); }; },
+  };
+  for (const [kind, block] of Object.entries(blockers)) {
+    await step(`a ${kind} storage leaves one log line and the app running in memory`, async () => {
+      const context = await browser.createBrowserContext();
+      const blocked = await context.newPage();
+      const lines = [];
+      blocked.on('console', (m) => lines.push(m.text()));
+      await blocked.evaluateOnNewDocument(block);
+      await blocked.goto(url, {waitUntil: 'load'});
+      await blocked.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+      const said = lines.filter((l) => l.includes('progress is kept in memory only'));
+      assert.equal(said.length, 1, lines.join('\n'));
+      const tapped = await blocked.evaluate(() => window.Mentorel.command('tap Canvas/FirstLaunchChooser/English'));
+      assert.deepEqual(tapped, {ok: true});
+      assert.equal((await blocked.evaluate(() => window.Mentorel.command('prefs'))).prefs.ilkAcilis, 1);
+      await context.close();
+    });
+  }
 } catch {
   // reported by the step
 } finally {
