@@ -248,6 +248,23 @@ TEST(Course, EveryTopicIsUnlockedByItsLessonAndLearnedOnceWithinIt) {
     EXPECT_LE(unlockedAt.at(106), 345);
 }
 
+// A panel that marks topics learned names each of them as its tree tile does, in both languages, so the
+// learner finds in the tree what the guide just announced.
+TEST(Course, LearnedPanelsNameTheirTopicsAsTheTreeTilesDo) {
+    const auto& s = *courseScript();
+    const auto& c = *courseCatalogue();
+    for (int row = 0; row < 393; ++row) {
+        const auto& p = s.panels[static_cast<size_t>(row)];
+        for (int t : p.learns) {
+            const auto& topic = c.topics[static_cast<size_t>(t)];
+            EXPECT_NE(s.en[static_cast<size_t>(row)].find(topic.nameEn), std::string::npos)
+                << "row " << row << " (en) does not name topic " << t << " \"" << topic.nameEn << '"';
+            EXPECT_NE(s.tr[static_cast<size_t>(row)].find(topic.nameTr), std::string::npos)
+                << "row " << row << " (tr) does not name topic " << t << " \"" << topic.nameTr << '"';
+        }
+    }
+}
+
 TEST(Course, BreakPointsFallAtLessonStartsAndRightAfterAnnouncements) {
     const auto& s = *courseScript();
     for (int row = 0; row < 393; ++row) {

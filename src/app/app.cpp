@@ -1,7 +1,5 @@
 #include "app/app.h"
 
-#include <cstdlib>
-
 #include "dialogue/script.h"
 #include "platform/physics.h"
 #include "scene/ads.h"
@@ -11,25 +9,21 @@
 
 namespace app {
 
-std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mentorel";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/mentorel";
-    return ".mentorel";
-}
-
-std::string defaultContentDir() {
-    if (const char* dir = std::getenv("MENTOREL_CONTENT"); dir && *dir) return dir;
-    return std::string(MENTOREL_SOURCE_DIR) + "/content";
-}
-
 App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
 
-    store_ = options_.inMemoryStore ? std::make_unique<scene::MemoryStore>()
-                                    : scene::openSqliteStore(options_.dataDir, log_);
+    if (options_.inMemoryStore) {
+        store_ = std::make_unique<scene::MemoryStore>();
+    } else if (options_.dataDir.empty()) {
+        log_.write(
+            "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
+            "progress is kept in memory only, give --data-dir DIR to keep it");
+        store_ = std::make_unique<scene::MemoryStore>();
+    } else {
+        store_ = scene::openSqliteStore(options_.dataDir, log_);
+    }
     if (options_.headless) {
         links_ = std::make_unique<scene::RecordingLinkOpener>();
     } else {

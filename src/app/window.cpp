@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/frame_log.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "scene/engine.h"
@@ -69,6 +70,8 @@ scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
+    // The menu, the topic tree with its detail panel, and the milestone board open over the panels.
+    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail", "Canvas/Progress"};
     return assets;
 }
 
@@ -116,6 +119,7 @@ double WindowFrames::seconds() const {
 
 bool WindowFrames::frame() {
     bool running = true;
+    frameLog_.begin();
     for (const auto& e : window_->poll()) {
         using E = scene::InputEvent;
         switch (e.type) {
@@ -150,6 +154,7 @@ bool WindowFrames::frame() {
     window_->prepareFrame();
     app_.engine().runFrame(dt);
     window_->present(ui_.state());
+    frameLog_.end(window_->stats().frames);
     if (first_ && report_) {
         // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).
         std::fprintf(stderr, "mentorel: first frame shown\n");

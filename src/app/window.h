@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_log.h"
 #include "scene/interaction.h"
 #include "scene/render.h"
 
@@ -39,6 +40,7 @@ private:
     scene::Interaction ui_;
     double last_;
     bool first_ = true;
+    FrameLog frameLog_;
     const char* report_;  // MENTOREL_FIRST_FRAME: report the first frame shown ("exit": and stop there)
 };
 

@@ -12,7 +12,6 @@
 namespace scene {
 namespace {
 
-constexpr float kCanvasHeight = 1080;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;

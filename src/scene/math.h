@@ -4,6 +4,10 @@
 
 namespace scene {
 
+// The reference canvas every scene is laid out on; the window and the offscreen renderer letterbox it.
+inline constexpr int kCanvasWidth = 1920;
+inline constexpr int kCanvasHeight = 1080;
+
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
     bool operator==(const Color&) const = default;
