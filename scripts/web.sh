@@ -25,21 +25,21 @@ fi
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 
-# Source packages come through apt: add deb-src next to the machine's own deb entries, in the form they
-# are written in (deb822 .sources files or the one-line sources.list).
+# Source packages come through apt: add deb-src next to the machine's Debian deb entries, in the form they
+# are written in (deb822 .sources files or the one-line sources.list); other archives are left alone.
 enable_deb_src() {
   if apt-get source --print-uris -qq libyaml > /dev/null 2>&1; then return; fi
   echo "web: enabling deb-src for the source packages"
   local changed=0
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] || continue
-    if grep -q '^Types: deb$' "$f"; then
+    if grep -q '^Types: deb$' "$f" && grep -q '^URIs:.*debian' "$f"; then
       "${as_root[@]}" sed -i 's/^Types: deb$/Types: deb deb-src/' "$f"
       changed=1
     fi
   done
-  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
-    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+  if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list; then
+    grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
       "${as_root[@]}" tee /etc/apt/sources.list.d/mentorel-deb-src.list > /dev/null
     changed=1
   fi
@@ -47,16 +47,7 @@ enable_deb_src() {
   "${as_root[@]}" apt-get update -qq
 }
 
-packages=(emscripten python3 tcl build-essential cmake pkg-config xz-utils fonts-dejavu-core)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "web: installing ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/packages.sh emscripten python3 tcl build-essential cmake pkg-config xz-utils fonts-dejavu-core
 
 # Source package -> the directory its upstream tarball unpacks to.
 declare -A sources=(
