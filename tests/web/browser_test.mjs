@@ -1,5 +1,5 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
-// protocol: first launch, Turkish, forward to a break point, the menu and the tree, a jump to a lesson, a
+// protocol: first launch, Turkish, forward to a break point, the menu, typing a name, the tree, a lesson, a
 // reload that keeps the progress, an offline reload that still starts, the upright phone's screen, and a
 // storage that cannot be used. A screenshot of each step goes to docs/web/. The app's own state is read
 // through the driver's commands (Mentorel.command).
@@ -99,10 +99,32 @@ try {
     await shot('3-break-point');
   });
 
-  await step('the menu and the tree open by touch', async () => {
+  await step('the menu opens by touch', async () => {
     await tap('Canvas/TopBar/MenuButton');
     assert.ok(await visible('Canvas/Menu'));
     await shot('4-menu');
+  });
+
+  await step('the name field takes the keyboard through the page', async () => {
+    await tap('Canvas/Menu/EditNameButton');
+    await tap('Canvas/Menu/NameInput');
+    assert.ok(await page.evaluate(() => document.activeElement.id === 'typing'), 'the page field has focus');
+    // A hardware keyboard's keys, then what a phone's keyboard sends: input events without key codes.
+    await page.keyboard.type('Ad');
+    await page.evaluate(() => {
+      const field = document.getElementById('typing');
+      for (const [inputType, data] of [['insertText', 'a'], ['insertText', 'a'], ['deleteContentBackward', null]])
+        field.dispatchEvent(new InputEvent('input', {inputType, data}));
+    });
+    await frames(2);
+    assert.equal((await command('dump Canvas/Menu/NameInput')).node.input.text, 'Ada');
+    await page.keyboard.press('Enter');
+    await frames(2);
+    assert.match(JSON.stringify(await command('dump Canvas/Menu/Name')), /"text": ?"Ada"/);
+    assert.ok(await page.evaluate(() => document.activeElement.id !== 'typing'), 'the keyboard goes away');
+  });
+
+  await step('the tree opens by touch', async () => {
     await tap('Canvas/Menu/TreeButton');
     assert.ok(await visible('Canvas/TreePanel'));
     await shot('5-tree');
