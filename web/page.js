@@ -3,6 +3,11 @@
 'use strict';
 
 const canvas = document.getElementById('canvas');
+// The app repaints only what changed since the last frame, so the canvas must keep its picture between
+// frames; WebGL clears it after each frame unless asked to preserve it.
+const getContext = canvas.getContext.bind(canvas);
+canvas.getContext = (type, attributes) =>
+  getContext(type, type.startsWith('webgl') ? {...attributes, preserveDrawingBuffer: true} : attributes);
 const typing = document.getElementById('typing');
 const SENTINEL = ' ';  // keeps a character in the field so the phone's Backspace has something to delete
 

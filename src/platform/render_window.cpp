@@ -156,8 +156,7 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
         impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 #ifdef __EMSCRIPTEN__
-    // A page's canvas shows its last picture until something is drawn again, so an unchanged frame needs no
-    // drawing at all.
+    // The page keeps the canvas's picture between frames (web/page.js), so only what changed is drawn.
     impl_->keepsPixels = true;
 #endif
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing

@@ -168,6 +168,23 @@ try {
     await shot('9-portrait');
     await page.setViewport(viewport);
     assert.equal(await shown(), false);
+    await frames(3);
+    // Turned back, the whole picture is there again, not only what changed since.
+    const blank = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const probe = document.createElement('canvas');
+      probe.width = 160;
+      probe.height = 90;
+      const g = probe.getContext('2d');
+      const scale = Math.min(c.width / 1920, c.height / 1080);
+      g.drawImage(c, (c.width - 1920 * scale) / 2, (c.height - 1080 * scale) / 2, 1920 * scale, 1080 * scale,
+                  0, 0, 160, 90);
+      const px = g.getImageData(0, 0, 160, 90).data;
+      let empty = 0;
+      for (let i = 0; i < px.length; i += 4) empty += px[i] + px[i + 1] + px[i + 2] === 0;
+      return empty / (px.length / 4);
+    });
+    assert.ok(blank < 0.02, `${(blank * 100).toFixed(0)} % of the canvas is empty`);
   });
 
   // No IndexedDB at all, and one that refuses to open (as in some private modes).
