@@ -1,5 +1,5 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
-// protocol: first launch, Turkish, forward to a break point, the menu, typing a name, the tree, a lesson, a
+// protocol: first launch, Turkish, forward to a break point, the menu, typing a name, a link, the tree, a lesson, a
 // reload that keeps the progress, an offline reload that still starts, the upright phone's screen, and a
 // storage that cannot be used. A screenshot of each step goes to docs/web/. The app's own state is read
 // through the driver's commands (Mentorel.command).
@@ -50,7 +50,7 @@ async function started() {
 }
 
 // A finger's tap on the centre of a node, through the page: the canvas letterboxes 1920x1080.
-async function tap(nodePath) {
+async function tap(nodePath, settle = true) {
   const where = await command(`where "${nodePath}"`);
   assert.ok(where.rect, `${nodePath}: ${JSON.stringify(where)}`);
   assert.ok(where.reachable, `${nodePath} is covered or hidden`);
@@ -58,7 +58,7 @@ async function tap(nodePath) {
   const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
   const left = (viewport.width - 1920 * scale) / 2, top = (viewport.height - 1080 * scale) / 2;
   await page.touchscreen.tap(left + (x + w / 2) * scale, top + (y + h / 2) * scale);
-  await frames(3);
+  if (settle) await frames(3);
 }
 
 // Waits for the app to run `n` more animation frames, so a tap has been taken in.
@@ -122,6 +122,19 @@ try {
     await frames(2);
     assert.match(JSON.stringify(await command('dump Canvas/Menu/Name')), /"text": ?"Ada"/);
     assert.ok(await page.evaluate(() => document.activeElement.id !== 'typing'), 'the keyboard goes away');
+  });
+
+  await step('a contact link opens in a new tab and the app goes on', async () => {
+    const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+    await tap('Canvas/Menu/GroupButton', false);  // the new tab hides the page, which stops its frames
+    const target = await Promise.race([opened, new Promise((_, no) => setTimeout(() => no(new Error('no tab')), 10000))]);
+    assert.match(target.url(), /^https:\/\//);
+    const tab = await target.page();
+    if (tab) await tab.close();
+    await page.bringToFront();
+    await frames(2);
+    assert.equal((await command('links')).links.at(-1), target.url());
+    assert.ok(await visible('Canvas/Menu'));
   });
 
   await step('the tree opens by touch', async () => {
