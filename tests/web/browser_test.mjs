@@ -222,6 +222,26 @@ try {
       await context.close();
     });
   }
+
+  await step('a full storage leaves one log line and the app goes on in memory', async () => {
+    const context = await browser.createBrowserContext();
+    const full = await context.newPage();
+    const lines = [];
+    full.on('console', (m) => lines.push(m.text()));
+    await full.goto(url, {waitUntil: 'load'});
+    await full.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+    await full.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+      window.Mentorel.command('tap Canvas/FirstLaunchChooser/English');
+    });
+    await full.evaluate(() => window.Mentorel.flushed());
+    await full.evaluate(() => window.Mentorel.command('tap Canvas/Tutorial/0/Forward'));
+    await full.evaluate(() => window.Mentorel.flushed());
+    const said = lines.filter((l) => l.includes('progress is kept in memory only'));
+    assert.equal(said.length, 1, lines.join('\n'));
+    assert.equal((await full.evaluate(() => window.Mentorel.command('state'))).dialogue, 1);
+    await context.close();
+  });
 } catch {
   // reported by the step
 } finally {
