@@ -145,6 +145,14 @@ var Module = {
   },
   persist,
   setTyping,
+  // The spoken guide: the browser's own voice for the row's language ("en" or "tr").
+  speak(text, voice) {
+    if (!('speechSynthesis' in window)) return;
+    speechSynthesis.cancel();
+    const utterance = new SpeechSynthesisUtterance(text);
+    utterance.lang = voice === 'tr' ? 'tr-TR' : 'en-US';
+    speechSynthesis.speak(utterance);
+  },
 };
 
 // Whatever is still unsaved goes out when the page is hidden or closed.

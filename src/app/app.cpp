@@ -2,8 +2,14 @@
 
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/speech_browser.h"
+#else
+#include "platform/speech_espeak.h"
+#endif
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
+#include "shell/interface_texts.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
 
@@ -40,6 +46,15 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
+    engine_->provide<const shell::InterfaceTexts>(
+        shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+#ifdef __EMSCRIPTEN__
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));
+#else
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
+#endif
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 

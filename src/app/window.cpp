@@ -135,6 +135,9 @@ bool WindowFrames::frame() {
             case E::PointerUp:
                 ui_.pointerUp(e.x, e.y);
                 break;
+            case E::Wheel:
+                ui_.wheel(e.x, e.y, e.dx, e.dy);
+                break;
             case E::KeyDown:
                 if (!ui_.keyDown(e.key) && !e.repeat) pressKey(app_.engine(), ui_, e.key);
                 break;
