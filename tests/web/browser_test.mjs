@@ -1,6 +1,6 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
-// protocol: first launch, Turkish, forward to a break point, the menu, typing a name, a link, the tree, a
-// lesson, a reload that keeps the progress, an offline reload that still starts, the upright phone's screen,
+// protocol: first launch, Turkish, forward to a break point, the spoken row, the menu, typing a name, a link,
+// the tree and its scrolling, a lesson, a reload that keeps the progress, an offline reload that still starts, the upright phone's screen,
 // and a storage that cannot be used. A screenshot of each step goes to docs/web/. The app's own state is
 // read through the driver's commands (Mentorel.command).
 //
@@ -61,6 +61,17 @@ async function tap(nodePath, settle = true) {
   if (settle) await frames(3);
 }
 
+// A finger pressed at (x, y), moved sideways to x2 in steps, and lifted.
+async function drag(x, y, x2) {
+  await page.touchscreen.touchStart(x, y);
+  for (let k = 1; k <= 8; k++) {
+    await page.touchscreen.touchMove(x + ((x2 - x) * k) / 8, y);
+    await frames(1);
+  }
+  await page.touchscreen.touchEnd();
+  await frames(3);
+}
+
 // Waits for the app to run `n` more animation frames, so a tap has been taken in.
 async function frames(n) {
   await page.evaluate((k) => new Promise((resolve) => {
@@ -97,6 +108,19 @@ try {
     assert.equal((await state()).dialogue, 11);
     assert.equal((await prefs()).savedDialogue, 10);
     await shot('3-break-point');
+  });
+
+  await step("the speaker button reads the row with the browser's voice", async () => {
+    await page.evaluate(() => {
+      window.spokenRows = [];
+      speechSynthesis.speak = (u) => window.spokenRows.push({text: u.text, lang: u.lang});
+    });
+    await tap('Canvas/TopBar/SpeakButton');
+    const rows = await page.evaluate(() => window.spokenRows);
+    const spoken = (await command('spoken')).spoken;
+    assert.equal(rows.length, 1);
+    assert.deepEqual(rows[0], {text: spoken.text, lang: 'tr-TR'});
+    assert.ok(spoken.text.length > 0 && spoken.voice === 'tr', JSON.stringify(spoken));
   });
 
   await step('the menu opens by touch', async () => {
@@ -137,10 +161,17 @@ try {
     assert.ok(await visible('Canvas/Menu'));
   });
 
-  await step('the tree opens by touch', async () => {
+  await step('the tree opens and scrolls by touch', async () => {
     await tap('Canvas/Menu/TreeButton');
     assert.ok(await visible('Canvas/TreePanel'));
     await shot('5-tree');
+    // The tree is wider than the screen: a finger's drag scrolls it sideways, and back.
+    const offset = async () => (await command('scroll Canvas/TreePanel/Tree 0 0')).scroll[0];
+    await drag(viewport.width * 0.7, viewport.height * 0.6, viewport.width * 0.3);
+    const moved = await offset();
+    assert.ok(moved < 0, `scrolled to ${moved}`);
+    await drag(viewport.width * 0.3, viewport.height * 0.6, viewport.width * 0.9);
+    assert.equal(await offset(), 0);
   });
 
   await step('a topic of the tree jumps to its lesson', async () => {
