@@ -1,8 +1,8 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
 // protocol: first launch, Turkish, forward to a break point, the spoken row, the menu, typing a name, a link,
-// the tree and its scrolling, a lesson, a reload that keeps the progress, an offline reload that still starts, the upright phone's screen,
-// and a storage that cannot be used. A screenshot of each step goes to docs/web/. The app's own state is
-// read through the driver's commands (Mentorel.command).
+// the tree and its scrolling, a lesson, a reload that keeps the progress, an offline reload that still
+// starts, the upright phone's screen, and a storage that cannot be used. A screenshot of each step goes to
+// docs/web/. The app's own state is read through the driver's commands (Mentorel.command).
 //
 // Usage: node tests/web/browser_test.mjs URL [SCREENSHOT_DIR]   (CHROMIUM: the browser, default chromium)
 import assert from 'node:assert/strict';
