@@ -13,7 +13,6 @@
 #include "app/driver.h"
 #include "app/window.h"
 #include "platform/render_window.h"
-#include "scene/yaml.h"
 
 namespace {
 
