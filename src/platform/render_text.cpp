@@ -382,7 +382,8 @@ FontSet::FontSet(const std::string& dir) {
         }
         if (size <= 0 || !in) {
             TTF_Quit();
-            throw std::runtime_error("cannot read the font " + path + " (install fonts-dejavu-core)");
+            throw std::runtime_error("cannot read the font " + path +
+                                     " (install fonts-dejavu-core and fonts-dejavu-extra)");
         }
     }
 }

@@ -45,7 +45,7 @@ struct RenderAssets {
     // they are closed, a little each frame, and kept, so that opening them lays nothing out.
     std::vector<std::string> warmRoots;
 };
-// The fonts' folder on this system (Debian's fonts-dejavu-core).
+// The fonts' folder on this system (Debian's fonts-dejavu-core and fonts-dejavu-extra).
 std::string defaultFontDir();
 
 // The outcome of laying out one label, for checks of the look.
