@@ -47,7 +47,8 @@ enable_deb_src() {
   "${as_root[@]}" apt-get update -qq
 }
 
-scripts/packages.sh emscripten python3 tcl build-essential cmake pkg-config xz-utils fonts-dejavu-core
+scripts/packages.sh emscripten python3 tcl build-essential cmake pkg-config xz-utils fonts-dejavu-core \
+  fonts-dejavu-extra
 
 # Source package -> the directory its upstream tarball unpacks to.
 declare -A sources=(
