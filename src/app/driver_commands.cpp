@@ -11,9 +11,11 @@ std::optional<std::string> soundsCommand(App& app,
                                          const std::vector<std::string>& tokens);  // driver_sound.cpp
 std::optional<std::string> screensCommand(App& app,
                                           const std::vector<std::string>& tokens);  // driver_screens.cpp
+std::optional<std::string> whereCommand(App& app,
+                                        const std::vector<std::string>& tokens);  // driver_where.cpp
 
 std::vector<DriverCommand> extraDriverCommands() {
-    return {guiCommand, adsCommand, shotCommand, screensCommand, soundsCommand};
+    return {guiCommand, adsCommand, shotCommand, screensCommand, soundsCommand, whereCommand};
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/web_storage.h"
 #include "scene/log.h"
 #include "scene/store.h"
 
@@ -299,6 +300,7 @@ public:
             return retryLater();
         }
         pending_.clear();
+        storeCommitted();
         if (failing_) {
             log_.write("store: " + path_ + " is written again; nothing made in this run was lost");
             sqlite3_busy_timeout(conn_->db(), kBusyWaitMs);
