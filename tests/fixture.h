@@ -11,6 +11,7 @@
 #include "dialogue/newPanelController.h"
 #include "dialogue/script.h"
 #include "scene/engine.h"
+#include "scene/render.h"
 #include "scene/scene_loader.h"
 #include "shell/interface_texts.h"
 #include "topics/catalogue.h"
@@ -28,6 +29,14 @@ inline std::shared_ptr<const shell::InterfaceTexts> interfaceTexts() {
 inline std::shared_ptr<const topics::Catalogue> courseCatalogue() {
     static auto catalogue = topics::loadCatalogue(app::defaultContentDir() + "/topics.yaml");
     return catalogue;
+}
+
+// The course's art and the system fonts, for the offscreen renderer.
+inline scene::RenderAssets renderAssets() {
+    scene::RenderAssets a;
+    a.artDir = app::defaultContentDir() + "/art";
+    a.fontDir = scene::defaultFontDir();
+    return a;
 }
 
 struct Fixture {

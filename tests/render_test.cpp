@@ -31,10 +31,7 @@ using scene::Color;
 using testing_support::Fixture;
 
 scene::RenderAssets assets() {
-    scene::RenderAssets a;
-    a.artDir = app::defaultContentDir() + "/art";
-    a.fontDir = scene::defaultFontDir();
-    return a;
+    return testing_support::renderAssets();
 }
 
 // Counts its calls; stands in for the component a button's listener belongs to.

@@ -49,6 +49,12 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
               JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
     if (n.slider) o.raw("slider", JsonObject().num("value", n.slider->value).done());
     if (n.input) o.raw("input", JsonObject().str("text", n.input->text).done());
+    if (n.scrollbar)
+        o.raw("scrollbar", JsonObject()
+                               .num("value", n.scrollbar->value)
+                               .num("size", n.scrollbar->size)
+                               .boolean("vertical", n.scrollbar->vertical)
+                               .done());
     if (n.toggle) o.raw("toggle", JsonObject().boolean("isOn", n.toggle->isOn).done());
     if (n.dropdown) {
         JsonArray options;

@@ -13,6 +13,7 @@
 #include "scene/json.h"
 #include "scene/load_error.h"
 #include "scene/numbers.h"
+#include "scene/scroll.h"
 
 namespace app {
 namespace {
@@ -137,9 +138,12 @@ std::string slideCommand(Request& r) {
     std::string err;
     scene::Node* n = r.node(r.t[1], err);
     if (!n) return error(err);
-    if (!n->slider) return error(r.t[1] + " has no slider");
+    if (!n->slider && !n->scrollbar) return error(r.t[1] + " has no slider or scrollbar");
     if (!n->activeInHierarchy()) return error(r.t[1] + " is not active");
-    n->slider->set(static_cast<float>(v));
+    if (n->slider)
+        n->slider->set(static_cast<float>(v));
+    else
+        scene::setScrollbar(*n, static_cast<float>(v));
     return ok();
 }
 

@@ -176,6 +176,7 @@ private:
     // render_widgets.cpp: the box of a toggle (filled while on) and the arrow of a dropdown.
     void drawToggle(const Node& node, const Viewport& view);
     void drawDropdown(const Node& node, const Viewport& view);
+    void drawScrollbar(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
     struct FocusLook {
         bool ring = false, tip = false;

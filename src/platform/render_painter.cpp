@@ -193,7 +193,7 @@ size_t Painter::coveredItems(uint64_t& hash) const {
 void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!n.activeSelf()) return;
     bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text ||
-                 n.toggle || n.dropdown;
+                 n.toggle || n.dropdown || n.scrollbar;
     if (draws) {
         Hasher h;
         SDL_FRect r = view.map(n.rect);
@@ -223,6 +223,7 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             h.add(n.input->text), h.add(ui.focused.get() == &n), h.add(ui.focused.get() == &n && ui.caretOn);
         }
         if (n.toggle) h.add(n.toggle->isOn);
+        if (n.scrollbar) h.add(n.scrollbar->value), h.add(n.scrollbar->size), h.add(n.scrollbar->vertical);
         if (n.dropdown) h.add(n.dropdown->value);
         SDL_FRect tr;
         if (n.label) {
@@ -506,7 +507,25 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
     if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))
         drawConnectors(node, view);
     const Slider* slider = node.slider ? &*node.slider : nullptr;
-    for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
+    const Node* content = node.scrollView ? node.scrollView->content.get() : nullptr;
+    for (const auto& child : node.children()) {
+        if (child.get() != content) {
+            drawNode(*child, view, ui, slider);
+            continue;
+        }
+        // A scroll view shows its content only within its own rect.
+        SDL_Rect outer = sceneClip_, inner;
+        SDL_FRect r = view.map(node.rect);
+        SDL_Rect port{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                      static_cast<int>(std::ceil(r.x + r.w)) - static_cast<int>(std::floor(r.x)),
+                      static_cast<int>(std::ceil(r.y + r.h)) - static_cast<int>(std::floor(r.y))};
+        if (!SDL_IntersectRect(&outer, &port, &inner)) continue;
+        sceneClip_ = inner;
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+        drawNode(*child, view, ui, slider);
+        sceneClip_ = outer;
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+    }
 }
 
 void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
@@ -516,6 +535,7 @@ void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const
     if (node.input) drawInput(node, view, ui);
     if (node.toggle) drawToggle(node, view);
     if (node.dropdown) drawDropdown(node, view);
+    if (node.scrollbar) drawScrollbar(node, view);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
 }

@@ -1,4 +1,4 @@
-// The painter's toggles and dropdowns: what they add to the node's own image and text.
+// The painter's toggles, dropdowns and scrollbars: what they add to the node's own image and text.
 #include <algorithm>
 
 #include "platform/render_internal.h"
@@ -36,6 +36,21 @@ void Painter::drawDropdown(const Node& node, const Viewport& view) {
         float half = (w / 2) * (1 - static_cast<float>(i) / static_cast<float>(rows));
         fillRect({cx - half, top + static_cast<float>(i) * rowH, 2 * half, rowH + 0.5f}, kBoxEdge);
     }
+}
+
+// A dark track the length of the rect with a light handle on it: the handle's length is the bar's size, its
+// place the value.
+void Painter::drawScrollbar(const Node& node, const Viewport& view) {
+    const Scrollbar& b = *node.scrollbar;
+    SDL_FRect r = view.map(node.rect);
+    fillRect(r, kBoxInside);
+    float length = b.vertical ? r.h : r.w;
+    float handle = std::max(length * std::clamp(b.size, 0.f, 1.f), std::min(length, 24 * view.scale));
+    float start = (length - handle) * std::clamp(b.value, 0.f, 1.f);
+    float inset = std::max(1.0f, (b.vertical ? r.w : r.h) * 0.15f);
+    SDL_FRect h = b.vertical ? SDL_FRect{r.x + inset, r.y + start, r.w - 2 * inset, handle}
+                             : SDL_FRect{r.x + start, r.y + inset, handle, r.h - 2 * inset};
+    fillRect(h, kBoxEdge);
 }
 
 }  // namespace scene

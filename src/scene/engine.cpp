@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scene/anchors.h"
+
 namespace scene {
 
 Engine::Engine(ComponentRegistry& registry, KeyValueStore& store, DebugLog& log, LinkOpener& links)
@@ -72,6 +74,7 @@ void Engine::runFrame(double unscaledDelta) {
     }
 
     scene_->runFrame();
+    applyAnchors(scene_->root());
     timers_.run(clock_.time(), registry_, log_);
     routines_.run(clock_.time());
     sound_.update(unscaledDelta);

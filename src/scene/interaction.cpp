@@ -12,12 +12,12 @@ namespace {
 
 // Whether a node's own widgets make it a target of the pointer.
 bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || node.toggle || node.dropdown ||
+    return node.button || node.slider || node.input || node.toggle || node.dropdown || node.scrollbar ||
            (node.image && node.image->color.a > 0);
 }
 
 bool controlOf(const Node& n) {
-    return n.button || n.slider || n.input || n.toggle || n.dropdown;
+    return n.button || n.slider || n.input || n.toggle || n.dropdown || n.scrollbar;
 }
 
 // The rect a pointer hits: controls grow to the smallest comfortable touch target around their centre.
@@ -28,10 +28,16 @@ Rect hitRect(const Node& n) {
     return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
 }
 
+// A scroll view's content outside its viewport is neither drawn nor reached.
+bool clippedAway(const Node& parent, const Node& child, float x, float y) {
+    return parent.scrollView && parent.scrollView->content.get() == &child && !parent.rect.contains(x, y);
+}
+
 void topmostAt(Node& n, float x, float y, Node*& hit) {
     if (!n.activeSelf()) return;
     if (blocksPointer(n) && hitRect(n).contains(x, y)) hit = &n;
-    for (const auto& c : n.children()) topmostAt(*c, x, y, hit);
+    for (const auto& c : n.children())
+        if (!clippedAway(n, *c, x, y)) topmostAt(*c, x, y, hit);
 }
 
 float approach(float value, float target, float step) {
@@ -95,7 +101,8 @@ Node* Interaction::scrollAreaAt(float x, float y) const {
     std::function<void(Node&)> visit = [&](Node& n) {
         if (!n.activeSelf()) return;
         if ((blocksPointer(n) || n.scroll) && hitRect(n).contains(x, y)) hit = &n;
-        for (const auto& c : n.children()) visit(*c);
+        for (const auto& c : n.children())
+            if (!clippedAway(n, *c, x, y)) visit(*c);
     };
     for (const auto& c : engine_.scene().root().children()) visit(*c);
     return scrollAreaOf(hit);
@@ -140,9 +147,9 @@ void Interaction::pointerDown(float x, float y) {
         caretClock_ = 0;
     }
     if (t->button || t->toggle || t->dropdown) pressed_ = t->handle();
-    if (t->slider) {
+    if (t->slider || t->scrollbar) {
         dragged_ = t->handle();
-        dragTo(*t, x);
+        dragTo(*t, x, y);
     }
 }
 
@@ -165,7 +172,7 @@ void Interaction::pointerMove(float x, float y) {
     lastX_ = x, lastY_ = y;
     Node* t = targetAt(x, y);
     hovered_ = t && t->button ? t->handle() : NodeRef{};
-    if (Node* s = dragged_.get()) dragTo(*s, x);
+    if (Node* s = dragged_.get()) dragTo(*s, x, y);
 }
 
 void Interaction::pointerUp(float x, float y) {
@@ -184,8 +191,19 @@ void Interaction::pointerUp(float x, float y) {
     pointerMove(x, y);
 }
 
-void Interaction::dragTo(Node& node, float x) {
-    if (!node.slider || !node.activeInHierarchy()) return;
+void Interaction::dragTo(Node& node, float x, float y) {
+    if (!node.activeInHierarchy()) return;
+    if (node.scrollbar) {
+        // The handle's centre follows the pointer along the bar.
+        const Scrollbar& b = *node.scrollbar;
+        float along = b.vertical ? y - node.rect.y : x - node.rect.x;
+        float length = b.vertical ? node.rect.h : node.rect.w;
+        float handle = length * std::clamp(b.size, 0.f, 1.f);
+        float room = length - handle;
+        setScrollbar(node, room > 0 ? (along - handle / 2) / room : 0.f);
+        return;
+    }
+    if (!node.slider) return;
     Slider& s = *node.slider;
     float f = node.rect.w > 0 ? std::clamp((x - node.rect.x) / node.rect.w, 0.f, 1.f) : 0.f;
     s.set(s.min + f * (s.max - s.min));

@@ -60,7 +60,8 @@ public:
     Node* shownScrollArea() const;
 
 private:
-    void dragTo(Node& slider, float x);
+    // Moves a dragged slider or scrollbar to the pointer.
+    void dragTo(Node& control, float x, float y);
     // The pointer callbacks of components: onPointerDown/Up/Drag on the node pressed, Enter/Exit as the
     // pointer moves over nodes.
     Node* pointerNodeAt(float x, float y) const;

@@ -32,7 +32,8 @@ template <class T>
 constexpr bool isNodeWidget =
     std::is_same_v<T, Button> || std::is_same_v<T, RichLabel> || std::is_same_v<T, TextLabel> ||
     std::is_same_v<T, Image> || std::is_same_v<T, Slider> || std::is_same_v<T, InputField> ||
-    std::is_same_v<T, Toggle> || std::is_same_v<T, Dropdown> || std::is_same_v<T, Body> ||
+    std::is_same_v<T, Toggle> || std::is_same_v<T, Dropdown> || std::is_same_v<T, Scrollbar> ||
+    std::is_same_v<T, ScrollView> || std::is_same_v<T, Anchors> || std::is_same_v<T, Body> ||
     std::is_same_v<T, SpriteRenderer> || std::is_same_v<T, Animator>;
 
 // A node's placement, reached with node.transform(): its position, rotation and scale and the ways to
@@ -141,7 +142,10 @@ public:
     std::optional<InputField> input;
     std::optional<Toggle> toggle;
     std::optional<Dropdown> dropdown;
+    std::optional<Scrollbar> scrollbar;
+    std::optional<Anchors> anchors;
     std::optional<ScrollArea> scroll;
+    std::optional<ScrollView> scrollView;  // Scene::copy leaves it out, as it points at other nodes
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
     std::vector<Connector> connectors;
@@ -216,6 +220,18 @@ inline std::optional<Toggle>& widgetOf<Toggle>(Node& n) {
 template <>
 inline std::optional<Dropdown>& widgetOf<Dropdown>(Node& n) {
     return n.dropdown;
+}
+template <>
+inline std::optional<Scrollbar>& widgetOf<Scrollbar>(Node& n) {
+    return n.scrollbar;
+}
+template <>
+inline std::optional<ScrollView>& widgetOf<ScrollView>(Node& n) {
+    return n.scrollView;
+}
+template <>
+inline std::optional<Anchors>& widgetOf<Anchors>(Node& n) {
+    return n.anchors;
 }
 template <>
 inline std::optional<Body>& widgetOf<Body>(Node& n) {

@@ -265,6 +265,8 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     copy->input = original.input;
     copy->toggle = original.toggle;
     copy->dropdown = original.dropdown;
+    copy->scrollbar = original.scrollbar;
+    copy->anchors = original.anchors;
     copy->sprite = original.sprite;
     if (original.animator) {
         copy->animator = original.animator;

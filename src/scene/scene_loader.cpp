@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <set>
 
+#include "scene/anchors.h"
 #include "scene/engine.h"
 #include "scene/registry.h"
+#include "scene/scroll.h"
 #include "scene/yaml.h"
 
 namespace scene {
@@ -15,10 +17,10 @@ namespace {
 constexpr size_t kMaxInstances = 10000;
 constexpr int kMaxIncludeDepth = 8;
 
-const std::set<std::string> kNodeKeys = {"name",   "tag",    "active",     "rect",     "position",
-                                         "euler",  "label",  "text",       "image",    "button",
-                                         "slider", "input",  "components", "children", "import",
-                                         "body",   "sprite", "animator",   "toggle",   "dropdown"};
+const std::set<std::string> kNodeKeys = {
+    "name",   "tag",      "active", "rect",     "position",   "euler",      "label",  "text",
+    "image",  "button",   "slider", "input",    "components", "children",   "import", "body",
+    "sprite", "animator", "toggle", "dropdown", "scrollbar",  "scrollView", "anchors"};
 
 class Loader {
 public:
@@ -286,6 +288,7 @@ private:
                 buildChildren(n, *kids, file, dir, depth);
             }
         }
+        if (const YamlNode* w = desc.find("scrollView")) scrollView(n, *w, r);
         if (const YamlNode* imp = desc.find("import")) {
             const YamlNode& settings = instanced(*imp, index);
             const std::string& stepName = settings.isMapping() ? r.text(r.require(settings, "step"), "step")
@@ -306,6 +309,12 @@ private:
     }
 
     static Color color(const YamlNode& v, const YamlReader& r) { return readColor(v, r); }
+
+    static float unitNumber(const YamlNode& v, const YamlReader& r, const char* what) {
+        double d = r.number(v, what);
+        if (!(d >= 0 && d <= 1)) r.fail(v, std::string(what) + " must lie from 0 to 1");
+        return static_cast<float>(d);
+    }
 
     void widgets(Node& n, const YamlNode& desc, const YamlReader& r, const std::string* index) {
         if (const YamlNode* w = desc.find("label")) {
@@ -344,6 +353,34 @@ private:
             if (const YamlNode* v = w->find("onChange"))
                 bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
         }
+        if (const YamlNode* w = desc.find("scrollbar")) {
+            r.onlyKeys(*w, {"value", "size", "vertical", "onChange"}, "scrollbar");
+            auto& b = n.scrollbar ? *n.scrollbar : n.scrollbar.emplace();
+            if (const YamlNode* v = w->find("value")) b.value = unitNumber(*v, r, "value");
+            if (const YamlNode* v = w->find("size")) b.size = unitNumber(*v, r, "size");
+            if (const YamlNode* v = w->find("vertical")) b.vertical = r.boolean(*v, "vertical");
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, b.onChange, instanced(*v, index), r, ArgType::Float);
+        }
+        if (const YamlNode* w = desc.find("anchors")) {
+            r.onlyKeys(*w, {"anchorMin", "anchorMax", "offsetMin", "offsetMax"}, "anchors");
+            auto point = [&](const char* key, Vec2 fallback) {
+                const YamlNode* v = w->find(key);
+                if (!v) return fallback;
+                auto f = numbers(*v, 2, r, key);
+                return Vec2{f[0], f[1]};
+            };
+            Anchors a = n.anchors.value_or(Anchors{});
+            a.anchorMin = point("anchorMin", a.anchorMin);
+            a.anchorMax = point("anchorMax", a.anchorMax);
+            // Without offsets the widget keeps the place its rect gives it now.
+            if (!w->find("offsetMin") && !w->find("offsetMax"))
+                a = anchorsKeeping(n.rect, anchorParentRect(n), a.anchorMin, a.anchorMax);
+            a.offsetMin = point("offsetMin", a.offsetMin);
+            a.offsetMax = point("offsetMax", a.offsetMax);
+            n.anchors = a;
+            n.rect = anchoredRect(a, anchorParentRect(n));
+        }
         if (const YamlNode* w = desc.find("toggle")) {
             r.onlyKeys(*w, {"isOn", "onChange"}, "toggle");
             auto& t = n.toggle ? *n.toggle : n.toggle.emplace();
@@ -376,6 +413,29 @@ private:
             if (const YamlNode* v = w->find("onSubmit"))
                 bindings(n, i.onSubmit, instanced(*v, index), r, ArgType::String);
         }
+    }
+
+    // Links a scroll view to its content and scrollbar, children named in the file; after the children exist.
+    static void scrollView(Node& n, const YamlNode& w, const YamlReader& r) {
+        r.onlyKeys(w, {"content", "scrollbar"}, "scrollView");
+        auto& view = n.scrollView ? *n.scrollView : n.scrollView.emplace();
+        auto child = [&](const char* key) -> NodeRef {
+            const YamlNode* v = w.find(key);
+            if (!v) return {};
+            const std::string& name = r.text(*v, key);
+            Node* c = n.childNamed(name);
+            if (!c)
+                r.fail(*v, std::string(key) + " must name a child of the node; there is no '" + name + "'");
+            return c->handle();
+        };
+        if (NodeRef c = child("content")) view.content = c;
+        if (!view.content) r.fail(w, "a scroll view needs its content child");
+        if (NodeRef b = child("scrollbar")) {
+            if (!b->scrollbar)
+                r.fail(*w.find("scrollbar"), "the scrollbar child '" + b->name() + "' has no scrollbar");
+            view.scrollbar = b;
+        }
+        linkScrollView(n);
     }
 
     void bindings(Node& n, Event& event, const YamlNode& list, const YamlReader& r, ArgType eventArg) {

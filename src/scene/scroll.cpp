@@ -1,6 +1,7 @@
 #include "scene/scroll.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scene {
 namespace {
@@ -11,6 +12,20 @@ void shift(Node& n, float dx, float dy) {
         c->rect.y += dy;
         shift(*c, dx, dy);
     }
+}
+
+// The scroll view whose scrollbar `bar` is, or nullptr.
+Node* viewOfBar(Node& bar) {
+    Node* view = bar.parent();
+    if (!view || !view->scrollView || !view->scroll || view->scrollView->scrollbar.get() != &bar)
+        return nullptr;
+    return view;
+}
+
+// How far along its range the content stands, on the axis the linked bar runs along.
+float fractionScrolled(const ScrollArea& s, bool vertical) {
+    float limit = vertical ? s.limitY : s.limitX;
+    return limit < 0 ? (vertical ? s.offsetY : s.offsetX) / limit : 0.f;
 }
 
 }  // namespace
@@ -24,7 +39,20 @@ bool scrollBy(Node& area, float dx, float dy) {
     if (mx == 0 && my == 0) return false;
     s.offsetX = x;
     s.offsetY = y;
-    shift(area, mx, my);
+    if (!area.scrollView) {
+        shift(area, mx, my);
+        return true;
+    }
+    if (Node* content = area.scrollView->content.get()) {
+        content->rect.x += mx;
+        content->rect.y += my;
+        shift(*content, mx, my);
+    }
+    if (Node* bar = area.scrollView->scrollbar.get(); bar && bar->scrollbar) {
+        float f = fractionScrolled(s, bar->scrollbar->vertical);
+        // A bar that moved the content already shows where it stands, give or take rounding.
+        if (std::abs(f - bar->scrollbar->value) > 1e-4f) bar->scrollbar->set(f);
+    }
     return true;
 }
 
@@ -32,6 +60,39 @@ Node* scrollAreaOf(Node* n) {
     for (; n; n = n->parent())
         if (n->scroll) return n;
     return nullptr;
+}
+
+void linkScrollView(Node& view) {
+    if (!view.scrollView) return;
+    Node* content = view.scrollView->content.get();
+    ScrollArea& s = view.scroll ? *view.scroll : view.scroll.emplace();
+    if (!content) {
+        s.limitX = s.limitY = 0;
+        return;
+    }
+    // Measured from where the content stands now, so a view scrolled already keeps its range.
+    const Rect &v = view.rect, &c = content->rect;
+    s.limitX = std::min(0.f, (v.x + v.w) - (c.x + c.w) + s.offsetX);
+    s.limitY = std::min(0.f, (v.y + v.h) - (c.y + c.h) + s.offsetY);
+    if (Node* bar = view.scrollView->scrollbar.get(); bar && bar->scrollbar) {
+        Scrollbar& b = *bar->scrollbar;
+        float shown = b.vertical ? (c.h > 0 ? v.h / c.h : 1) : (c.w > 0 ? v.w / c.w : 1);
+        b.size = std::clamp(shown, 0.f, 1.f);
+        b.value = fractionScrolled(s, b.vertical);
+    }
+}
+
+void setScrollbar(Node& bar, float value) {
+    if (!bar.scrollbar) return;
+    bar.scrollbar->set(value);
+    Node* view = viewOfBar(bar);
+    if (!view) return;
+    const ScrollArea& s = *view->scroll;
+    float v = bar.scrollbar->value;
+    if (bar.scrollbar->vertical)
+        scrollBy(*view, 0, v * std::min(s.limitY, 0.f) - s.offsetY);
+    else
+        scrollBy(*view, v * std::min(s.limitX, 0.f) - s.offsetX, 0);
 }
 
 }  // namespace scene

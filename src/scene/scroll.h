@@ -1,5 +1,6 @@
 #pragma once
-// Moving the content of a scroll area: its children's rects, and everything under them, shift together.
+// Moving the content of a scroll area: its children's rects, and everything under them, shift together. In a
+// scroll view only its content child moves, and its scrollbar follows.
 #include "scene/node.h"
 
 namespace scene {
@@ -8,5 +9,11 @@ namespace scene {
 bool scrollBy(Node& area, float dx, float dy);
 // The nearest node at or above `n` that is a scroll area, or nullptr.
 Node* scrollAreaOf(Node* n);
+
+// Makes `view` scroll its content child: sets the limits from how far the content reaches past the viewport
+// and sizes the linked scrollbar's handle to the share of the content in view.
+void linkScrollView(Node& view);
+// Sets a scrollbar's value (held within 0..1) and moves the content of the scroll view it is linked to.
+void setScrollbar(Node& bar, float value);
 
 }  // namespace scene

@@ -48,4 +48,11 @@ void Slider::set(float v) {
     onChange.fire(value);
 }
 
+void Scrollbar::set(float v) {
+    v = std::clamp(v, 0.f, 1.f);
+    if (v == value) return;
+    value = v;
+    onChange.fire(value);
+}
+
 }  // namespace scene

@@ -13,6 +13,7 @@
 namespace scene {
 
 class Component;
+class Node;
 
 // The argument a bound operation receives: none, one int, one float or one text.
 using Arg = std::variant<std::monostate, int, float, std::string>;
@@ -92,12 +93,43 @@ struct Slider {
     void set(float v);
 };
 
+// A bar with a handle along it that shows, and sets by dragging, how far through some content the view is:
+// `value` runs from 0 (left, or top when vertical) to 1 (right, or bottom). `size` is the handle's share of
+// the bar, from 0 to 1: how much of the content is in view.
+struct Scrollbar {
+    float value = 0;
+    float size = 0.2f;
+    bool vertical = false;
+    Event onChange;  // fired with the new value as a float
+    // Clamps into 0..1; fires only when the value changes.
+    void set(float v);
+};
+
 // A node whose children the learner moves as one (by dragging, with the wheel or the arrow keys) when they
 // are laid out larger than the screen. The offset is how far they moved from where they were laid out; it
 // stays between the limit and 0 on each axis.
 struct ScrollArea {
     float offsetX = 0, offsetY = 0;
     float limitX = 0, limitY = 0;  // 0 or below
+};
+
+// A viewport onto one child, its content, larger than the viewport: only what lies within the viewport's rect
+// is drawn or reached by the pointer. The node is also a scroll area, so the content moves by drag, wheel and
+// arrow keys, held so that no gap opens at either end; a scrollbar child, when linked, shows and sets where
+// the content stands.
+struct ScrollView {
+    Handle<Node> content;
+    Handle<Node> scrollbar;
+};
+
+// Where a widget's rect stands in its parent's, kept as the parent's rect changes. anchorMin and anchorMax
+// are points of the parent's rect from (0, 0), its bottom-left corner, to (1, 1), its top-right corner.
+// offsetMin is how far the widget's bottom-left corner lies right of and above the anchorMin point; offsetMax
+// the same for its top-right corner and the anchorMax point. Equal anchors pin the widget to one point at a
+// fixed size; different ones stretch it with the parent.
+struct Anchors {
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 offsetMin, offsetMax;
 };
 
 struct InputField {
