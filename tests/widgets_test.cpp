@@ -158,6 +158,71 @@ TEST(ScrollView, SceneFileErrorsNameWhatIsWrong) {
         "has no scrollbar");
 }
 
+TEST(Anchors, AnAnchoredWidgetKeepsItsPlaceAsItsParentIsResized) {
+    // A child laid out in a 1000x500 parent; the parent grows to 1600x800 from the same top-left corner.
+    struct Case {
+        const char* anchors;
+        scene::Rect after;
+    } cases[] = {
+        {"{anchorMin: [1, 1], anchorMax: [1, 1]}", {1500, 20, 80, 60}},           // pinned top right
+        {"{anchorMin: [0, 0], anchorMax: [0, 0]}", {900, 320, 80, 60}},           // pinned bottom left
+        {"{anchorMin: [0.5, 0.5], anchorMax: [0.5, 0.5]}", {1200, 170, 80, 60}},  // pinned to the centre
+        {"{anchorMin: [0, 1], anchorMax: [1, 1]}", {900, 20, 680, 60}},           // stretched along the top
+        {"{anchorMin: [0, 0], anchorMax: [1, 1]}", {900, 20, 680, 360}},          // stretched both ways
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchors);
+        Fixture f;
+        f.load(std::string(R"(
+nodes:
+  - name: Parent
+    rect: [0, 0, 1000, 500]
+    children:
+      - name: Child
+        rect: [900, 20, 80, 60]
+        anchors: )") +
+               c.anchors + "\n");
+        scene::Node& child = f.node("Parent/Child");
+        EXPECT_FLOAT_EQ(child.rect.x, 900) << "anchoring alone moves nothing";
+        EXPECT_FLOAT_EQ(child.rect.y, 20);
+        f.node("Parent").rect = {0, 0, 1600, 800};
+        f.frames();
+        EXPECT_FLOAT_EQ(child.rect.x, c.after.x);
+        EXPECT_FLOAT_EQ(child.rect.y, c.after.y);
+        EXPECT_FLOAT_EQ(child.rect.w, c.after.w);
+        EXPECT_FLOAT_EQ(child.rect.h, c.after.h);
+    }
+}
+
+TEST(Anchors, OffsetsFromTheFileAndAnchorsSetByAScriptPlaceTheWidget) {
+    Fixture f;
+    f.load(R"(
+nodes:
+  - name: Bar
+    rect: [0, 0, 10, 10]
+    anchors: {anchorMin: [0, 1], anchorMax: [1, 1], offsetMin: [20, -100], offsetMax: [-20, -10]}
+)");
+    // A top-level node is anchored to the 1920x1080 canvas: 20 in from the sides, 10 to 100 below the top.
+    scene::Node& bar = f.node("Bar");
+    EXPECT_FLOAT_EQ(bar.rect.x, 20);
+    EXPECT_FLOAT_EQ(bar.rect.y, 10);
+    EXPECT_FLOAT_EQ(bar.rect.w, 1880);
+    EXPECT_FLOAT_EQ(bar.rect.h, 90);
+    scene::Anchors* anchors = bar.component<scene::Anchors>();
+    ASSERT_NE(anchors, nullptr);
+    anchors->anchorMin = {0, 0};
+    anchors->anchorMax = {1, 0};  // the same bar along the bottom
+    anchors->offsetMin = {20, 10};
+    anchors->offsetMax = {-20, 100};
+    f.frames();
+    EXPECT_FLOAT_EQ(bar.rect.y, 980);
+    EXPECT_FLOAT_EQ(bar.rect.h, 90);
+
+    expectLoadError(f, "nodes:\n  - name: A\n    anchors: {anchorMin: [0]}\n",
+                    "anchorMin must be a list of 2");
+    expectLoadError(f, "nodes:\n  - name: A\n    anchors: {pivot: [0, 0]}\n", "pivot");
+}
+
 using LessonScroll = testing_support::MainSceneDriver;
 
 TEST_F(LessonScroll, TheScrollLessonsScrollTheirLevelsByTheBar) {
@@ -177,6 +242,30 @@ TEST_F(LessonScroll, TheScrollLessonsScrollTheirLevelsByTheBar) {
     EXPECT_NE(run("dump " + demo + " 0").find(R"("scroll": [)"), std::string::npos);
     EXPECT_EQ(run("slide Canvas/Tutorial/144/Demo 1"),
               R"({"error": "Canvas/Tutorial/144/Demo has no slider or scrollbar"})");
+}
+
+using LessonAnchors = testing_support::MainSceneDriver;
+
+TEST_F(LessonAnchors, TheAnchorsLessonKeepsThePauseButtonInItsCornerAsTheScreenWidens) {
+    run("tap Canvas/FirstLaunchChooser/English");
+    run("call indexSetET.setEt 58");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 58");
+    ASSERT_EQ(aktifSahneIndexi, 118);
+    const std::string phone = "Canvas/Tutorial/118/Demo/Phone";
+    auto rightGap = [&](const char* child) {
+        return node(phone).rect.x + node(phone).rect.w -
+               (node(phone + "/" + child).rect.x + node(phone + "/" + child).rect.w);
+    };
+    float pauseGap = rightGap("Pause");
+    EXPECT_EQ(run("slide Canvas/Tutorial/118/Demo/Width 1400"), R"({"ok": true})");
+    run("frame 1");
+    EXPECT_FLOAT_EQ(node(phone).rect.w, 1400);
+    EXPECT_FLOAT_EQ(rightGap("Pause"), pauseGap);
+    EXPECT_FLOAT_EQ(node(phone + "/TopBar").rect.w, 1400) << "the top bar stretches with the screen";
+    scene::Node& play = node(phone + "/Play");
+    EXPECT_FLOAT_EQ(play.rect.x + play.rect.w / 2, node(phone).rect.x + 700)
+        << "the play button stays centred";
+    EXPECT_FLOAT_EQ(play.rect.w, 200);
 }
 
 }  // namespace

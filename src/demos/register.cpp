@@ -14,6 +14,7 @@
 #include "demos/PanelSwitch.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
+#include "demos/ScreenWidth.h"
 #include "demos/TimerScene260.h"
 #include "demos/__DeveloperNotes.h"
 #include "demos/oneShotForButtons.h"
@@ -93,6 +94,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<PanelSwitch>("PanelSwitch")
         .field("panel", &PanelSwitch::panel)
         .op("flip", &PanelSwitch::flip);
+    registry.add<ScreenWidth>("ScreenWidth").op("setWidth", &ScreenWidth::setWidth);
     registry.add<Greeter>("Greeter")
         .field("nameField", &Greeter::nameField)
         .field("greeting", &Greeter::greeting)
