@@ -473,7 +473,7 @@ public:
     void changed(int v) { heard.push_back(v); }
 };
 
-TEST(Widgets, TogglesFlipAndDropdownsStepWhenTappedAndTellTheirListeners) {
+TEST(Widgets, TogglesFlipAndDropdownsChooseFromTheirOpenListAndTellTheirListeners) {
     Fixture f;
     f.registry.add<ChoiceNotes>("ChoiceNotes").op("changed", &ChoiceNotes::changed);
     f.load(R"(
@@ -499,14 +499,29 @@ nodes:
     tap(150, 50);
     EXPECT_TRUE(f.node("Sound").component<scene::Toggle>()->isOn);
     EXPECT_EQ(f.component<ChoiceNotes>("Sound").heard, (std::vector<int>{0, 1}));
+    // The options open in rows of the dropdown's height under it: Low at y 300, Medium 400, High 500.
     tap(150, 250);
-    tap(150, 250);  // past the last option, back to the first
+    EXPECT_TRUE(level.dropdown->open);
+    EXPECT_EQ(level.dropdown->value, 1) << "opening the list chooses nothing";
+    tap(150, 550);
+    EXPECT_FALSE(level.dropdown->open);
+    EXPECT_EQ(level.text->text, "High");
+    tap(150, 250);
+    tap(150, 50);  // outside the list: it closes, and the toggle under the tap is not pressed
+    EXPECT_FALSE(level.dropdown->open);
+    EXPECT_TRUE(f.node("Sound").toggle->isOn);
+    tap(150, 250);
+    tap(150, 250);  // the dropdown itself closes its list too
+    EXPECT_FALSE(level.dropdown->open);
+    tap(150, 250);
+    pointer.pointerDown(150, 350);
+    pointer.pointerUp(150, 650);  // pressed on Low, released off it: no choice
+    EXPECT_EQ(level.dropdown->value, 2);
+    tap(150, 350);
     EXPECT_EQ(level.dropdown->value, 0);
     EXPECT_EQ(level.text->text, "Low");
     EXPECT_EQ(f.component<ChoiceNotes>("Level").heard, (std::vector<int>{2, 0}));
-    pointer.pointerDown(150, 250);
-    pointer.pointerUp(150, 50);  // released elsewhere: no tap
-    EXPECT_EQ(level.dropdown->value, 0);
+    EXPECT_EQ(f.component<ChoiceNotes>("Sound").heard, (std::vector<int>{0, 1}));
 
     try {
         f.load("nodes:\n  - name: D\n    dropdown: {options: [A, B], value: 2}\n");
@@ -523,10 +538,19 @@ TEST_F(LessonWidgets, TheToggleDropdownAndInputFieldLessonsShowTheirWidgetWorkin
     run("call indexSetET.setEt 65");
     run("call PassiveTreeMultiLanguage.atanacakFonksiyon 65");
     ASSERT_EQ(aktifSahneIndexi, 150);
-    EXPECT_EQ(run("tap Canvas/Tutorial/150/Demo/Difficulty"), R"({"ok": true})");
-    EXPECT_NE(run("dump Canvas/Tutorial/150/Demo/Difficulty 0")
-                  .find(R"("dropdown": {"value": 1, "options": ["Low", "Medium", "High"]})"),
+    const std::string difficulty = "Canvas/Tutorial/150/Demo/Difficulty";
+    EXPECT_EQ(run("choose " + difficulty + " 1"),
+              R"({"error": "Canvas/Tutorial/150/Demo/Difficulty is not open: tap it first"})");
+    EXPECT_EQ(run("tap " + difficulty), R"({"ok": true})");
+    EXPECT_NE(run("dump " + difficulty + " 0").find(R"("options": ["Low", "Medium", "High"], "open": true})"),
               std::string::npos);
+    EXPECT_EQ(run("choose " + difficulty + " 3"),
+              R"({"error": "Canvas/Tutorial/150/Demo/Difficulty has no option 3"})");
+    EXPECT_EQ(run("choose " + difficulty + " 1"), R"({"ok": true})");
+    EXPECT_NE(run("dump " + difficulty + " 0")
+                  .find(R"("dropdown": {"value": 1, "options": ["Low", "Medium", "High"], "open": false})"),
+              std::string::npos);
+    EXPECT_EQ(node(difficulty).text->text, "Medium");
     run("call indexSetET.setEt 62");
     run("call PassiveTreeMultiLanguage.atanacakFonksiyon 62");
     run("call newPanelController.sagaGec");

@@ -158,6 +158,37 @@ TEST(ScrollView, SceneFileErrorsNameWhatIsWrong) {
         "has no scrollbar");
 }
 
+TEST(Dropdown, AnOpenListIsDrawnUnderTheDropdownWithTheChosenRowMarkedAndGoesWhenClosed) {
+    Fixture f;
+    f.load(R"(
+nodes:
+  - {name: Ground, rect: [0, 0, 1920, 1080], image: {color: [10, 20, 30, 255]}}
+  - name: Level
+    rect: [100, 100, 400, 80]
+    dropdown: {options: [Low, Medium, High], value: 1}
+)");
+    scene::OffscreenRenderer renderer(*f.engine, assets());
+    auto rowInside = [&](int row) { return renderer.pixel(110, 180 + 80 * row + 10); };
+    renderer.draw();
+    EXPECT_EQ(rowInside(0).b, 30) << "closed, no list";
+    scene::tapToggleOrDropdown(f.node("Level"));
+    renderer.draw();
+    EXPECT_EQ(rowInside(0).b, 44) << "an option row";
+    EXPECT_EQ(rowInside(1).b, 130) << "the chosen option's row";
+    EXPECT_EQ(rowInside(2).b, 44);
+    EXPECT_EQ(rowInside(3).b, 30) << "three options, three rows";
+    auto lightIn = [&](int row) {
+        int n = 0;
+        for (int x = 200; x < 400; ++x)
+            for (int y = 180 + 80 * row + 20; y < 180 + 80 * row + 60; ++y) n += renderer.pixel(x, y).r > 200;
+        return n;
+    };
+    EXPECT_GT(lightIn(0), 20) << "the option's name is written in its row";
+    ASSERT_TRUE(scene::chooseOption(f.node("Level"), 2));
+    renderer.draw();
+    EXPECT_EQ(rowInside(0).b, 30) << "choosing closes the list";
+}
+
 TEST(Anchors, AnAnchoredWidgetKeepsItsPlaceAsItsParentIsResized) {
     // A child laid out in a 1000x500 parent; the parent grows to 1600x800 from the same top-left corner.
     struct Case {

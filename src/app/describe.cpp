@@ -59,7 +59,11 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
     if (n.dropdown) {
         JsonArray options;
         for (const auto& opt : n.dropdown->options) options.str(opt);
-        o.raw("dropdown", JsonObject().num("value", n.dropdown->value).raw("options", options.done()).done());
+        o.raw("dropdown", JsonObject()
+                              .num("value", n.dropdown->value)
+                              .raw("options", options.done())
+                              .boolean("open", n.dropdown->open)
+                              .done());
     }
     if (n.button) {
         JsonObject b;

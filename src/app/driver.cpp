@@ -33,6 +33,7 @@ constexpr double kMaxFrames = 100000;  // frame N: about 28 minutes of app time
 constexpr double kMaxWaitSeconds = 1000;
 constexpr double kMaxDumpDepth = 64;
 constexpr double kMaxInputValue = 1e9;  // slide and axis values
+constexpr double kMaxOptionIndex = 1e6;
 
 // A finite decimal number of the whole text, in any locale; refuses NaN, infinities, hex and text around it.
 bool parseNumber(const std::string& s, double& out) {
@@ -111,6 +112,20 @@ std::string tapCommand(Request& r) {
     if (!n->button && !n->toggle && !n->dropdown) return error(r.t[1] + " has no button, toggle or dropdown");
     if (n->button) n->button->onClick.fire();
     scene::tapToggleOrDropdown(*n);
+    return ok();
+}
+
+std::string chooseCommand(Request& r) {
+    double index = 0;
+    if (!r.args(2, 2) || !parseCount(r.t[2], kMaxOptionIndex, index))
+        return error("usage: choose PATH INDEX");
+    std::string err;
+    scene::Node* n = r.node(r.t[1], err);
+    if (!n) return error(err);
+    if (!n->dropdown) return error(r.t[1] + " has no dropdown");
+    if (!n->activeInHierarchy()) return error(r.t[1] + " is not active");
+    if (!n->dropdown->open) return error(r.t[1] + " is not open: tap it first");
+    if (!scene::chooseOption(*n, static_cast<int>(index))) return error(r.t[1] + " has no option " + r.t[2]);
     return ok();
 }
 
@@ -294,11 +309,11 @@ std::string quitCommand(Request& r) {
 
 // The core commands; one function and one line here add another.
 constexpr std::pair<std::string_view, std::string (*)(Request&)> kCommands[] = {
-    {"frame", frameCommand}, {"wait", waitCommand},   {"tap", tapCommand},     {"type", typeCommand},
-    {"slide", slideCommand}, {"axis", axisCommand},   {"call", callCommand},   {"callat", callatCommand},
-    {"show", showCommand},   {"hide", hideCommand},   {"dump", dumpCommand},   {"find", findCommand},
-    {"get", getCommand},     {"prefs", prefsCommand}, {"state", stateCommand}, {"log", logCommand},
-    {"links", linksCommand}, {"quit", quitCommand},
+    {"frame", frameCommand},   {"wait", waitCommand},   {"tap", tapCommand},     {"choose", chooseCommand},
+    {"type", typeCommand},     {"slide", slideCommand}, {"axis", axisCommand},   {"call", callCommand},
+    {"callat", callatCommand}, {"show", showCommand},   {"hide", hideCommand},   {"dump", dumpCommand},
+    {"find", findCommand},     {"get", getCommand},     {"prefs", prefsCommand}, {"state", stateCommand},
+    {"log", logCommand},       {"links", linksCommand}, {"quit", quitCommand},
 };
 
 }  // namespace

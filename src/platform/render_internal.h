@@ -173,10 +173,12 @@ private:
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
-    // render_widgets.cpp: the box of a toggle (filled while on) and the arrow of a dropdown.
+    // render_widgets.cpp: the box of a toggle (filled while on), the arrow of a dropdown, a scrollbar.
     void drawToggle(const Node& node, const Viewport& view);
     void drawDropdown(const Node& node, const Viewport& view);
     void drawScrollbar(const Node& node, const Viewport& view);
+    // An open dropdown's options in rows under it, the chosen one marked.
+    void drawOptionList(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
     struct FocusLook {
         bool ring = false, tip = false;

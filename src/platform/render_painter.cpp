@@ -224,7 +224,16 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         }
         if (n.toggle) h.add(n.toggle->isOn);
         if (n.scrollbar) h.add(n.scrollbar->value), h.add(n.scrollbar->size), h.add(n.scrollbar->vertical);
-        if (n.dropdown) h.add(n.dropdown->value);
+        if (n.dropdown) {
+            h.add(n.dropdown->value), h.add(n.dropdown->open);
+            if (n.dropdown->open) {
+                for (const auto& o : n.dropdown->options) h.add(o);
+                size_t rows = n.dropdown->options.size();
+                Rect list = optionRect(n, 0);
+                list.h *= static_cast<float>(rows);
+                bounds = unite(bounds, outward(view.map(list), 2));
+            }
+        }
         SDL_FRect tr;
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
@@ -538,6 +547,7 @@ void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const
     if (node.scrollbar) drawScrollbar(node, view);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
+    if (node.dropdown && node.dropdown->open) drawOptionList(node, view);
 }
 
 void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui,

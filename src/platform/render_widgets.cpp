@@ -1,5 +1,7 @@
 // The painter's toggles, dropdowns and scrollbars: what they add to the node's own image and text.
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/render_internal.h"
 
@@ -8,6 +10,7 @@ namespace {
 constexpr Color kBoxEdge{255, 255, 255, 230};
 constexpr Color kBoxInside{20, 28, 44, 255};
 constexpr Color kOn{86, 196, 132, 255};
+constexpr Color kChosenRow{44, 80, 130, 255};
 }  // namespace
 
 // A square box at the left end of the rect: an outline, filled green while the toggle is on.
@@ -51,6 +54,26 @@ void Painter::drawScrollbar(const Node& node, const Viewport& view) {
     SDL_FRect h = b.vertical ? SDL_FRect{r.x + inset, r.y + start, r.w - 2 * inset, handle}
                              : SDL_FRect{r.x + start, r.y + inset, handle, r.h - 2 * inset};
     fillRect(h, kBoxEdge);
+}
+
+void Painter::drawOptionList(const Node& node, const Viewport& view) {
+    const Dropdown& d = *node.dropdown;
+    for (size_t i = 0; i < d.options.size(); ++i) {
+        SDL_FRect r = view.map(optionRect(node, i));
+        fillRect(r, kBoxEdge);
+        float edge = std::max(1.0f, 2 * view.scale);
+        SDL_FRect inside{r.x + edge, r.y + edge, r.w - 2 * edge, r.h - 2 * edge};
+        fillRect(inside, static_cast<int>(i) == d.value ? kChosenRow : kBoxInside);
+        LayoutRequest req;
+        req.maxPx = req.minPx = std::max(1, static_cast<int>(std::lround(r.h * 0.45f)));
+        req.width = static_cast<int>(std::lround(inside.w));
+        req.height = static_cast<int>(std::lround(inside.h));
+        req.h = HAlign::Centre;
+        req.v = VAlign::Middle;
+        std::string key = "O" + d.options[i] + '\x1f' + std::to_string(req.width) + 'x' +
+                          std::to_string(req.height) + '@' + std::to_string(req.maxPx);
+        drawTextImage(cachedText(key, {TextSpan{d.options[i], std::nullopt}}, req), inside, kBoxEdge);
+    }
 }
 
 }  // namespace scene

@@ -129,8 +129,35 @@ void Interaction::wheel(float x, float y, float dx, float dy) {
     scrollBy(*area, mx, my);
 }
 
+Node* Interaction::openDropdown() const {
+    if (!engine_.hasScene()) return nullptr;
+    Node* found = nullptr;
+    engine_.scene().forEachNode([&](Node& n) {
+        if (n.dropdown && n.dropdown->open && n.activeInHierarchy()) found = &n;
+    });
+    return found;
+}
+
+bool Interaction::pressOpenList(float x, float y) {
+    Node* list = openDropdown();
+    if (!list) return false;
+    for (size_t i = 0; i < list->dropdown->options.size(); ++i)
+        if (optionRect(*list, i).contains(x, y)) {
+            listPressed_ = list->handle();
+            optionPressed_ = static_cast<int>(i);
+            return true;
+        }
+    // A press on the dropdown itself is its own tap, which closes the list; any other closes it and goes no
+    // further, so that closing the list presses nothing under it.
+    if (list->rect.contains(x, y)) return false;
+    list->dropdown->open = false;
+    return true;
+}
+
 void Interaction::pointerDown(float x, float y) {
     keyFocus_ = {};  // the pointer takes over from the keys
+    listPressed_ = {};
+    if (pressOpenList(x, y)) return;
     Node* area = scrollAreaAt(x, y);
     scrolled_ = area ? area->handle() : NodeRef{};
     dragScrolling_ = false;
@@ -176,6 +203,12 @@ void Interaction::pointerMove(float x, float y) {
 }
 
 void Interaction::pointerUp(float x, float y) {
+    if (Node* list = listPressed_.get()) {
+        listPressed_ = {};
+        if (optionRect(*list, static_cast<size_t>(optionPressed_)).contains(x, y))
+            chooseOption(*list, optionPressed_);
+        return;
+    }
     Node* pointerPressed = pointerPressed_.get();
     pointerPressed_ = {};
     tellPointer(pointerPressed, &Component::onPointerUp);

@@ -67,12 +67,19 @@ private:
     Node* pointerNodeAt(float x, float y) const;
     void tellPointer(Node* node, void (Component::*callback)());
     void setHeld(Key key, bool down);
+    // The shown dropdown whose list is open, if any.
+    Node* openDropdown() const;
+    // A press while a dropdown's list is open: on an option it waits for the release to choose it; elsewhere
+    // (but on the dropdown) it closes the list. True when the press goes no further.
+    bool pressOpenList(float x, float y);
     // Arrow keys move the shown scroll area; false when none is shown.
     bool scrollKey(Key key);
 
     Engine& engine_;
     NodeRef hovered_, pressed_, dragged_, focused_, scrolled_, keyFocus_;
     NodeRef pointerPressed_, pointerOver_;
+    NodeRef listPressed_;  // the dropdown whose option is pressed
+    int optionPressed_ = 0;
     float downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
     bool dragScrolling_ = false;
     bool held_[8] = {};  // Left, A, Right, D, Up, W, Down, S

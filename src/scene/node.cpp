@@ -108,10 +108,21 @@ void showChoice(Node& n) {
 
 void tapToggleOrDropdown(Node& n) {
     if (n.toggle) n.toggle->set(!n.toggle->isOn);
-    if (n.dropdown && !n.dropdown->options.empty()) {
-        n.dropdown->set((n.dropdown->value + 1) % static_cast<int>(n.dropdown->options.size()));
-        showChoice(n);
-    }
+    if (n.dropdown && !n.dropdown->options.empty()) n.dropdown->open = !n.dropdown->open;
+}
+
+bool chooseOption(Node& n, int index) {
+    if (!n.dropdown || !n.dropdown->open || index < 0 ||
+        index >= static_cast<int>(n.dropdown->options.size()))
+        return false;
+    n.dropdown->open = false;
+    n.dropdown->set(index);
+    showChoice(n);
+    return true;
+}
+
+Rect optionRect(const Node& n, size_t index) {
+    return {n.rect.x, n.rect.y + n.rect.h * static_cast<float>(index + 1), n.rect.w, n.rect.h};
 }
 
 std::string escapeName(const std::string& name) {

@@ -260,9 +260,16 @@ W* WidgetRef<W>::get() const {
 }
 
 // Taps on a toggle or a dropdown, as the window's pointer and keys and the driver make them: the toggle
-// flips, the dropdown moves to its next option. A dropdown with a text label shows its chosen option there.
+// flips, the dropdown opens its list of options or closes it. A dropdown with a text label shows its chosen
+// option there.
 void tapToggleOrDropdown(Node& n);
 void showChoice(Node& n);
+// Chooses option `index` of an open dropdown and closes its list; false when the list is not open or has no
+// such option.
+bool chooseOption(Node& n, int index);
+// Where option `index` of a dropdown's open list lies: rows as tall as the dropdown, one under another below
+// it.
+Rect optionRect(const Node& n, size_t index);
 
 // Splits a path into segments: "/" separates, "\/" is a slash inside a name, "\\" a backslash.
 std::vector<std::string> splitPath(const std::string& path);

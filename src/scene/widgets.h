@@ -145,11 +145,13 @@ struct Toggle {
     void set(bool on);
 };
 
-// One choice out of a list of options; `value` is the index of the chosen one, counting from 0. A tap moves
-// to the next option (after the last, the first again); the window draws the chosen one.
+// One choice out of a list of options; `value` is the index of the chosen one, counting from 0. A tap opens
+// the list of options under it; a tap on an option chooses it and closes the list, and a tap anywhere else
+// closes it without a change. The window draws the chosen one, and the list while it is open.
 struct Dropdown {
     std::vector<std::string> options;
     int value = 0;
+    bool open = false;
     Event onChange;  // fired with the new index
     // Held within the options; fires only when the choice changes.
     void set(int index);
