@@ -75,7 +75,7 @@ const char* kRow = R"(
 nodes:
   - name: View
     rect: [100, 100, 400, 300]
-    scrollView: {content: Row, scrollbar: Bar}
+    scrollView: {content: Row, horizontalScrollbar: Bar}
     children:
       - name: Row
         rect: [100, 100, 1000, 200]
@@ -113,6 +113,31 @@ TEST(ScrollView, ItsContentMovesByDragWheelAndScrollbarWithinItsRange) {
     scene::setScrollbar(bar, -3);
     EXPECT_FLOAT_EQ(row.rect.x, 100);
     EXPECT_FLOAT_EQ(bar.rect.x, 100) << "the bar itself stays put";
+}
+
+TEST(ScrollView, EachDirectionHasItsOwnScrollbar) {
+    Fixture f;
+    f.load(R"(
+nodes:
+  - name: View
+    rect: [0, 0, 400, 300]
+    scrollView: {content: Map, horizontalScrollbar: Across, verticalScrollbar: Down}
+    children:
+      - {name: Map, rect: [0, 0, 800, 1200]}
+      - {name: Across, rect: [0, 300, 400, 30], scrollbar: {}}
+      - {name: Down, rect: [400, 0, 30, 300], scrollbar: {}}
+)");
+    scene::Node &map = f.node("View/Map"), &across = f.node("View/Across"), &down = f.node("View/Down");
+    EXPECT_TRUE(down.scrollbar->vertical) << "linked as the vertical bar, it runs down";
+    EXPECT_FLOAT_EQ(across.scrollbar->size, 0.5f);
+    EXPECT_FLOAT_EQ(down.scrollbar->size, 0.25f);
+    scene::setScrollbar(down, 0.5f);
+    EXPECT_FLOAT_EQ(map.rect.y, -450);
+    EXPECT_FLOAT_EQ(map.rect.x, 0) << "the vertical bar leaves the other direction alone";
+    EXPECT_FLOAT_EQ(across.scrollbar->value, 0);
+    scene::scrollBy(f.node("View"), -100, -900);
+    EXPECT_FLOAT_EQ(across.scrollbar->value, 0.25f);
+    EXPECT_FLOAT_EQ(down.scrollbar->value, 1);
 }
 
 TEST(ScrollView, TheContentOutsideItsRectIsNotReachedAndNotDrawn) {
@@ -153,9 +178,10 @@ TEST(ScrollView, SceneFileErrorsNameWhatIsWrong) {
     Fixture f;
     expectLoadError(f, "nodes:\n  - name: V\n    scrollView: {}\n", "needs its content child");
     expectLoadError(f, "nodes:\n  - name: V\n    scrollView: {content: Missing}\n", "there is no 'Missing'");
-    expectLoadError(
-        f, "nodes:\n  - name: V\n    scrollView: {content: C, scrollbar: C}\n    children: [{name: C}]\n",
-        "has no scrollbar");
+    expectLoadError(f,
+                    "nodes:\n  - name: V\n    scrollView: {content: C, verticalScrollbar: C}\n    children: "
+                    "[{name: C}]\n",
+                    "has no scrollbar");
 }
 
 TEST(Dropdown, AnOpenListIsDrawnUnderTheDropdownWithTheChosenRowMarkedAndGoesWhenClosed) {

@@ -415,9 +415,10 @@ private:
         }
     }
 
-    // Links a scroll view to its content and scrollbar, children named in the file; after the children exist.
+    // Links a scroll view to its content and scrollbars, children named in the file; after the children
+    // exist.
     static void scrollView(Node& n, const YamlNode& w, const YamlReader& r) {
-        r.onlyKeys(w, {"content", "scrollbar"}, "scrollView");
+        r.onlyKeys(w, {"content", "horizontalScrollbar", "verticalScrollbar"}, "scrollView");
         auto& view = n.scrollView ? *n.scrollView : n.scrollView.emplace();
         auto child = [&](const char* key) -> NodeRef {
             const YamlNode* v = w.find(key);
@@ -430,11 +431,14 @@ private:
         };
         if (NodeRef c = child("content")) view.content = c;
         if (!view.content) r.fail(w, "a scroll view needs its content child");
-        if (NodeRef b = child("scrollbar")) {
-            if (!b->scrollbar)
-                r.fail(*w.find("scrollbar"), "the scrollbar child '" + b->name() + "' has no scrollbar");
-            view.scrollbar = b;
-        }
+        auto bar = [&](const char* key, NodeRef& slot) {
+            NodeRef b = child(key);
+            if (!b) return;
+            if (!b->scrollbar) r.fail(*w.find(key), "the child '" + b->name() + "' has no scrollbar");
+            slot = b;
+        };
+        bar("horizontalScrollbar", view.horizontalScrollbar);
+        bar("verticalScrollbar", view.verticalScrollbar);
         linkScrollView(n);
     }
 

@@ -22,9 +22,9 @@
 //       an int: the toggle 1 or 0, the dropdown the index chosen; a dropdown shows its choice in the node's
 //       text)
 //       scrollbar: {value, size, vertical, onChange: [...]}   (value and size from 0 to 1; passes a float)
-//       scrollView: {content: CHILD, scrollbar: CHILD}   # names of its children; content is required
-//       anchors: {anchorMin: [x, y], anchorMax: [x, y], offsetMin: [x, y], offsetMax: [x, y]}  (anchor points
-//       from 0,0 bottom left to 1,1 top right of the parent; without offsets the rect keeps its place)
+//       scrollView: {content: CHILD, horizontalScrollbar: CHILD, verticalScrollbar: CHILD}  # children's
+//       names anchors: {anchorMin: [x, y], anchorMax: [x, y], offsetMin: [x, y], offsetMax: [x, y]}  (anchor
+//       points from 0,0 bottom left to 1,1 top right of the parent; without offsets the rect keeps its place)
 //       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate,
 //       loop}]} components:
 //         - {type: TypeName, field: value, ref: "Path/To/Node"}

@@ -17,8 +17,9 @@ void shift(Node& n, float dx, float dy) {
 // The scroll view whose scrollbar `bar` is, or nullptr.
 Node* viewOfBar(Node& bar) {
     Node* view = bar.parent();
-    if (!view || !view->scrollView || !view->scroll || view->scrollView->scrollbar.get() != &bar)
-        return nullptr;
+    if (!view || !view->scrollView || !view->scroll) return nullptr;
+    const ScrollView& v = *view->scrollView;
+    if (v.horizontalScrollbar.get() != &bar && v.verticalScrollbar.get() != &bar) return nullptr;
     return view;
 }
 
@@ -48,7 +49,8 @@ bool scrollBy(Node& area, float dx, float dy) {
         content->rect.y += my;
         shift(*content, mx, my);
     }
-    if (Node* bar = area.scrollView->scrollbar.get(); bar && bar->scrollbar) {
+    for (Node* bar : {area.scrollView->horizontalScrollbar.get(), area.scrollView->verticalScrollbar.get()}) {
+        if (!bar || !bar->scrollbar) continue;
         float f = fractionScrolled(s, bar->scrollbar->vertical);
         // A bar that moved the content already shows where it stands, give or take rounding.
         if (std::abs(f - bar->scrollbar->value) > 1e-4f) bar->scrollbar->set(f);
@@ -74,8 +76,10 @@ void linkScrollView(Node& view) {
     const Rect &v = view.rect, &c = content->rect;
     s.limitX = std::min(0.f, (v.x + v.w) - (c.x + c.w) + s.offsetX);
     s.limitY = std::min(0.f, (v.y + v.h) - (c.y + c.h) + s.offsetY);
-    if (Node* bar = view.scrollView->scrollbar.get(); bar && bar->scrollbar) {
+    for (Node* bar : {view.scrollView->horizontalScrollbar.get(), view.scrollView->verticalScrollbar.get()}) {
+        if (!bar || !bar->scrollbar) continue;
         Scrollbar& b = *bar->scrollbar;
+        b.vertical = bar == view.scrollView->verticalScrollbar.get();
         float shown = b.vertical ? (c.h > 0 ? v.h / c.h : 1) : (c.w > 0 ? v.w / c.w : 1);
         b.size = std::clamp(shown, 0.f, 1.f);
         b.value = fractionScrolled(s, b.vertical);

@@ -11,7 +11,7 @@ bool scrollBy(Node& area, float dx, float dy);
 Node* scrollAreaOf(Node* n);
 
 // Makes `view` scroll its content child: sets the limits from how far the content reaches past the viewport
-// and sizes the linked scrollbar's handle to the share of the content in view.
+// and sizes each linked scrollbar's handle to the share of the content in view along its direction.
 void linkScrollView(Node& view);
 // Sets a scrollbar's value (held within 0..1) and moves the content of the scroll view it is linked to.
 void setScrollbar(Node& bar, float value);

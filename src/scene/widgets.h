@@ -115,11 +115,11 @@ struct ScrollArea {
 
 // A viewport onto one child, its content, larger than the viewport: only what lies within the viewport's rect
 // is drawn or reached by the pointer. The node is also a scroll area, so the content moves by drag, wheel and
-// arrow keys, held so that no gap opens at either end; a scrollbar child, when linked, shows and sets where
-// the content stands.
+// arrow keys, held so that no gap opens at either end. Up to two scrollbar children, one for each direction,
+// show and set where the content stands.
 struct ScrollView {
     Handle<Node> content;
-    Handle<Node> scrollbar;
+    Handle<Node> horizontalScrollbar, verticalScrollbar;
 };
 
 // Where a widget's rect stands in its parent's, kept as the parent's rect changes. anchorMin and anchorMax
