@@ -3,6 +3,7 @@
 #include "dialogue/script.h"
 #include "platform/physics.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/audio_browser.h"
 #include "platform/speech_browser.h"
 #else
 #include "platform/mixer_audio.h"
@@ -42,8 +43,10 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
     engine_->sound().setFolder(options_.contentDir + "/sounds");
     // Headless runs open no audio device: their sounds play silently, with the same timing. The browser
-    // build has no mixer yet, so there every run is silent in the same way.
-#ifndef __EMSCRIPTEN__
+    // plays them through the page's Web Audio, the desktop through its mixer.
+#ifdef __EMSCRIPTEN__
+    if (!options_.headless) engine_->sound().setDevice(scene::openBrowserAudio(log_));
+#else
     if (!options_.headless) engine_->sound().setDevice(scene::openMixerAudio(log_));
 #endif
     engine_->gui().screenWidth = options_.screenWidth;
