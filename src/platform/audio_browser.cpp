@@ -39,9 +39,17 @@ EM_JS(int, mentorel_audio_open, (void* device), {
     audio.unlisten = function() {
         gestures.forEach(function(g) { window.removeEventListener(g, resume, true); });
     };
+    // A voice the browser will not start is dropped: nothing thrown here may reach the frame.
     audio.start = function(channel, buffer) {
         var voice = audio.voices.get(channel);
         if (!voice || voice.source) return;
+        try {
+            audio.connect(channel, voice, buffer);
+        } catch (e) {
+            audio.voices.delete(channel);
+        }
+    };
+    audio.connect = function(channel, voice, buffer) {
         var source = ctx.createBufferSource();
         source.buffer = buffer;
         source.loop = voice.loop;
@@ -79,8 +87,11 @@ EM_JS(void, mentorel_audio_close, (), {
         }
     });
     audio.voices.clear();
-    var p = audio.ctx.close();
-    if (p && p.catch) p.catch(function(){});
+    try {
+        var p = audio.ctx.close();
+        if (p && p.catch) p.catch(function(){});
+    } catch (e) {
+    }
     Module.audio = null;
 });
 
