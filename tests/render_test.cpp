@@ -170,9 +170,12 @@ TEST_F(Render, ASpriteIsMirroredByItsFlipsAndSizedByItsScale) {
       - {name: Normal, rect: [100, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255]}}
       - {name: Sideways, rect: [300, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipX: true}}
       - {name: Upside, rect: [500, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipY: true}}
+      - {name: Spun, rect: [700, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipX: true, flipY: true}}
       - {name: Big, rect: [800, 400, 100, 100], sprite: {sprite: no-such-sprite, color: [0, 255, 0, 255]}}
       - {name: Small, rect: [1200, 400, 100, 100], sprite: {sprite: no-such-sprite, color: [0, 0, 255, 255]}}
 )");
+    // Half a turn mirrors both ways, so a turned picture mirrored both ways looks unturned.
+    node("Spun").rotation = scene::Quaternion::fromEuler(0, 0, 180);
     node("Big").scale = {2, 2, 1};
     node("Small").scale = {-0.5f, 0.5f, 1};  // a negative scale sizes like a positive one
     renderer->draw();
@@ -182,6 +185,7 @@ TEST_F(Render, ASpriteIsMirroredByItsFlipsAndSizedByItsScale) {
             Color original = at(100 + x, 100 + y);
             ASSERT_TRUE(near(at(300 + 71 - x, 100 + y), original, 8)) << x << "," << y;
             ASSERT_TRUE(near(at(500 + x, 100 + 71 - y), original, 8)) << x << "," << y;
+            ASSERT_TRUE(near(at(700 + x, 100 + y), original, 8)) << x << "," << y;
             lopsidedX += !near(at(100 + 71 - x, 100 + y), original, 8);
             lopsidedY += !near(at(100 + x, 100 + 71 - y), original, 8);
         }
