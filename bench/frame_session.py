@@ -27,7 +27,6 @@ import ctypes
 import ctypes.util
 import os
 import re
-import resource
 import shutil
 import sqlite3
 import statistics
@@ -158,6 +157,10 @@ def prepared_data_dir(binary, content, resume_at=None):
 
 
 def headless_start(binary, content, runs):
+    """Median start time (process start to its exit after "quit") and peak memory after loading.
+
+    The memory is read from /proc (VmHWM) while the app waits for its next command: the resource usage that
+    wait4 reports would also count the pages the forking Python process had when it forked."""
     data = prepared_data_dir(binary, content)
     times, peaks = [], []
     for _ in range(runs):
@@ -166,12 +169,21 @@ def headless_start(binary, content, runs):
                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         proc.stdin.write(b"quit\n")
         proc.stdin.close()
-        _, status, usage = os.wait4(proc.pid, 0)
-        times.append(time.monotonic() - t0)
-        peaks.append(usage.ru_maxrss / 1024.0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        if proc.returncode != 0:
+        if proc.wait() != 0:
             sys.exit("frame_session: %s ended with %d" % (binary, proc.returncode))
+        times.append(time.monotonic() - t0)
+
+        proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--content", content],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        proc.stdin.write(b"frame\n")
+        proc.stdin.flush()
+        for line in proc.stdout:  # up to the answer to "frame": the scene is loaded and has run a frame
+            if line.startswith(b'{"frame"'):
+                break
+        peaks.append(status_mb(proc.pid, "VmHWM"))
+        proc.stdin.write(b"quit\n")
+        proc.stdin.close()
+        proc.wait()
     shutil.rmtree(data, ignore_errors=True)
     return statistics.median(times), statistics.median(peaks)
 
