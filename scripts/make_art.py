@@ -7,6 +7,7 @@ icons) are drawn in white and greys; a sprite NAME+top.png is the layer the rend
 without the tint, for icons that keep their colours on any plate.
 
 Usage: scripts/make_art.py [OUTPUT_DIR]   (default: content/art next to this script's folder)
+       scripts/make_art.py --icons [OUTPUT_DIR]   the desktop icons (default: packaging/icons)
 """
 import math
 import os
@@ -497,6 +498,13 @@ def icon_group(k):
             lambda x, y: max(ellipse(76 * k, 84 * k, 20 * k, 22 * k)(x, y), y - 84 * k)]
 
 
+def icon_speaker(k):
+    body = polygon([(30 * k, 50 * k), (44 * k, 50 * k), (60 * k, 36 * k), (60 * k, 84 * k), (44 * k, 70 * k),
+                    (30 * k, 70 * k)])
+    waves = [(lambda x, y, r=r: max(ring(circle(62 * k, 60 * k, r * k), 5 * k)(x, y), 66 * k - x)) for r in (14, 26)]
+    return [body] + waves
+
+
 def icon_photo(k):
     body = ring(round_box(60 * k, 64 * k, 32 * k, 22 * k, 6 * k), 6 * k)
     return [body, ring(circle(60 * k, 64 * k, 11 * k), 5 * k), round_box(60 * k, 38 * k, 12 * k, 6 * k, 3 * k)]
@@ -697,6 +705,49 @@ def pip_frame(kind, k):
     return c
 
 
+# --------------------------------------------------------------------------------------------- the app icon
+
+ICON_SIZES = (32, 48, 64, 128, 256, 512)
+
+
+def app_icon(size):
+    """The desktop icon: Nodi's head on a rounded tile, laid out on a 256 grid and scaled to `size`."""
+    k = size / 256.0
+    c = Canvas(size, size)
+
+    def at(f):
+        return lambda x, y: f(x / k, y / k) * k
+
+    light, shade = (240, 246, 252), (196, 212, 228)
+    c.fill(at(round_box(128, 128, 120, 120, 52)), vgradient((64, 150, 230), (36, 88, 176), 8 * k, 248 * k))
+    c.fill(at(segment(128, 92, 128, 50, 9)), OUTLINE)
+    c.fill(at(segment(128, 92, 128, 50, 4)), (160, 176, 196))
+    c.fill(at(circle(128, 46, 18)), OUTLINE)
+    c.fill(at(circle(128, 46, 13)), (255, 204, 64))
+    for ex in (40, 216):
+        c.fill(at(round_box(ex, 150, 18, 28, 10)), OUTLINE)
+        c.fill(at(round_box(ex, 150, 12, 22, 7)), (110, 200, 232))
+    head = round_box(128, 150, 92, 66, 36)
+    c.fill(at(grow(head, 6)), OUTLINE)
+    c.fill(at(head), vgradient(light, shade, 84 * k, 216 * k))
+    c.fill(at(round_box(128, 153, 72, 46, 24)), (26, 38, 58))
+    accent = (110, 230, 255)
+    for ex in (100, 156):
+        c.fill(at(ellipse(ex, 144, 14, 18)), accent)
+    smile = lambda x, y: max(abs(math.hypot(x - 128, y - 154) - 26) - 4, 166 - y)
+    c.fill(at(smile), accent)
+    return c
+
+
+def build_icons(out):
+    """Writes mentorel-SIZE.png for every icon size into `out`."""
+    os.makedirs(out, exist_ok=True)
+    for size in ICON_SIZES:
+        with open(os.path.join(out, "mentorel-%d.png" % size), "wb") as f:
+            f.write(app_icon(size).png())
+        print("wrote mentorel-%d.png" % size)
+
+
 def build(out):
     os.makedirs(out, exist_ok=True)
     pictures = {
@@ -739,7 +790,7 @@ def build(out):
         pictures[name] = backdrop
     for name, draw in {"icon-menu": icon_menu, "icon-close": icon_close, "icon-back": icon_back, "icon-ad": icon_ad,
                        "icon-edit": icon_edit, "icon-mail": icon_mail, "icon-group": icon_group,
-                       "icon-photo": icon_photo}.items():
+                       "icon-photo": icon_photo, "icon-speaker": icon_speaker}.items():
         pictures[name] = square_plate
         pictures[name + "+top"] = (lambda draw=draw: icon(draw))
     for k in range(15):
@@ -772,4 +823,7 @@ def build(out):
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
+    if len(sys.argv) > 1 and sys.argv[1] == "--icons":
+        build_icons(sys.argv[2] if len(sys.argv) > 2 else os.path.join(here, "..", "packaging", "icons"))
+        sys.exit(0)
     build(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content", "art"))

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "app/app.h"
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
+#include "scene/utf8.h"
 
 namespace {
 
@@ -84,28 +86,53 @@ TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
 }
 
 TEST_F(DriverTest, BadCommandsReplyWithAnErrorAndTheDriverGoesOn) {
-    const char* bad[] = {"jump",
-                         "frame x",
-                         "frame -1",
-                         "tap Nowhere",
-                         "tap Canvas/Tutorial/5/Forward",
-                         "tap Canvas",
-                         "dump",
-                         "call Nope.op",
-                         "call newPanelController.fly",
-                         "call MultiLanguage.setText",
-                         "call MultiLanguage.setText many",
-                         "call newPanelController.sagaGec 3",
-                         "get newPanelController.nothing",
-                         "type Canvas x",
-                         "slide Canvas 1",
-                         "type Canvas \"open",
-                         "find Nope"};
+    const char* bad[] = {"jump", "frame x", "frame -1", "tap Nowhere", "tap Canvas/Tutorial/5/Forward",
+                         "tap Canvas", "dump", "call Nope.op", "call newPanelController.fly",
+                         "call MultiLanguage.setText", "call MultiLanguage.setText many",
+                         "call newPanelController.sagaGec 3", "get newPanelController.nothing",
+                         "type Canvas x", "slide Canvas 1", "type Canvas \"open", "find Nope",
+                         // Numbers out of range, not finite, or too large for any integer: refused at once.
+                         "frame 1e12", "frame 100001", "frame nan", "frame inf", "frame 0.5", "frame 0x10",
+                         "wait 1e12", "wait -1", "wait nan", "wait -inf", "dump Canvas 1e9", "dump Canvas -1",
+                         "dump Canvas/#99999999999999999999999999", "tap Canvas/#18446744073709551616",
+                         "axis Horizontal inf", "axis Horizontal 1e300",
+                         "call MultiLanguage.setText 99999999999", "call MultiLanguage.setText 1e400",
+                         "where", "where Nowhere"};
     for (const char* line : bad) {
         std::string reply = run(line);
         EXPECT_EQ(reply.rfind(R"({"error": ")", 0), 0u) << line << " -> " << reply;
     }
     EXPECT_EQ(run("frame"), R"({"frame": 1})");
+    EXPECT_EQ(run("frame 100000").rfind(R"({"frame": )", 0), 0u) << "the documented maximum is accepted";
+}
+
+TEST_F(DriverTest, EveryReplyIsValidUtf8JsonWhateverBytesCameIn) {
+    // Invalid bytes echo back replaced by U+FFFD; random binary lines each get one well-formed reply.
+    std::string reply = run("tap \xff\xc0\xafName\xed\xa0\x80");
+    EXPECT_EQ(reply,
+              "{\"error\": \"no node at \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDName"
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+    std::mt19937 random(14);
+    for (int i = 0; i < 300; ++i) {
+        std::string line(1 + random() % 40, ' ');
+        for (char& c : line) c = static_cast<char>(random() % 256);
+        if (line.find('\n') != std::string::npos) continue;
+        std::string out = run(line);
+        ASSERT_EQ(scene::firstInvalidUtf8(out), std::string::npos) << out;
+        ASSERT_EQ(out.front(), '{') << out;
+        ASSERT_EQ(out.back(), '}') << out;
+    }
+    EXPECT_EQ(run("frame"), R"({"frame": 1})");
+}
+
+TEST_F(DriverTest, WhereGivesTheCanvasRectAndWhetherATapReachesIt) {
+    const std::string forward = "where Canvas/Tutorial/0/Forward";
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": false})") << "under the chooser";
+    EXPECT_NE(run("where Canvas/FirstLaunchChooser/English").find(R"("reachable": true)"), std::string::npos);
+    run("tap Canvas/FirstLaunchChooser/English");
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": true})");
+    EXPECT_NE(run("where Canvas/Tutorial/5/Forward").find(R"("reachable": false)"), std::string::npos)
+        << "a hidden panel's button";
 }
 
 TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {
@@ -148,9 +175,11 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
     ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
     EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
-    EXPECT_EQ(second[1],
-              R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
-              R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
+    EXPECT_EQ(
+        second[1],
+        R"({"prefs": {"Body Component": 1, "Body ComponentHasLearned": 1, "Find By Path": 1, "Find By Tag": 1, )"
+        R"("SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, )"
+        R"("ogrenilenler": 2, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
     fs::remove_all(dir);
 }
@@ -158,8 +187,9 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
 TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
     fs::path scene = fs::temp_directory_path() / ("mentorel-bad-scene-" + std::to_string(getpid()) + ".yaml");
     std::ofstream(scene) << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
-    std::string cmd =
-        std::string(MENTOREL_BINARY) + " --headless --scene " + scene.string() + " < /dev/null 2>&1";
+    fs::path data = fs::temp_directory_path() / ("mentorel-bad-scene-data-" + std::to_string(getpid()));
+    std::string cmd = std::string(MENTOREL_BINARY) + " --headless --data-dir " + data.string() + " --scene " +
+                      scene.string() + " < /dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
@@ -168,6 +198,7 @@ TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(out.find(scene.string() + ":3: unknown component type 'Missing'"), std::string::npos) << out;
     fs::remove(scene);
+    fs::remove_all(data);
 }
 
 }  // namespace

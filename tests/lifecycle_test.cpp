@@ -10,13 +10,14 @@ using testing_support::Fixture;
 
 std::vector<std::string>* gJournal = nullptr;
 
-// Writes "<node>.<hook>" for every hook it receives.
+// Writes "<node>.<hook>" for every hook it receives; hides its own node in the hook named by `hideIn`.
 class Recorder : public scene::Component {
 public:
-    void onCreate() override { note("create"); }
-    void onEnable() override { note("enable"); }
+    std::string hideIn;
+    void onCreate() override { noteAndMaybeHide("create"); }
+    void onEnable() override { noteAndMaybeHide("enable"); }
     void onStart() override { note("start"); }
-    void onFrame() override { note("frame"); }
+    void onFrame() override { noteAndMaybeHide("frame"); }
     void onDisable() override { note("disable"); }
     void onDestroy() override { note("destroy"); }
     void onImport() override { note("import"); }
@@ -25,19 +26,28 @@ public:
     void removeSelf() { scene().remove(node()); }
 
 private:
+    void noteAndMaybeHide(const char* hook) {
+        note(hook);
+        if (hideIn == hook) hideSelf();
+    }
     void note(const char* hook) {
         if (gJournal) gJournal->push_back(node().name() + "." + hook);
     }
 };
 
+void addRecorder(scene::ComponentRegistry& registry) {
+    registry.add<Recorder>("Recorder")
+        .field("hideIn", &Recorder::hideIn)
+        .op("tick", &Recorder::tick)
+        .op("hideSelf", &Recorder::hideSelf)
+        .op("removeSelf", &Recorder::removeSelf);
+}
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gJournal = &journal;
-        f.registry.add<Recorder>("Recorder")
-            .op("tick", &Recorder::tick)
-            .op("hideSelf", &Recorder::hideSelf)
-            .op("removeSelf", &Recorder::removeSelf);
+        addRecorder(f.registry);
     }
     void TearDown() override { gJournal = nullptr; }
     std::vector<std::string> take() { return std::exchange(journal, {}); }
@@ -107,6 +117,48 @@ TEST_F(LifecycleTest, HidingAParentDisablesChildrenButKeepsTheirOwnFlags) {
     EXPECT_EQ(take(), Calls{});
     f.node("A").setActive(true);
     EXPECT_EQ(take(), (Calls{"A.enable", "B.enable", "C.create", "C.enable", "D.create", "D.enable"}));
+}
+
+TEST_F(LifecycleTest, AHookHidingItsOwnNodeEndsTheWalkThereAndTheRestRunsLater) {
+    // X carries two recorders, the first of which hides X in one hook; Y sits under X, Z beside it.
+    struct Case {
+        const char* hook;
+        Calls atLoadAndFirstFrame;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"create", {"X.create", "Z.create", "Z.enable", "Z.start", "Z.frame"}},
+             {"enable", {"X.create", "X.enable", "X.disable", "Z.create", "Z.enable", "Z.start", "Z.frame"}},
+             {"frame",
+              {"X.create", "X.enable", "X.create", "X.enable", "Y.create", "Y.enable", "Z.create", "Z.enable",
+               "X.start", "X.start", "Y.start", "Z.start", "X.frame", "X.disable", "X.disable", "Y.disable",
+               "Z.frame"}},
+         }) {
+        SCOPED_TRACE(c.hook);
+        Fixture g;
+        addRecorder(g.registry);
+        take();  // the previous case's teardown
+        g.load(std::string(R"(
+nodes:
+  - name: X
+    components: [{type: Recorder, hideIn: )") +
+               c.hook + R"(}, {type: Recorder}]
+    children:
+      - name: Y
+        components: [{type: Recorder}]
+  - name: Z
+    components: [{type: Recorder}]
+)");
+        g.frames(1);
+        Calls calls = take();
+        std::erase_if(calls, [](const std::string& s) { return s.ends_with(".import"); });
+        EXPECT_EQ(calls, c.atLoadAndFirstFrame);
+        EXPECT_FALSE(g.node("X").activeSelf());
+        // Shown again, X picks up where the walk stopped, without creating anything twice.
+        if (std::string(c.hook) == "create") {
+            g.node("X").setActive(true);
+            EXPECT_EQ(take(), (Calls{"X.enable", "X.create", "X.enable", "Y.create", "Y.enable"}));
+        }
+    }
 }
 
 TEST_F(LifecycleTest, RemovalHappensAtTheEndOfTheFrame) {

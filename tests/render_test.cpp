@@ -20,6 +20,7 @@
 #include "platform/render_internal.h"
 #include "scene/gui.h"
 #include "scene/interaction.h"
+#include "scene/scroll.h"
 
 extern char** environ;
 
@@ -185,7 +186,7 @@ TEST_F(Render, MarkupColoursItsSpanAndTheLabelColourTintsTheRest) {
     load(R"(
       - name: Label
         rect: [100, 400, 1200, 120]
-        label: {text: "<color=red>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
+        label: {text: "<color=#ff0000>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
 )");
     renderer->draw();
     Region r{100, 400, 1300, 520};
@@ -793,8 +794,9 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     ASSERT_EQ(run("call indexSetET.acveyakapa 1"), R"({"ok": true})");
     ASSERT_EQ(run("call indexSetET.agaciDuzenle"), R"({"ok": true})");
     ASSERT_EQ(run("hide Canvas/TreePanel/Detail"), R"({"ok": true})");  // as the menu's tree button leaves it
-    run("frame");
     scene::Node& tree = node("Canvas/TreePanel/Tree");
+    ASSERT_TRUE(scene::scrollBy(tree, 400 - tree.child(3)->rect.x, 0)) << "topic 3's column on screen";
+    run("frame");
     const scene::Node& learned = *tree.child(3)->child(2);
     const scene::Node& unlocked = *tree.child(4)->child(2);
     Color green = centreTop(learned);
@@ -998,20 +1000,33 @@ TEST(WindowFrontEnd, OpensAWindowOnAVirtualDisplayAndShowsTheFirstFrame) {
     if (access(xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     fs::path dir = fs::temp_directory_path() / ("mentorel-window-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    std::string display = ":" + std::to_string(60 + ::getpid() % 30);
-    std::vector<char*> xargv = {const_cast<char*>(xvfb),          display.data(),
-                                const_cast<char*>("-screen"),     const_cast<char*>("0"),
-                                const_cast<char*>("1280x720x24"), const_cast<char*>("-nolisten"),
-                                const_cast<char*>("tcp"),         nullptr};
+    // Xvfb picks a free display itself and writes its number on the pipe once it accepts clients.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    std::string fd = std::to_string(ready[1]);
+    std::vector<char*> xargv = {
+        const_cast<char*>(xvfb),        const_cast<char*>("-displayfd"), fd.data(),
+        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x720x24"),
+        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addclose(&quiet, ready[0]);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t server = 0;
     ASSERT_EQ(posix_spawn(&server, xvfb, &quiet, nullptr, xargv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&quiet);
-    fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) usleep(20000);
+    close(ready[1]);
+    std::string number;
+    char ch = 0;
+    while (read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+    close(ready[0]);
+    if (number.empty()) {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+        FAIL() << "Xvfb reported no display";
+    }
+    std::string display = ":" + number;
     auto [code, err] = runApp(dir, {"--data-dir", (dir / "data").string()},
                               {"DISPLAY=" + display, "MENTOREL_FIRST_FRAME=exit"});
     kill(server, SIGTERM);

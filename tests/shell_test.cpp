@@ -297,6 +297,30 @@ TEST(Ads, ADestroyedComponentIsNoLongerAListener) {
     EXPECT_TRUE(f.log.drain().empty());
 }
 
+TEST(Ads, AListenerThatDiesWithoutUnregisteringIsSkippedAndNoLongerCounted) {
+    struct Counting : scene::AdsListener {
+        int heard = 0;
+        void onAdsReady(const std::string&) override { ++heard; }
+        void onAdsError(const std::string&) override { ++heard; }
+        void onAdsStart(const std::string&) override { ++heard; }
+        void onAdsFinish(const std::string&, scene::AdResult) override { ++heard; }
+    };
+    scene::LocalAdsService ads;
+    Counting stays;
+    auto goes = std::make_unique<Counting>();
+    ads.addListener(stays);
+    ads.addListener(*goes);
+    ads.addListener(*goes);
+    Counting copy = *goes;  // a copy is not registered through the original
+    EXPECT_EQ(ads.listenerCount(), 2u);
+    goes.reset();
+    EXPECT_EQ(ads.listenerCount(), 1u);
+    ads.markReady("video");
+    ads.reportError("no fill");
+    EXPECT_EQ(stays.heard, 2);
+    EXPECT_EQ(copy.heard, 0);
+}
+
 TEST(Ads, TheWindowSimulationOffersATestVideoAndASkippablePlaceholder) {
     AdsFixture f(true);
     f.load(R"(

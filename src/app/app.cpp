@@ -1,35 +1,36 @@
 #include "app/app.h"
 
-#include <cstdlib>
-
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/speech_browser.h"
+#else
+#include "platform/mixer_audio.h"
+#include "platform/speech_espeak.h"
+#endif
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
+#include "shell/interface_texts.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
 
 namespace app {
-
-std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mentorel";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/mentorel";
-    return ".mentorel";
-}
-
-std::string defaultContentDir() {
-    if (const char* dir = std::getenv("MENTOREL_CONTENT"); dir && *dir) return dir;
-    return std::string(MENTOREL_SOURCE_DIR) + "/content";
-}
 
 App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
 
-    store_ = options_.inMemoryStore ? std::make_unique<scene::MemoryStore>()
-                                    : scene::openSqliteStore(options_.dataDir, log_);
+    if (options_.inMemoryStore) {
+        store_ = std::make_unique<scene::MemoryStore>();
+    } else if (options_.dataDir.empty()) {
+        log_.write(
+            "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
+            "progress is kept in memory only, give --data-dir DIR to keep it");
+        store_ = std::make_unique<scene::MemoryStore>();
+    } else {
+        store_ = scene::openSqliteStore(options_.dataDir, log_);
+    }
     if (options_.headless) {
         links_ = std::make_unique<scene::RecordingLinkOpener>();
     } else {
@@ -39,6 +40,12 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_ = std::make_unique<scene::Engine>(registry_, *store_, log_, *links_);
     engine_->seed(options_.seed);
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
+    engine_->sound().setFolder(options_.contentDir + "/sounds");
+    // Headless runs open no audio device: their sounds play silently, with the same timing. The browser
+    // build has no mixer yet, so there every run is silent in the same way.
+#ifndef __EMSCRIPTEN__
+    if (!options_.headless) engine_->sound().setDevice(scene::openMixerAudio(log_));
+#endif
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 
@@ -46,6 +53,15 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
+    engine_->provide<const shell::InterfaceTexts>(
+        shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+#ifdef __EMSCRIPTEN__
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));
+#else
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
+#endif
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 

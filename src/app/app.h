@@ -5,25 +5,23 @@
 #include <memory>
 #include <string>
 
+#include "app/locations.h"
 #include "scene/engine.h"
 
 namespace app {
 
 struct AppOptions {
     bool headless = true;
-    std::string dataDir;     // empty: $XDG_DATA_HOME/mentorel, else ~/.local/share/mentorel
+    std::string dataDir;     // empty: defaultDataDir(); empty there too: the store lives in memory
     std::string scenePath;   // empty: the main scene
-    std::string contentDir;  // empty: the course shipped with the source tree
+    std::string contentDir;  // empty: defaultContentDir()
     std::string scriptPath;  // driver commands; empty: standard input
     uint64_t seed = 0;
-    int screenWidth = 1920, screenHeight = 1080;
+    int screenWidth = scene::kCanvasWidth, screenHeight = scene::kCanvasHeight;
     bool fullscreen = false;
     bool echoLog = true;         // debug log lines also go to stderr
     bool inMemoryStore = false;  // tests: no file at all
 };
-
-std::string defaultDataDir();
-std::string defaultContentDir();
 
 class App {
 public:

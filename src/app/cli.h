@@ -6,9 +6,15 @@
 
 namespace app {
 
-// Parses the command line; false with `error` set on a bad one. `help` is set for --help.
-bool parseCommandLine(const std::vector<std::string>& args, AppOptions& options, bool& help,
+// What the command line asks for beyond the options it sets.
+enum class CliAction { Run, Help, Version };
+
+// Parses the command line into `options`; false with `error` set to one line on a bad one.
+bool parseCommandLine(const std::vector<std::string>& args, AppOptions& options, CliAction& action,
                       std::string& error);
-const char* usageText();
+// The usage line and every option, one line each.
+std::string helpText();
+// "mentorel VERSION".
+std::string versionText();
 
 }  // namespace app

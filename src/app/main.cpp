@@ -12,14 +12,14 @@
 int main(int argc, char** argv) {
     app::AppOptions options;
     options.headless = false;
-    bool help = false;
+    app::CliAction action = app::CliAction::Run;
     std::string error;
-    if (!app::parseCommandLine({argv + 1, argv + argc}, options, help, error)) {
-        std::fprintf(stderr, "mentorel: %s\n%s", error.c_str(), app::usageText());
+    if (!app::parseCommandLine({argv + 1, argv + argc}, options, action, error)) {
+        std::fprintf(stderr, "mentorel: %s\n", error.c_str());
         return 2;
     }
-    if (help) {
-        std::fputs(app::usageText(), stdout);
+    if (action != app::CliAction::Run) {
+        std::fputs((action == app::CliAction::Help ? app::helpText() : app::versionText()).c_str(), stdout);
         return 0;
     }
     if (!options.headless && !app::windowAvailable(error)) {

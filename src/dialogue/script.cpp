@@ -6,19 +6,19 @@
 
 #include "scene/richtext.h"
 #include "scene/yaml.h"
+#include "topics/catalogue.h"
 
 namespace dialogue {
 namespace {
-
-constexpr int kTopicCount = 109;
 
 std::vector<int> topicList(const scene::YamlNode& n, const scene::YamlReader& r, const std::string& what) {
     if (!n.isSequence()) r.fail(n, what + " must be a list of topic indexes");
     std::vector<int> out;
     for (const auto& item : n.items()) {
         long long t = r.integer(item, what);
-        if (t < 0 || t >= kTopicCount)
-            r.fail(item, what + " names topic " + std::to_string(t) + ", outside 0 to 108");
+        if (t < 0 || t >= topics::skillCount)
+            r.fail(item, what + " names topic " + std::to_string(t) + ", outside 0 to " +
+                             std::to_string(topics::skillCount - 1));
         out.push_back(static_cast<int>(t));
     }
     return out;
@@ -38,7 +38,9 @@ std::shared_ptr<const Script> build(const scene::YamlNode& doc, const std::strin
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         PanelData data;
         for (const auto& [key, value] : entry.entries()) {
-            if (key == "id" || key == "en" || key == "tr") continue;
+            // The context is the learner's own declarations that the row's code sample may use: for the
+            // course check only.
+            if (key == "id" || key == "en" || key == "tr" || key == "context") continue;
             if (key == "breakPoint") {
                 data.breakPoint = r.boolean(value, "breakPoint");
             } else if (key == "unlocks") {

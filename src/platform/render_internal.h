@@ -24,7 +24,7 @@ struct GuiDraw;
 // Reference canvas to output pixels: a uniform scale and an offset (the letterbox).
 struct Viewport {
     float scale = 1, offsetX = 0, offsetY = 0;
-    int outW = 1920, outH = 1080;
+    int outW = kCanvasWidth, outH = kCanvasHeight;
     // Where the immediate-mode draws go: screen pixels times these.
     float guiScaleX = 1, guiScaleY = 1;
     static Viewport letterbox(int outW, int outH);
@@ -36,8 +36,8 @@ struct Viewport {
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
 class FontSet {
 public:
-    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
-    explicit FontSet(const std::string& dir);  // throws std::runtime_error
+    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3, Mono = 4 };  // Mono combines
+    explicit FontSet(const std::string& dir);                                    // throws std::runtime_error
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -49,7 +49,7 @@ private:
         TTF_Font* font;
         uint64_t used;
     };
-    std::vector<unsigned char> bytes_[4];
+    std::vector<unsigned char> bytes_[8];
     std::vector<Open> open_;
     uint64_t tick_ = 0;
 };
@@ -173,7 +173,17 @@ private:
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
+    // render_widgets.cpp: the box of a toggle (filled while on) and the arrow of a dropdown.
+    void drawToggle(const Node& node, const Viewport& view);
+    void drawDropdown(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
+    struct FocusLook {
+        bool ring = false, tip = false;
+        Rect ringRect, tipRect;
+        std::string name;
+    };
+    FocusLook focusLook(const UiState& ui) const;
+    void drawFocusAndTooltip(const Viewport& view, const UiState& ui);
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
@@ -205,8 +215,8 @@ private:
     int lastReload_ = -1;
     std::vector<DrawItem> items_, lastItems_;
     std::unordered_map<const void*, size_t> itemOf_;  // key to its index in items_
-    SDL_Rect canvasClip_{0, 0, 1920, 1080};
-    SDL_Rect sceneClip_{0, 0, 1920, 1080};     // the canvas within the region being painted
+    SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
+    SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};  // the canvas within the region being painted
     size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
     // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
     // repaints from one copy instead of blending the screen under it again.

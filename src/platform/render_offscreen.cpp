@@ -20,7 +20,8 @@ struct OffscreenRenderer::Surface {
 
 OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets)
     : engine_(engine), surface_(std::make_unique<Surface>()) {
-    surface_->surface = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
+    surface_->surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGB888);
     if (!surface_->surface)
         throw std::runtime_error(std::string("cannot make the offscreen surface: ") + SDL_GetError());
     surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
@@ -36,9 +37,11 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 namespace {
 Viewport referenceView(const Gui& gui) {
-    Viewport view = Viewport::letterbox(1920, 1080);
-    view.guiScaleX = gui.screenWidth > 0 ? 1920.f / static_cast<float>(gui.screenWidth) : 1;
-    view.guiScaleY = gui.screenHeight > 0 ? 1080.f / static_cast<float>(gui.screenHeight) : 1;
+    Viewport view = Viewport::letterbox(kCanvasWidth, kCanvasHeight);
+    view.guiScaleX =
+        gui.screenWidth > 0 ? static_cast<float>(kCanvasWidth) / static_cast<float>(gui.screenWidth) : 1;
+    view.guiScaleY =
+        gui.screenHeight > 0 ? static_cast<float>(kCanvasHeight) / static_cast<float>(gui.screenHeight) : 1;
     return view;
 }
 }  // namespace

@@ -32,6 +32,8 @@ constexpr Color kTrackFill{86, 196, 132, 255};
 constexpr Color kFieldFill{246, 248, 252, 255};
 constexpr Color kFieldText{20, 24, 34, 255};
 constexpr Color kFocus{64, 156, 255, 255};
+constexpr Color kTooltip{8, 12, 22, 255};
+constexpr Color kTooltipText{240, 244, 250, 255};
 constexpr Color kFrame{110, 122, 146, 255};
 constexpr Color kCanvas{16, 20, 28, 255};
 
@@ -93,9 +95,9 @@ Viewport Viewport::letterbox(int outW, int outH) {
     Viewport v;
     v.outW = outW;
     v.outH = outH;
-    v.scale = std::min(outW / 1920.f, outH / 1080.f);
-    v.offsetX = std::floor((outW - 1920 * v.scale) / 2);
-    v.offsetY = std::floor((outH - 1080 * v.scale) / 2);
+    v.scale = std::min(outW / static_cast<float>(kCanvasWidth), outH / static_cast<float>(kCanvasHeight));
+    v.offsetX = std::floor((outW - kCanvasWidth * v.scale) / 2);
+    v.offsetY = std::floor((outH - kCanvasHeight * v.scale) / 2);
     return v;
 }
 
@@ -190,7 +192,8 @@ size_t Painter::coveredItems(uint64_t& hash) const {
 
 void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!n.activeSelf()) return;
-    bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text;
+    bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text ||
+                 n.toggle || n.dropdown;
     if (draws) {
         Hasher h;
         SDL_FRect r = view.map(n.rect);
@@ -219,6 +222,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         if (n.input) {
             h.add(n.input->text), h.add(ui.focused.get() == &n), h.add(ui.focused.get() == &n && ui.caretOn);
         }
+        if (n.toggle) h.add(n.toggle->isOn);
+        if (n.dropdown) h.add(n.dropdown->value);
         SDL_FRect tr;
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
@@ -231,7 +236,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
-                      n.rect.y <= 0 && n.rect.x + n.rect.w >= 1920 && n.rect.y + n.rect.h >= 1080 &&
+                      n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
+                      n.rect.y + n.rect.h >= kCanvasHeight &&
                       !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
         addItem(&n, h.value(), bounds, covers);
     }
@@ -318,6 +324,16 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         // Keys below any node's address: the draw's place in the frame's list.
         addItem(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)), h.value(), bounds);
     }
+    {
+        // The focus ring and the tooltip: one item, keyed by the painter itself.
+        FocusLook look = focusLook(ui);
+        Hasher h;
+        h.add(look.ring), h.add(look.ringRect), h.add(look.tip), h.add(look.tipRect), h.add(look.name);
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (look.ring) bounds = outward(view.map(look.ringRect), 2);
+        if (look.tip) bounds = unite(bounds, outward(view.map(look.tipRect), 2));
+        addItem(this, h.value(), bounds);
+    }
 
     SDL_Rect output{0, 0, view.outW, view.outH};
     bool full = !outputKept || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
@@ -333,7 +349,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     lastItems_ = items_;
     lastView_ = view;
     lastReload_ = engine_.reloadCount();
-    SDL_FRect canvas = view.map({0, 0, 1920, 1080});
+    SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
     canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
                    static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
@@ -408,7 +424,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
     }
     if (!fromLayer && SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
         SDL_RenderSetClipRect(renderer_, &sceneClip_);
-        fillRect(view.map({0, 0, 1920, 1080}), kCanvas);
+        fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
         if (engine_.hasScene())
             for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
     }
@@ -420,6 +436,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
             overlaps(items_[it->second].bounds, region))
             drawGui(draws[i], view);
     }
+    if (drawTo_ == SIZE_MAX) drawFocusAndTooltip(view, ui);  // never part of the backdrop layer
 }
 
 void Painter::warm(const Viewport& view, int allowedMisses) {
@@ -497,6 +514,8 @@ void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const
     if (node.sprite || node.animator) drawSpriteRenderer(node, view);
     if (node.slider) drawSlider(node, view);
     if (node.input) drawInput(node, view, ui);
+    if (node.toggle) drawToggle(node, view);
+    if (node.dropdown) drawDropdown(node, view);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
 }
@@ -790,6 +809,50 @@ void Painter::drawSlider(const Node& node, const Viewport& view) {
     float radius = std::max(r.h * 0.42f, 16 * view.scale);
     fillCircle(cx, cy, radius, {20, 28, 44, 255});
     fillCircle(cx, cy, radius * 0.8f, {255, 255, 255, 255});
+}
+
+// A ring round the button the keyboard is on, and the name of the button pointed at (or focused) in a small
+// box below it, or above it at the bottom of the screen. Canvas coordinates.
+Painter::FocusLook Painter::focusLook(const UiState& ui) const {
+    FocusLook look;
+    const Node* focus = ui.keyFocus.get();
+    if (focus && focus->activeInHierarchy()) {
+        look.ring = true;
+        look.ringRect = {focus->rect.x - 8, focus->rect.y - 8, focus->rect.w + 16, focus->rect.h + 16};
+    }
+    const Node* named = ui.hovered.get();
+    if (!named || !named->button || named->button->name.empty()) named = look.ring ? focus : nullptr;
+    if (!named || !named->activeInHierarchy() || !named->button || named->button->name.empty()) return look;
+    look.tip = true;
+    look.name = named->button->name;
+    const float w = std::min(1200.f, 40 + 18.f * static_cast<float>(look.name.size())), h = 56;
+    float x = std::clamp(named->rect.x + named->rect.w / 2 - w / 2, 8.f, kCanvasWidth - 8 - w);
+    float y = named->rect.y + named->rect.h + 12;
+    if (y + h > kCanvasHeight - 8) y = named->rect.y - h - 12;
+    look.tipRect = {x, y, w, h};
+    return look;
+}
+
+void Painter::drawFocusAndTooltip(const Viewport& view, const UiState& ui) {
+    FocusLook look = focusLook(ui);
+    if (look.ring) {
+        SDL_FRect r = view.map(look.ringRect);
+        float t = 6 * view.scale;
+        fillRect({r.x, r.y, r.w, t}, kFocus);
+        fillRect({r.x, r.y + r.h - t, r.w, t}, kFocus);
+        fillRect({r.x, r.y, t, r.h}, kFocus);
+        fillRect({r.x + r.w - t, r.y, t, r.h}, kFocus);
+    }
+    if (!look.tip) return;
+    SDL_FRect box = view.map(look.tipRect);
+    fillRect(box, kTooltip);
+    // Drawn like an immediate-mode label, whose rects are in screen pixels.
+    GuiDraw label{
+        look.name,
+        {box.x / view.guiScaleX, box.y / view.guiScaleY, box.w / view.guiScaleX, box.h / view.guiScaleY},
+        TextStyle{"label", static_cast<int>(30 * view.scale / view.guiScaleY), TextAlign::MiddleCenter,
+                  kTooltipText}};
+    drawGui(label, view);
 }
 
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {

@@ -41,20 +41,29 @@ LocalAdsService::LocalAdsService(Engine* simulateIn) : engine_(simulateIn) {
 }
 
 void LocalAdsService::addListener(AdsListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
-        listeners_.push_back(&listener);
+    std::erase_if(listeners_, [](const Handle<AdsListener>& h) { return !h; });
+    Handle<AdsListener> handle = listener.listenerHandle();
+    if (std::find(listeners_.begin(), listeners_.end(), handle) == listeners_.end())
+        listeners_.push_back(std::move(handle));
 }
 
 void LocalAdsService::removeListener(const AdsListener& listener) {
-    std::erase(listeners_, &listener);
+    std::erase_if(listeners_, [&](const Handle<AdsListener>& h) { return !h || h.get() == &listener; });
+}
+
+size_t LocalAdsService::listenerCount() const {
+    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(),
+                                             [](const Handle<AdsListener>& h) { return bool(h); }));
 }
 
 template <class Notice>
 void LocalAdsService::deliver(Notice notice) {
-    // A listener may unregister itself or others while it is told: tell only those still registered.
+    // A listener may unregister itself or others while it is told: tell only those still registered and
+    // alive.
     auto snapshot = listeners_;
-    for (AdsListener* l : snapshot) {
-        if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) notice(*l);
+    for (const auto& handle : snapshot) {
+        AdsListener* l = handle.get();
+        if (l && std::find(listeners_.begin(), listeners_.end(), handle) != listeners_.end()) notice(*l);
     }
 }
 
@@ -127,7 +136,7 @@ void LocalAdsService::putUpPlaceholder() {
     if (!engine_ || !engine_->hasScene()) return;
     Scene& scene = engine_->scene();
     auto made = scene.makeNode(kPlaceholderName);
-    made->rect = {0, 0, 1920, 1080};
+    made->rect = {0, 0, kCanvasWidth, kCanvasHeight};
     made->image.emplace().color = {0, 0, 0, 235};
     made->label.emplace().setText("Test ad / Test reklamı\nTap to skip / Geçmek için dokun");
     made->label->setColor({255, 255, 255, 255});

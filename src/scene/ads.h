@@ -3,7 +3,8 @@
 // initialises the service once per scene with its game identifier and a test flag, asks whether a placement
 // is ready and shows it; the service answers with four notices: ready, error, started, finished.
 //
-// Listeners are held by address: a listener must unregister before it dies.
+// Listeners are held by handle, as nodes and components are: one that dies without unregistering is
+// skipped and dropped, never called.
 #include <string>
 #include <vector>
 
@@ -21,11 +22,19 @@ bool parseAdResult(const std::string& text, AdResult& out);
 
 class AdsListener {
 public:
+    AdsListener() = default;
+    // A copy is a listener of its own, registered nowhere.
+    AdsListener(const AdsListener&) : AdsListener() {}
+    AdsListener& operator=(const AdsListener&) { return *this; }
     virtual ~AdsListener() = default;
+    Handle<AdsListener> listenerHandle() const { return Handle<AdsListener>(life_.watch()); }
     virtual void onAdsReady(const std::string& placementId) = 0;
     virtual void onAdsError(const std::string& message) = 0;
     virtual void onAdsStart(const std::string& placementId) = 0;
     virtual void onAdsFinish(const std::string& placementId, AdResult result) = 0;
+
+private:
+    Lifetime<AdsListener> life_{this};
 };
 
 class AdsService {
@@ -72,7 +81,8 @@ public:
     bool initialised() const { return initialised_; }
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
-    size_t listenerCount() const { return listeners_.size(); }
+    // Listeners registered and still alive.
+    size_t listenerCount() const;
     const std::vector<std::string>& shown() const { return shown_; }
     // The placement on screen in the simulation, empty when none.
     const std::string& showing() const { return showing_; }
@@ -87,7 +97,7 @@ private:
     bool initialised_ = false;
     std::string gameId_;
     bool testMode_ = false;
-    std::vector<AdsListener*> listeners_;
+    std::vector<Handle<AdsListener>> listeners_;
     std::vector<std::string> ready_;
     std::vector<std::string> shown_;
     double readyIn_ = -1;  // simulation: seconds until "video" turns ready, negative when nothing is due

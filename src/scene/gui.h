@@ -34,8 +34,8 @@ public:
     void beginFrame() { draws_.clear(); }
     const std::vector<GuiDraw>& draws() const { return draws_; }
 
-    int screenWidth = 1920;
-    int screenHeight = 1080;
+    int screenWidth = kCanvasWidth;
+    int screenHeight = kCanvasHeight;
 
 private:
     std::vector<TextStyle> skin_;

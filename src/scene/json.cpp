@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/utf8.h"
+
 namespace scene {
 
-std::string jsonString(std::string_view s) {
+std::string jsonString(std::string_view raw) {
+    // Replies may carry bytes from outside (a typed line, a file name): JSON must be UTF-8 whatever they are.
+    const std::string s = validUtf8(raw);
     std::string out = "\"";
     for (unsigned char ch : s) {
         switch (ch) {

@@ -6,6 +6,7 @@
 
 namespace scene {
 
+// A JSON string literal; bytes that are not well-formed UTF-8 become U+FFFD.
 std::string jsonString(std::string_view s);
 // Whole numbers print without a fraction; others with up to 9 significant digits.
 std::string jsonNumber(double v);

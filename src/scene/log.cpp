@@ -5,15 +5,27 @@
 namespace scene {
 
 void DebugLog::write(std::string_view line) {
-    all_.emplace_back(line);
+    kept_.emplace_back(line);
+    ++undrained_;
+    if (kept_.size() > kKeptLines) {
+        kept_.pop_front();
+        if (undrained_ > kept_.size()) {
+            --undrained_;
+            ++dropped_;
+        }
+    }
     if (echo_) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
 }
 
 std::vector<std::string> DebugLog::drain() {
-    std::vector<std::string> lines(all_.begin() + static_cast<std::ptrdiff_t>(drained_), all_.end());
-    drained_ = all_.size();
+    std::vector<std::string> lines;
+    lines.reserve(undrained_ + 1);
+    if (dropped_) lines.push_back("debug log: " + std::to_string(dropped_) + " older lines dropped");
+    lines.insert(lines.end(), kept_.end() - static_cast<std::ptrdiff_t>(undrained_), kept_.end());
+    undrained_ = 0;
+    dropped_ = 0;
     return lines;
 }
 

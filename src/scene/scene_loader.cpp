@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <set>
@@ -14,15 +15,18 @@ namespace {
 constexpr size_t kMaxInstances = 10000;
 constexpr int kMaxIncludeDepth = 8;
 
-const std::set<std::string> kNodeKeys = {
-    "name",   "tag",    "active", "rect",       "position", "euler",  "label", "text",   "image",
-    "button", "slider", "input",  "components", "children", "import", "body",  "sprite", "animator"};
+const std::set<std::string> kNodeKeys = {"name",   "tag",    "active",     "rect",     "position",
+                                         "euler",  "label",  "text",       "image",    "button",
+                                         "slider", "input",  "components", "children", "import",
+                                         "body",   "sprite", "animator",   "toggle",   "dropdown"};
 
 class Loader {
 public:
     Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
-    void loadDocument(const YamlNode& doc, const std::string& file, const std::string& dir, int depth) {
+    // A top-level or included file: the same keys and checks either way; its nodes go under `parent`.
+    void loadDocument(Node& parent, const YamlNode& doc, const std::string& file, const std::string& dir,
+                      int depth) {
         YamlReader r{file};
         if (!doc.isMapping()) r.fail(doc, "a scene file must be a mapping with 'nodes'");
         for (const auto& [key, value] : doc.entries()) {
@@ -33,7 +37,7 @@ public:
             for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, file};
         }
         const YamlNode& nodes = r.require(doc, "nodes");
-        buildChildren(scene_.root(), nodes, file, dir, depth);
+        buildChildren(parent, nodes, file, dir, depth);
     }
 
     // Second pass: references can point anywhere in the tree now that it is complete.
@@ -93,7 +97,7 @@ private:
             } else if (const YamlNode* inst = item.find("instances")) {
                 instances(parent, item, *inst, file, dir, depth);
             } else {
-                Node& n = parent.addChild(scene_.makeNode(""));
+                Node& n = addNode(parent, item, r);
                 applySpec(n, item, file, dir, depth, nullptr);
             }
         }
@@ -104,16 +108,8 @@ private:
         YamlReader r{file};
         std::string path = relativeFile(rel, at, r, dir, depth);
         documents.push_back(std::make_unique<YamlNode>(loadYamlFile(path)));
-        const YamlNode& doc = *documents.back();
-        YamlReader ir{path};
-        if (!doc.isMapping()) ir.fail(doc, "an included file must be a mapping with 'nodes'");
-        for (const auto& [key, value] : doc.entries())
-            if (key != "nodes" && key != "templates") ir.fail(value, "unknown top-level key '" + key + "'");
-        if (const YamlNode* t = doc.find("templates")) {
-            for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, path};
-        }
-        buildChildren(parent, ir.require(doc, "nodes"), path,
-                      std::filesystem::path(path).parent_path().string(), depth + 1);
+        loadDocument(parent, *documents.back(), path, std::filesystem::path(path).parent_path().string(),
+                     depth + 1);
     }
 
     void instances(Node& parent, const YamlNode& item, const YamlNode& inst, const std::string& file,
@@ -159,14 +155,29 @@ private:
                     br.fail(v, "override '" + k + "' names no instance");
             }
         }
+        // A template that instances itself, directly or through others, would never end.
+        if (std::find(expanding_.begin(), expanding_.end(), name) != expanding_.end()) {
+            std::string chain;
+            for (const auto& e : expanding_) chain += e + " -> ";
+            r.fail(inst, "the template '" + name + "' instances itself (" + chain + name + ")");
+        }
+        expanding_.push_back(name);
         for (long long i = 0; i < count; ++i) {
-            Node& n = parent.addChild(scene_.makeNode(""));
+            Node& n = addNode(parent, inst, r);
             std::string index = std::to_string(i);
             applySpec(n, *t->second.desc, t->second.file, dir, depth, &index);
             for (const auto& [block, blockFile] : blocks) {
                 if (const YamlNode* o = block->find(index)) applySpec(n, *o, blockFile, dir, depth, nullptr);
             }
         }
+        expanding_.pop_back();
+    }
+
+    // Every node the file builds goes through here, so that templates of templates cannot grow without end.
+    Node& addNode(Node& parent, const YamlNode& at, const YamlReader& r) {
+        if (++built_ > kMaxSceneNodes)
+            r.fail(at, "the scene would build more than " + std::to_string(kMaxSceneNodes) + " nodes");
+        return parent.addChild(scene_.makeNode(""));
     }
 
     static std::string relativeFile(const std::string& rel, const YamlNode& at, const YamlReader& r,
@@ -333,6 +344,31 @@ private:
             if (const YamlNode* v = w->find("onChange"))
                 bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
         }
+        if (const YamlNode* w = desc.find("toggle")) {
+            r.onlyKeys(*w, {"isOn", "onChange"}, "toggle");
+            auto& t = n.toggle ? *n.toggle : n.toggle.emplace();
+            if (const YamlNode* v = w->find("isOn")) t.isOn = r.boolean(*v, "isOn");
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, t.onChange, instanced(*v, index), r, ArgType::Int);
+        }
+        if (const YamlNode* w = desc.find("dropdown")) {
+            r.onlyKeys(*w, {"options", "value", "onChange"}, "dropdown");
+            auto& d = n.dropdown ? *n.dropdown : n.dropdown.emplace();
+            if (const YamlNode* v = w->find("options")) {
+                if (!v->isSequence()) r.fail(*v, "options must be a list of texts");
+                d.options.clear();
+                for (const auto& o : v->items()) d.options.push_back(r.text(o, "an option"));
+            }
+            if (const YamlNode* v = w->find("value")) {
+                long long k = r.integer(*v, "value");
+                if (k < 0 || k >= static_cast<long long>(d.options.size()))
+                    r.fail(*v, "value must be the index of one of the options");
+                d.value = static_cast<int>(k);
+            }
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, d.onChange, instanced(*v, index), r, ArgType::Int);
+            showChoice(n);
+        }
         if (const YamlNode* w = desc.find("input")) {
             r.onlyKeys(*w, {"text", "onSubmit"}, "input");
             auto& i = n.input ? *n.input : n.input.emplace();
@@ -411,6 +447,8 @@ private:
     Engine& engine_;
     Scene& scene_;
     std::map<std::string, Template> templates_;
+    std::vector<std::string> expanding_;  // the templates being instanced, outermost first
+    size_t built_ = 0;
     std::vector<DeferredField> fields_;
     std::vector<DeferredBinding> bindings_;
     std::vector<DeferredImport> imports_;
@@ -421,8 +459,8 @@ std::unique_ptr<Scene> build(Engine& engine, const std::string& name, YamlNode d
     scene->setBuilding(true);
     Loader loader(engine, *scene);
     loader.documents.push_back(std::make_unique<YamlNode>(std::move(doc)));
-    loader.loadDocument(*loader.documents.back(), name, std::filesystem::path(name).parent_path().string(),
-                        0);
+    loader.loadDocument(scene->root(), *loader.documents.back(), name,
+                        std::filesystem::path(name).parent_path().string(), 0);
     loader.finish();
     scene->setBuilding(false);
     return scene;

@@ -16,7 +16,9 @@
 //       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit:
 //       [...]} body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor,
 //       gravityScale,
-//              density, friction, restitution, linearDamping, angularDamping, fixedRotation}
+//              density, friction, restitution, linearDamping, angularDamping, fixedRotation, mass, useGravity}
+//       toggle: {isOn, onChange: [...]}   dropdown: {options: [TEXT...], value, onChange: [...]}  (both pass an
+//       int: the toggle 1 or 0, the dropdown the index chosen; a dropdown shows its choice in the node's text)
 //       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate,
 //       loop}]} components:
 //         - {type: TypeName, field: value, ref: "Path/To/Node"}
@@ -29,7 +31,10 @@
 //   BINDING: {call: Type.operation, target: "Path", arg: value}  (target defaults to the node itself;
 //   without arg an event passes its own value: a slider its float, an input field its text)
 //
-// Anything unknown or mistyped refuses the whole file with its name and line: no half-built scene.
+// Anything unknown or mistyped refuses the whole file with its name and line: no half-built scene. So does a
+// template that instances itself (directly or through others) and a file that would build more than
+// kMaxSceneNodes nodes. An included file meets the same checks as the top-level one.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -38,6 +43,10 @@
 namespace scene {
 
 class Engine;
+
+// The most nodes one scene file may build, includes and instances counted: over ten times the course's
+// largest scene (about 3,100), and low enough to refuse a template explosion before it takes the memory.
+constexpr size_t kMaxSceneNodes = 50000;
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path);
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text, const std::string& name);

@@ -23,7 +23,9 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
             r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         for (const auto& [key, value] : entry.entries()) {
-            if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info")
+            // "context" is for the course check only (see content/README.md).
+            if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info" &&
+                key != "context")
                 r.fail(value, at + "unknown key '" + key + "'");
         }
         Topic t;
@@ -35,7 +37,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
             if (t.key == fixed) r.fail(keyNode, at + "the key '" + t.key + "' is a fixed store key");
         if (const scene::YamlNode* b = entry.find("branch")) {
             long long branch = r.integer(*b, at + "branch");
-            if (branch < 0 || branch >= skillCount) r.fail(*b, at + "branch outside 0 to 108");
+            if (branch < 0 || branch >= skillCount)
+                r.fail(*b, at + "branch outside 0 to " + std::to_string(skillCount - 1));
             t.branch = static_cast<int>(branch);
         }
         auto texts = [&](const char* field, std::string& en, std::string& tr) {
@@ -54,7 +57,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
         cat->topics.push_back(std::move(t));
     }
     if (cat->topics.size() != skillCount)
-        r.fail(doc, "the catalogue has " + std::to_string(cat->topics.size()) + " topics, not 109");
+        r.fail(doc, "the catalogue has " + std::to_string(cat->topics.size()) + " topics, not " +
+                        std::to_string(skillCount));
     // A key followed by the learned suffix must not be another topic's key.
     for (const auto& t : cat->topics) {
         if (keys.contains(progress::learnedKey(t.key)))

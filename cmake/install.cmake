@@ -1,0 +1,33 @@
+# Install layout: the program in bin/, the course it reads in share/mentorel/ (found from the program's own
+# place), and the desktop files, icons, man page and licence where desktops and packagers look for them.
+include(GNUInstallDirs)
+set(MENTOREL_APP_ID com.tavrinox.mentorel)
+set(MENTOREL_PACKAGING "${CMAKE_SOURCE_DIR}/packaging")
+
+install(TARGETS mentorel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION ${CMAKE_INSTALL_DATADIR}/mentorel
+        PATTERN README.md EXCLUDE)
+
+install(FILES "${MENTOREL_PACKAGING}/${MENTOREL_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES "${MENTOREL_PACKAGING}/${MENTOREL_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 32 48 64 128 256 512)
+  install(FILES "${MENTOREL_PACKAGING}/icons/mentorel-${size}.png"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME mentorel.png)
+endforeach()
+
+# Man page and changelog compressed the way Debian wants them: gzip -9 without a name or time stamp, so
+# the files do not change from one build to the next.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(MENTOREL_GZIPPED)
+foreach(source mentorel.1 changelog)
+  set(out "${CMAKE_BINARY_DIR}/packaging/${source}.gz")
+  add_custom_command(OUTPUT "${out}"
+                     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
+                     COMMAND ${GZIP_PROGRAM} -9nc "${MENTOREL_PACKAGING}/${source}" > "${out}"
+                     DEPENDS "${MENTOREL_PACKAGING}/${source}" VERBATIM)
+  list(APPEND MENTOREL_GZIPPED "${out}")
+endforeach()
+add_custom_target(mentorel_docs ALL DEPENDS ${MENTOREL_GZIPPED})
+install(FILES "${CMAKE_BINARY_DIR}/packaging/mentorel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES "${MENTOREL_PACKAGING}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

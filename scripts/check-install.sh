@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs a built .deb with apt-get, starts the installed program the way its desktop entry does from a
+# directory outside the source tree, walks a few panels headless, and removes the package again, checking
+# that nothing of it is left. Needs root (or sudo). Usage: scripts/check-install.sh PATH/mentorel_*.deb
+set -euo pipefail
+deb=$(realpath "$1")
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+fail() {
+  echo "install check: $*" >&2
+  exit 1
+}
+
+# apt-get takes a local package only as a path with a slash in it.
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
+trap '"${sudo_cmd[@]}" apt-get remove -y -qq mentorel >/dev/null 2>&1 || true' EXIT
+
+desktop=/usr/share/applications/com.tavrinox.mentorel.desktop
+[ -f "$desktop" ] || fail "no desktop entry at $desktop"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$(command -v "${exec_line%% *}")" = /usr/bin/mentorel ] || fail "the desktop entry runs '$exec_line'"
+appstreamcli validate --no-net /usr/share/metainfo/com.tavrinox.mentorel.metainfo.xml
+
+away=$(mktemp -d)
+cd "$away"
+[ "$(/usr/bin/mentorel --version)" = "mentorel $(dpkg-query -W -f='${Version}' mentorel)" ] ||
+  fail "--version does not match the package"
+walk="tap Canvas/FirstLaunchChooser/English"
+for i in 0 1 2 3 4; do walk+=$'\n'"tap Canvas/Tutorial/$i/Forward"; done
+walk+=$'\n'"state"$'\n'"quit"
+# The desktop entry's command with no display: it says so and runs headless on standard input.
+out=$(printf '%s\n' "$walk" | env -u DISPLAY -u WAYLAND_DISPLAY HOME="$away/home" XDG_DATA_HOME= \
+  "$exec_line" 2>"$away/err")
+grep -q '"dialogue": 5' <<<"$out" || fail "the walk did not reach panel 5: $out $(cat "$away/err")"
+[ -f "$away/home/.local/share/mentorel/prefs.sqlite" ] || fail "no store in the home directory"
+again=$(printf 'state\nquit\n' | /usr/bin/mentorel --headless --data-dir "$away/home/.local/share/mentorel" 2>/dev/null)
+grep -q '"dialogue": 5' <<<"$again" || fail "the next start did not resume at panel 5: $again"
+cd /
+rm -rf "$away"
+
+"${sudo_cmd[@]}" apt-get remove -y -qq mentorel
+trap - EXIT
+for left in /usr/bin/mentorel /usr/share/mentorel "$desktop" /usr/share/man/man1/mentorel.1.gz; do
+  [ ! -e "$left" ] || fail "$left is still there after removal"
+done
+echo "install check: installed, walked and removed $(basename "$deb")"
