@@ -90,7 +90,9 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<Checker>("Checker");
     registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
-    registry.add<PanelSwitch>("PanelSwitch").field("panel", &PanelSwitch::panel).op("flip", &PanelSwitch::flip);
+    registry.add<PanelSwitch>("PanelSwitch")
+        .field("panel", &PanelSwitch::panel)
+        .op("flip", &PanelSwitch::flip);
     registry.add<Greeter>("Greeter")
         .field("nameField", &Greeter::nameField)
         .field("greeting", &Greeter::greeting)
