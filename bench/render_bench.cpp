@@ -121,3 +121,30 @@ void BM_RenderColdFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderColdFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Opening a screen over a panel and closing it again, as the learner does: the frame that opens it (the
+// app's scripts and the paint) is timed; closing and settling are not.
+template <const char* Open, const char* Close>
+void BM_RenderOpen(benchmark::State& state) {
+    Screen s;
+    for (int i = 0; i < 12; ++i) s.tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+    s.settle();
+    for (auto _ : state) {
+        s.tap(Open);
+        s.frame();
+        state.PauseTiming();
+        s.tap(Close);
+        for (int i = 0; i < 30; ++i) s.frame();
+        state.ResumeTiming();
+    }
+    state.counters["layouts"] = static_cast<double>(s.renderer->stats().layouts);
+    state.counters["bakes"] = static_cast<double>(s.renderer->stats().bakes);
+    state.counters["layers"] = static_cast<double>(s.renderer->stats().layers);
+}
+constexpr char kMenuButton[] = "Canvas/TopBar/MenuButton";
+constexpr char kMenuClose[] = "Canvas/Menu/CloseButton";
+BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Unit(benchmark::kMillisecond);
+
+}  // namespace

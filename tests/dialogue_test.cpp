@@ -2,9 +2,12 @@
 // a few of them break points, each with a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogue/MultiLanguage.h"
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
+#include "scene/richtext.h"
 
 namespace {
 
@@ -89,6 +92,34 @@ TEST_F(DialogueTest, TheEndsDoNothingAndStoreNothing) {
     nav().sagaGec();
     EXPECT_EQ(aktifSahneIndexi, 392);
     EXPECT_EQ(f.store.getInt("savedDialogue"), 391);
+}
+
+TEST_F(DialogueTest, FillingThePanelListFindsEachPanelWithoutScanningItsSiblings) {
+    start();
+    auto& n = nav();
+    std::fill(n.diyalogScenes.begin(), n.diyalogScenes.end(), scene::NodeRef{});
+    size_t before = f.engine->scene().namesCompared();
+    n.autoFillToArray();
+    size_t compared = f.engine->scene().namesCompared() - before;
+    for (int k = 0; k < dialogue::kPanelCount; ++k)
+        ASSERT_EQ(n.diyalogScenes[static_cast<size_t>(k)].get(),
+                  &f.node("Canvas/Tutorial/" + std::to_string(k)));
+    // A scan of the siblings for each panel would compare about 393 * 393 / 2 names.
+    EXPECT_LT(compared, 4u * dialogue::kPanelCount);
+
+    // Renamed, added and removed panels are found by their names as they are now; the first of two
+    // panels with one name is the one found.
+    scene::Node& tutorial = f.node("Canvas/Tutorial");
+    f.node("Canvas/Tutorial/3").setName("renamed");
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/3"), nullptr);
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/renamed"), tutorial.child(3));
+    tutorial.child(5)->setName("4");
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/4"), tutorial.child(4));
+    scene::Node& added = tutorial.addChild(f.engine->scene().makeNode("extra"));
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), &added);
+    f.engine->scene().remove(added);
+    f.frames(1);  // removals happen at the end of the frame
+    EXPECT_EQ(f.engine->scene().find("Canvas/Tutorial/extra"), nullptr);
 }
 
 TEST_F(DialogueTest, SahneindexMovesTheIndexOnly) {
@@ -180,19 +211,51 @@ TEST_F(DialogueTest, TheNameRowsComposeTheNameStoredAtCreation) {
     ASSERT_EQ(script.tr[382].rfind(". ", 0), 0u);
     start();
     auto& ml = f.component<dialogue::MultiLanguage>("Canvas/Tutorial/0/Text");
-    EXPECT_EQ(ml.langENG[345], "Congratulations " + script.en[345]);
-    EXPECT_EQ(ml.langTR[345], "Tebrik Ederimm " + script.tr[345]);
-    EXPECT_EQ(ml.langTR[382], "Tebrikler " + script.tr[382]);
-    EXPECT_EQ(ml.langENG[382], "Congratulations " + script.en[382]);
+    // No name: the congratulation ends at the row's own full stop, with no gap before it.
+    EXPECT_EQ(ml.langENG[345], "Congratulations" + script.en[345]);
+    EXPECT_EQ(ml.langTR[345], "Tebrik ederim" + script.tr[345]);
+    EXPECT_EQ(ml.langTR[382], "Tebrikler" + script.tr[382]);
+    EXPECT_EQ(ml.langENG[382], "Congratulations" + script.en[382]);
     EXPECT_EQ(ml.langENG.size(), 393u);
 
     f.store.setText("UserName", "Deniz");
     f.node("Canvas/Tutorial/1").setActive(true);  // a display created after the name was set
     auto& later = f.component<dialogue::MultiLanguage>("Canvas/Tutorial/1/Text");
     EXPECT_EQ(later.langENG[345], "Congratulations Deniz" + script.en[345]);
+    EXPECT_EQ(later.langTR[345], "Tebrik ederim Deniz" + script.tr[345]);
     EXPECT_EQ(later.langTR[382], "Tebrikler Deniz" + script.tr[382]);
-    EXPECT_EQ(ml.langENG[345], "Congratulations " + script.en[345]) << "created before the name: unchanged";
+    EXPECT_EQ(ml.langENG[345], "Congratulations" + script.en[345]) << "created before the name: unchanged";
     EXPECT_EQ(&later.langENG[10], &ml.langENG[10]) << "the other rows are shared, not copied";
+}
+
+TEST_F(DialogueTest, ANameIsShownAsTextAndCutWhenVeryLong) {
+    const auto& script = *testing_support::courseScript();
+    struct Case {
+        std::string name, shown;
+    };
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += s;
+        return out;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const Case cases[] = {
+        {"<color=red>XXXXXXXX</color>", "<color=red>XXXXXXXX</color>"},
+        {"<b>Ada", "<b>Ada"},
+        {std::string(1 << 20, 'n'), std::string(40, 'n') + ellipsis},  // a megabyte
+        {times("\xC3\xA7", 60), times("\xC3\xA7", 40) + ellipsis},     // cut between letters, not bytes
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 60));
+        f.store.setText("UserName", c.name);
+        auto& ml = f.component<dialogue::MultiLanguage>("Canvas/Tutorial/0/Text");
+        ml.myTexts();
+        scene::ParsedText parsed = scene::parseRichText(ml.langENG[382]);
+        EXPECT_TRUE(parsed.tagsUsed.empty()) << "no markup from the name";
+        EXPECT_EQ(scene::plainText(ml.langENG[382]), "Congratulations " + c.shown + script.en[382]);
+        EXPECT_EQ(f.store.getText("UserName"), c.name) << "stored whole";
+    }
 }
 
 TEST_F(DialogueTest, TheFadeRunsFromZeroToTwoHundredFiftyInFiftyOneSteps) {

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "app/app.h"
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
+#include "scene/utf8.h"
 
 namespace {
 
@@ -84,26 +86,40 @@ TEST_F(DriverTest, CoreCommandsOnTheMainScene) {
 }
 
 TEST_F(DriverTest, BadCommandsReplyWithAnErrorAndTheDriverGoesOn) {
-    const char* bad[] = {"jump",
-                         "frame x",
-                         "frame -1",
-                         "tap Nowhere",
-                         "tap Canvas/Tutorial/5/Forward",
-                         "tap Canvas",
-                         "dump",
-                         "call Nope.op",
-                         "call newPanelController.fly",
-                         "call MultiLanguage.setText",
-                         "call MultiLanguage.setText many",
-                         "call newPanelController.sagaGec 3",
-                         "get newPanelController.nothing",
-                         "type Canvas x",
-                         "slide Canvas 1",
-                         "type Canvas \"open",
-                         "find Nope"};
+    const char* bad[] = {"jump", "frame x", "frame -1", "tap Nowhere", "tap Canvas/Tutorial/5/Forward",
+                         "tap Canvas", "dump", "call Nope.op", "call newPanelController.fly",
+                         "call MultiLanguage.setText", "call MultiLanguage.setText many",
+                         "call newPanelController.sagaGec 3", "get newPanelController.nothing",
+                         "type Canvas x", "slide Canvas 1", "type Canvas \"open", "find Nope",
+                         // Numbers out of range, not finite, or too large for any integer: refused at once.
+                         "frame 1e12", "frame 100001", "frame nan", "frame inf", "frame 0.5", "frame 0x10",
+                         "wait 1e12", "wait -1", "wait nan", "wait -inf", "dump Canvas 1e9", "dump Canvas -1",
+                         "dump Canvas/#99999999999999999999999999", "tap Canvas/#18446744073709551616",
+                         "axis Horizontal inf", "axis Horizontal 1e300",
+                         "call MultiLanguage.setText 99999999999", "call MultiLanguage.setText 1e400"};
     for (const char* line : bad) {
         std::string reply = run(line);
         EXPECT_EQ(reply.rfind(R"({"error": ")", 0), 0u) << line << " -> " << reply;
+    }
+    EXPECT_EQ(run("frame"), R"({"frame": 1})");
+    EXPECT_EQ(run("frame 100000").rfind(R"({"frame": )", 0), 0u) << "the documented maximum is accepted";
+}
+
+TEST_F(DriverTest, EveryReplyIsValidUtf8JsonWhateverBytesCameIn) {
+    // Invalid bytes echo back replaced by U+FFFD; random binary lines each get one well-formed reply.
+    std::string reply = run("tap \xff\xc0\xafName\xed\xa0\x80");
+    EXPECT_EQ(reply,
+              "{\"error\": \"no node at \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDName"
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+    std::mt19937 random(14);
+    for (int i = 0; i < 300; ++i) {
+        std::string line(1 + random() % 40, ' ');
+        for (char& c : line) c = static_cast<char>(random() % 256);
+        if (line.find('\n') != std::string::npos) continue;
+        std::string out = run(line);
+        ASSERT_EQ(scene::firstInvalidUtf8(out), std::string::npos) << out;
+        ASSERT_EQ(out.front(), '{') << out;
+        ASSERT_EQ(out.back(), '}') << out;
     }
     EXPECT_EQ(run("frame"), R"({"frame": 1})");
 }

@@ -117,6 +117,32 @@ TEST(SceneLoader, IncludesAndOverrideFilesComeFromBesideTheFile) {
     fs::remove_all(dir);
 }
 
+TEST(SceneLoader, AnIncludedFileMeetsTheChecksOfATopLevelFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mentorel-include-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::pair<const char*, const char*> parts[] = {
+        {"templates: 5\nnodes: []\n", ":1: 'templates' must be a mapping"},
+        {"nodes: []\nscene: 1\n", ":2: unknown top-level key 'scene'"},
+        {"- name: A\n", ":1: a scene file must be a mapping"},
+        {"nodes:\n  - {name: A, tag: \"\xFF\"}\n", ":2: invalid UTF-8"},
+    };
+    for (const auto& [part, message] : parts) {
+        SCOPED_TRACE(part);
+        std::ofstream(dir / "main.yaml") << "nodes:\n  - include: part.yaml\n";
+        std::ofstream(dir / "part.yaml") << part;
+        Fixture f;
+        try {
+            scene::loadSceneFile(*f.engine, (dir / "main.yaml").string());
+            ADD_FAILURE() << "loaded";
+        } catch (const scene::LoadError& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / "part.yaml").string() + message), std::string::npos)
+                << e.what();
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SceneLoader, RefusesBadFilesNamingTheLineAndTheFault) {
     struct Case {
         const char* yaml;
@@ -153,6 +179,19 @@ TEST(SceneLoader, RefusesBadFilesNamingTheLineAndTheFault) {
         {"nodes:\n  - name: A\n    name: B\n", 3, "duplicate key 'name'"},
         {"nodes:\n  - &x {name: A}\n  - *x\n", 3, "aliases"},
         {"scene: 1\nnodes: []\n", 1, "unknown top-level key 'scene'"},
+        // Bounded loading: cycles, template explosions and bad bytes, each at its own line.
+        {"templates:\n  loop: {name: a, children: [{instances: {template: loop, count: 1}}]}\n"
+         "nodes:\n  - instances: {template: loop, count: 1}\n",
+         2, "the template 'loop' instances itself (loop -> loop)"},
+        {"templates:\n  a: {children: [{instances: {template: b, count: 2}}]}\n"
+         "  b: {children: [{instances: {template: a, count: 2}}]}\nnodes:\n  - instances: {template: a, "
+         "count: 1}\n",
+         3, "(a -> b -> a)"},
+        {"templates:\n  leaf: {name: x}\n  row: {children: [{instances: {template: leaf, count: 10000}}]}\n"
+         "nodes:\n  - instances: {template: row, count: 10000}\n",
+         3, "more than 50000 nodes"},
+        {"nodes:\n  - name: A\n  - name: B\n    tag: \"\xC3\x28\"\n", 4, "invalid UTF-8 (byte 0xC3)"},
+        {"nodes:\n  - name: A\n    tag: \"\xED\xA0\x80\"\n", 3, "invalid UTF-8 (byte 0xED)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.yaml);
@@ -178,6 +217,9 @@ TEST(SceneLoader, MainSceneImportFillsTheNavigatorAndLogsIt) {
     f.engine->loadScene(0);
     auto& nav = f.component<dialogue::newPanelController>("Canvas/Tutorial");
     ASSERT_EQ(nav.diyalogScenes.size(), 393u);
+    size_t nodes = 0;
+    f.engine->scene().forEachNode([&](scene::Node&) { ++nodes; });
+    EXPECT_LT(nodes * 10, scene::kMaxSceneNodes) << "the course stays far below the loader's node bound";
     for (int k : {0, 1, 260, 392})
         EXPECT_EQ(nav.diyalogScenes[static_cast<size_t>(k)]->name(), std::to_string(k));
     EXPECT_EQ(nav.arrayPath, "Canvas/Tutorial/392");

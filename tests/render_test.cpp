@@ -348,6 +348,74 @@ TEST_F(Render, ALabelIsLaidOutAgainOnlyWhenItsTextOrSizeChanges) {
     EXPECT_EQ(renderer->stats().layouts, 3);
 }
 
+TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
+    load(R"(
+      - {name: Mover, rect: [200, 300, 120, 120], sprite: {sprite: topic-marker, color: [255, 200, 0, 255]}}
+      - {name: Spinner, rect: [900, 500, 200, 40], image: {color: [0, 0, 255, 255]}}
+      - {name: Note, rect: [1300, 700, 500, 100], label: {text: "Still", maxSize: 40}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 0, 170]}}
+      - {name: Title, rect: [600, 80, 700, 120], label: {text: "Menu <b>over</b> a demo", maxSize: 60}}
+)");
+    scene::OffscreenRenderer full(*f.engine, assets());
+    auto sameAsFull = [&] {
+        full.repaint();
+        for (int y = 0; y < 1080; y += 2)
+            for (int x = 0; x < 1920; x += 2)
+                if (!near(at(x, y), full.pixel(x, y), 0))
+                    return ::testing::AssertionFailure() << x << "," << y;
+        return ::testing::AssertionSuccess();
+    };
+    renderer->draw();
+    const long long screen = 1920 * 1080;
+    EXPECT_EQ(renderer->stats().pixels, screen) << "the first frame paints everything";
+    for (int i = 1; i <= 30; ++i) {
+        long long before = renderer->stats().pixels;
+        node("Mover").rect.x += 9;
+        node("Mover").rect.y += 4;
+        node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, static_cast<float>(12 * i));
+        renderer->draw();
+        // The mover's old and new place and the spinner's circle: a few percent of the screen.
+        EXPECT_LT(renderer->stats().pixels - before, screen / 20) << "frame " << i;
+        if (i % 10 == 0) {
+            EXPECT_TRUE(sameAsFull()) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(renderer->stats().frames, 31);
+    long long before = renderer->stats().pixels;
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().pixels, before) << "nothing moved, nothing painted";
+    long regions = renderer->stats().regions;
+    node("Note").label->setText("Changed");
+    node("Mover").setActive(false);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().regions - regions, 2) << "two changes far apart are two regions";
+    EXPECT_TRUE(sameAsFull());
+    before = renderer->stats().pixels;
+    node("Backdrop").setActive(false);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().pixels - before, screen) << "closing the backdrop repaints the screen";
+    EXPECT_TRUE(sameAsFull());
+
+    // Under a backdrop that stays, what lies beneath is composed once; changes over it paint on that.
+    long layers = renderer->stats().layers;
+    node("Backdrop").setActive(true);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers) << "not while it has just changed";
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers + 1);
+    node("Title").label->setText("Menu");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1);
+    scene::OffscreenRenderer fresh(*f.engine, assets());
+    fresh.draw();
+    for (int y = 0; y < 1080; y += 2)
+        for (int x = 0; x < 1920; x += 2) ASSERT_TRUE(near(at(x, y), fresh.pixel(x, y), 0)) << x << "," << y;
+    node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, 5);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
+    EXPECT_TRUE(sameAsFull());
+}
+
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
     load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
     f.engine->gui().screenWidth = 960;
@@ -398,6 +466,42 @@ TEST_F(Render, AnInputFieldShowsItsTextAndItsFocus) {
     ui.focused = node("Field").handle();
     renderer->draw(ui);
     EXPECT_TRUE(near(at(101, 148), {64, 156, 255, 255})) << show(at(101, 148));
+}
+
+TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
+    scene::LruCache<int> cache(100);
+    cache.insert("a", 1, 40);
+    cache.insert("b", 2, 40);
+    ASSERT_NE(cache.find("a"), nullptr);  // "b" is now the least recently used
+    cache.insert("c", 3, 40);
+    EXPECT_EQ(cache.find("b"), nullptr);
+    EXPECT_EQ(*cache.find("a"), 1);
+    EXPECT_EQ(cache.bytes(), 80u);
+
+    cache.pin("a", true);
+    cache.insert("d", 4, 40);
+    cache.insert("e", 5, 40);
+    cache.insert("f", 6, 40);
+    EXPECT_NE(cache.find("a"), nullptr) << "a pinned entry outlives newer ones";
+    EXPECT_EQ(cache.find("c"), nullptr);
+    EXPECT_EQ(cache.find("d"), nullptr);
+    EXPECT_EQ(cache.bytes(), 120u) << "and comes on top of the budget";
+    cache.pin("a", false);
+    EXPECT_EQ(cache.find("e"), nullptr) << "unpinned, it counts again";
+    EXPECT_EQ(cache.bytes(), 80u);
+
+    cache.pin("f", true);
+    cache.insert("f", 7, 10);
+    EXPECT_EQ(*cache.find("f"), 7) << "inserting a key again replaces its entry, unpinned";
+    EXPECT_EQ(cache.pinnedBytes(), 0u);
+    EXPECT_EQ(cache.bytes(), 50u);
+
+    cache.insert("big", 8, 500);
+    EXPECT_EQ(*cache.find("big"), 8) << "an entry over the whole budget is kept until the next one";
+    EXPECT_EQ(cache.size(), 1u);
+    cache.insert("g", 9, 10);
+    EXPECT_EQ(cache.find("big"), nullptr);
+    EXPECT_EQ(cache.bytes(), 10u);
 }
 
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
@@ -490,6 +594,26 @@ TEST_F(Input, DraggingASliderFollowsThePointer) {
     ui->pointerUp(2000, 600);
     ui->pointerMove(100, 520);
     EXPECT_FLOAT_EQ(s.value, 100) << "the drag ends with the release";
+}
+
+TEST_F(Input, TheCaretBlinksOnlyWhileAFieldHasFocus) {
+    load("      - {name: Field, rect: [100, 100, 600, 96], input: {text: \"\"}}\n");
+    auto caretChanges = [&](int frames) {
+        int changes = 0;
+        bool last = ui->state().caretOn;
+        for (int i = 0; i < frames; ++i) {
+            ui->update(1.0 / 60);
+            changes += ui->state().caretOn != last;
+            last = ui->state().caretOn;
+        }
+        return changes;
+    };
+    EXPECT_EQ(caretChanges(240), 0) << "with no focus nothing blinks, so a still screen stays unpainted";
+    EXPECT_FALSE(ui->state().caretOn);
+    tap(300, 150);
+    ASSERT_TRUE(ui->typing());
+    EXPECT_TRUE(ui->state().caretOn) << "focus shows the caret at once";
+    EXPECT_EQ(caretChanges(230), 7) << "nearly four seconds of blinking, on and off each second";
 }
 
 TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
@@ -636,6 +760,7 @@ protected:
         renderer_->draw();
         return *renderer_;
     }
+    void tap(const std::string& path) { ASSERT_EQ(run("tap " + path), R"({"ok": true})") << path; }
     Color centreTop(const scene::Node& n) {
         return renderer().pixel(static_cast<int>(n.rect.x + n.rect.w / 2), static_cast<int>(n.rect.y + 3));
     }
@@ -683,6 +808,89 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
                                       static_cast<int>(tree.child(5)->rect.y) + 3),
                      8))
         << "a locked topic shows only the backdrop: " << show(locked);
+}
+
+// The learner's screens on the main scene, frame by frame as the window runs them.
+class MainSceneFrames : public MainSceneShots {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
+        renderer();
+        walk(12);  // past the introduction, where the menu button shows
+        const auto& topics = testing_support::courseCatalogue()->topics;
+        for (int k = 0; k < 12; ++k)
+            app_->store().setInt(topics[static_cast<size_t>(k)].key + "HasLearned", 1);
+    }
+    void walk(int panels) {
+        for (int i = 0; i < panels; ++i) {
+            tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+            frames(20);
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ui.update(1.0 / 60);
+            app_->frame();
+            renderer_->draw(ui.state());
+        }
+    }
+    void tapNode(scene::Node& n) { n.button->onClick.fire(); }
+    scene::Node& firstShownTopic() {
+        for (const auto& t : node("Canvas/TreePanel/Tree").children())
+            if (t->activeInHierarchy() && t->button) return *t;
+        throw std::runtime_error("no topic shown");
+    }
+    scene::Interaction ui{app_->engine()};
+};
+
+TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
+    struct Screen {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Screen screens[] = {
+        {"panel", [] {}},
+        {"menu", [&] { tap("Canvas/TopBar/MenuButton"); }},
+        {"tree", [&] { tap("Canvas/Menu/TreeButton"); }},
+        {"detail", [&] { tapNode(firstShownTopic()); }},
+    };
+    for (const Screen& screen : screens) {
+        screen.open();
+        frames(240);  // past any fade
+        long painted = renderer_->stats().frames;
+        frames(300);
+        EXPECT_EQ(renderer_->stats().frames, painted) << screen.what << " was painted again";
+    }
+}
+
+TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
+    frames(60);
+    auto misses = [&] { return renderer_->stats().layouts + renderer_->stats().bakes; };
+    // The menu shows the learned count stored when it last opened: open it twice to see the new one.
+    tap("Canvas/TopBar/MenuButton");
+    frames(60);
+    tap("Canvas/Menu/CloseButton");
+    tap("Canvas/TopBar/MenuButton");
+    frames(60);
+    tap("Canvas/Menu/TreeButton");
+    frames(60);
+    tapNode(firstShownTopic());
+    frames(60);
+    tap("Canvas/TreePanel/Detail/CloseButton");
+    tap("Canvas/TreePanel/CloseButton");
+    frames(60);
+    walk(12);  // new texts on every panel push older ones out of the caches
+
+    long before = misses();
+    tap("Canvas/TopBar/MenuButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the menu";
+    tap("Canvas/Menu/TreeButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the tree";
+    tapNode(firstShownTopic());
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the detail";
 }
 
 TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +19,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs SQL on a file directly, as another program would.
+void runSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,18 +41,22 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        if (mounted) umount2(dir.c_str(), MNT_DETACH);
+        fs::remove_all(dir);
+    }
     std::unique_ptr<scene::KeyValueStore> open() { return scene::openSqliteStore(dir.string(), log); }
-    std::vector<std::string> asideFiles() const {
+    std::vector<std::string> asideFiles(const std::string& tag = ".broken-") const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".broken-") != std::string::npos)
+            if (e.path().filename().string().find(tag) != std::string::npos)
                 names.push_back(e.path().string());
         return names;
     }
 
     fs::path dir;
     scene::DebugLog log{false};
+    bool mounted = false;
 };
 
 TEST_F(StoreTest, ValuesSurviveAReopenWithTheirTypes) {
@@ -43,6 +65,8 @@ TEST_F(StoreTest, ValuesSurviveAReopenWithTheirTypes) {
         s->setInt("savedDialogue", 42);
         s->setText("UserName", "Ayşe \"Ç\"\n");
         s->setText("Empty", "");
+        s->setText("Digits", "123");
+        s->setInt("Lowest", INT32_MIN);
         s->setInt("Movement2HasLearned", 0);
         EXPECT_EQ(s->getInt("savedDialogue"), 42) << "a write is visible at once";
         EXPECT_TRUE(s->commit());
@@ -52,6 +76,8 @@ TEST_F(StoreTest, ValuesSurviveAReopenWithTheirTypes) {
     EXPECT_EQ(s->getInt("savedDialogue"), 43);
     EXPECT_EQ(s->getText("UserName"), "Ayşe \"Ç\"\n");
     EXPECT_TRUE(s->has("Empty"));
+    EXPECT_EQ(s->all().at("Digits"), scene::StoredValue(std::string("123"))) << "text of digits stays text";
+    EXPECT_EQ(s->all().at("Lowest"), scene::StoredValue(INT32_MIN));
     EXPECT_EQ(s->getText("Empty"), "");
     EXPECT_TRUE(s->has("Movement2HasLearned"));
     EXPECT_FALSE(s->has("Language"));
@@ -143,7 +169,7 @@ TEST_F(StoreTest, UnreadableFilesAreMovedAsideAndTheAppStartsEmpty) {
     }
 }
 
-TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndAMemoryStore) {
+TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndKeepsTheRunInMemory) {
     fs::create_directories(dir);
     std::ofstream(dir / "plain-file") << "x";
     scene::DebugLog own{false};
@@ -152,7 +178,162 @@ TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndAMemoryStore) {
     EXPECT_NE(own.all()[0].find("cannot write the data directory"), std::string::npos);
     s->setInt("savedDialogue", 7);
     EXPECT_EQ(s->getInt("savedDialogue"), 7);
-    EXPECT_TRUE(s->commit());
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(s->commit()) << "nothing was saved, so no commit says it was";
+    EXPECT_TRUE(s->hasPending());
+    EXPECT_EQ(own.all().size(), 1u) << "one line for the whole outage";
+}
+
+TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        bool foreign;  // kept aside untouched, a fresh store started
+    };
+    const Case cases[] = {
+        {"integer key",
+         "CREATE TABLE prefs (key INTEGER PRIMARY KEY, ival INTEGER, sval TEXT);"
+         "INSERT INTO prefs VALUES (1, 5, NULL)",
+         true},
+        {"another program's database", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')",
+         true},
+        {"an extra column", "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT, note TEXT)",
+         true},
+        // Our shape, but rows no version of this app writes: each reads as absent, the good row survives.
+        {"odd rows",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+         "INSERT INTO prefs VALUES (NULL, 1, NULL); INSERT INTO prefs VALUES (X'6b62', 2, NULL);"
+         "INSERT INTO prefs VALUES ('real', 3.5, NULL); INSERT INTO prefs VALUES ('blob', NULL, X'00ff');"
+         "INSERT INTO prefs VALUES ('wide', 99999999999, NULL); INSERT INTO prefs VALUES ('none', NULL, "
+         "NULL);"
+         "INSERT INTO prefs VALUES ('savedDialogue', 15, NULL)",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log = scene::DebugLog{false};
+        runSql(dir / "prefs.sqlite", c.sql);
+        const std::string before = fileBytes(dir / "prefs.sqlite");
+        auto s = open();
+        if (c.foreign) {
+            EXPECT_TRUE(s->all().empty());
+            auto aside = asideFiles(".foreign-");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(fileBytes(aside[0]), before) << "the other program's data is untouched";
+            ASSERT_EQ(log.all().size(), 1u);
+            EXPECT_NE(log.all()[0].find(aside[0]), std::string::npos);
+        } else {
+            EXPECT_EQ(s->all().size(), 1u);
+            EXPECT_EQ(s->getInt("savedDialogue"), 15);
+            EXPECT_TRUE(log.all().empty());
+        }
+        // Either way, writes land and survive a reopen.
+        s->setInt("Language", 1);
+        ASSERT_TRUE(s->commit());
+        s.reset();
+        EXPECT_EQ(open()->getInt("Language"), 1);
+    }
+}
+
+// Commits until one lands; false if none does within a few seconds of frames.
+bool commitEventually(scene::KeyValueStore& s) {
+    for (int frame = 0; frame < 400; ++frame)
+        if (s.commit()) return true;
+    return false;
+}
+
+TEST_F(StoreTest, AFullDiskLosesNothingAndSavingResumesWhenThereIsRoomAgain) {
+    fs::create_directories(dir);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=600k") != 0)
+        GTEST_SKIP() << "no tmpfs mount here (needs root): " << std::strerror(errno);
+    mounted = true;
+    {
+        auto s = open();
+        s->setInt("savedDialogue", 15);
+        s->setText("UserName", "Deniz");
+        ASSERT_TRUE(s->commit());
+    }
+    const fs::path filler = dir / "filler";
+    auto fillDisk = [&] {
+        std::ofstream out(filler, std::ios::binary);
+        std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    };
+    fillDisk();
+    {
+        // No room even for the store's companion files: the saved progress still shows, read-only.
+        auto s = open();
+        EXPECT_EQ(s->getInt("savedDialogue"), 15);
+        EXPECT_EQ(s->getText("UserName"), "Deniz");
+        ASSERT_EQ(log.all().size(), 1u);
+        EXPECT_NE(log.all()[0].find("read-only"), std::string::npos) << log.all()[0];
+        s->setInt("savedDialogue", 16);
+        for (int frame = 0; frame < 100; ++frame) ASSERT_FALSE(s->commit());
+        EXPECT_EQ(s->getInt("savedDialogue"), 16);
+        // Room returns: the run's change lands on a later frame.
+        fs::remove(filler);
+        ASSERT_TRUE(commitEventually(*s));
+        // The disk fills up mid-run: the frame's writes wait and land once there is room.
+        fillDisk();
+        for (int k = 0; k < 40; ++k) s->setText("topic" + std::to_string(k), std::string(2000, 'a' + k % 26));
+        s->setInt("savedDialogue", 17);
+        for (int frame = 0; frame < 100; ++frame) ASSERT_FALSE(s->commit());
+        fs::remove(filler);
+        ASSERT_TRUE(commitEventually(*s));
+    }
+    EXPECT_TRUE(asideFiles().empty()) << "an intact store is never moved aside";
+    auto s = open();
+    EXPECT_EQ(s->getInt("savedDialogue"), 17);
+    EXPECT_EQ(s->getText("topic39"), std::string(2000, 'a' + 13));
+    EXPECT_EQ(s->getText("UserName"), "Deniz");
+}
+
+TEST_F(StoreTest, AWriteLockHeldByAnotherProcessDelaysSavingButNeverStopsIt) {
+    {
+        auto s = open();
+        s->setInt("savedDialogue", 12);
+        ASSERT_TRUE(s->commit());
+    }
+    // A second process takes the write lock, says so, and holds it until its pipe closes.
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(release[1]);
+        sqlite3* db = nullptr;
+        if (sqlite3_open((dir / "prefs.sqlite").c_str(), &db) != SQLITE_OK) _exit(2);
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(3);
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(4);
+        while (read(release[0], &c, 1) > 0) {
+        }
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto s = open();
+    EXPECT_EQ(s->getInt("savedDialogue"), 12) << "a lock does not stop reading";
+    for (int panel = 13; panel <= 15; ++panel) {
+        s->setInt("savedDialogue", panel);
+        EXPECT_FALSE(s->commit());
+    }
+    close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(commitEventually(*s));
+    s.reset();
+    EXPECT_EQ(open()->getInt("savedDialogue"), 15);
+    EXPECT_TRUE(asideFiles().empty());
 }
 
 TEST_F(StoreTest, AKillAtAnyMomentKeepsEveryCommittedFrame) {

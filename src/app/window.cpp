@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/frame_log.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "scene/engine.h"
@@ -68,6 +69,8 @@ scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
+    // The menu, the topic tree with its detail panel, and the milestone board open over the panels.
+    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail", "Canvas/Progress"};
     return assets;
 }
 
@@ -111,7 +114,9 @@ int runWindow(App& app) {
         double last = window.seconds();
         bool running = true;
         bool first = true;
+        FrameLog frameLog;
         while (running) {
+            frameLog.begin();
             for (const auto& e : window.poll()) {
                 using E = scene::InputEvent;
                 switch (e.type) {
@@ -146,6 +151,7 @@ int runWindow(App& app) {
             window.prepareFrame();
             app.engine().runFrame(dt);
             window.present(ui.state());
+            frameLog.end(window.stats().frames);
             if (first && report) {
                 std::fprintf(stderr, "mentorel: first frame shown\n");
                 std::fflush(stderr);

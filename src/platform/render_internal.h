@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "scene/lru_cache.h"
 #include "scene/render.h"
 #include "scene/richtext.h"
 
@@ -110,9 +112,9 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Clears the output, draws the scene through `view` and the immediate-mode draws on top. When the
-    // output keeps its pixels between frames (`outputKept`) and nothing drawn has changed since the last
-    // paint, the frame on it is left as it is; returns whether it painted.
+    // Draws the scene through `view` and the immediate-mode draws on top. When the output keeps its pixels
+    // between frames (`outputKept`), only the regions where something drawn changed since the last paint
+    // are painted again, and a frame in which nothing changed is left as it is; returns whether it painted.
     bool paint(const Viewport& view, const UiState& ui, bool outputKept);
     LabelLayoutInfo layoutOf(const Node& node, float scale);
     const RenderStats& stats() const { return stats_; }
@@ -122,29 +124,45 @@ private:
         Pixels base, top;
         TexturePtr baseTexture, topTexture;  // for turned nodes, made when first needed
     };
-    // A picture ready to copy as it is: scaled, cropped and tinted once, for as long as it keeps being drawn.
+    // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
         TexturePtr texture;
-        size_t bytes = 0;
-        long lastFrame = 0;
     };
+    // A laid-out text and its pixels, shared by every node that shows the same text in the same box.
     struct TextEntry {
-        NodeRef node;
-        unsigned revision = 0;
-        std::string text;
-        float size = 0;
-        int w = 0, h = 0, px = 0;
-        bool centred = false;
         TextLayout layout;
         TextImage image;
         TexturePtr tinted;  // the image in `tint`
         Color tint{};
         bool tintValid = false;
-        long lastFrame = 0;
-        size_t bytes() const;
+        Color lastColour{};  // the colour last asked for, to count colour-only changes
+        bool drawn = false;
+    };
+    // What one node (or the tree's lines, or one immediate-mode draw) puts on the output this frame: where,
+    // and a hash of everything that decides its pixels. Two frames are compared item by item.
+    struct DrawItem {
+        const void* key;
+        uint64_t hash;
+        SDL_Rect bounds;
+        bool coversCanvas = false;  // a picture over the whole canvas (a backdrop): what lies under it can
+                                    // be composed once into the layer
     };
 
+    void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false);
+    // The number of items up to and including the last one that covers the canvas (0: none), and a hash
+    // of them.
+    size_t coveredItems(uint64_t& hash) const;
+    void buildLayer(const Viewport& view, const UiState& ui, bool letterboxed, size_t covered, uint64_t hash);
+    std::vector<SDL_Rect> changedRegions() const;
+    // Paints the items in [drawFrom_, drawTo_) that reach into `region`; with `fromLayer`, the layer
+    // stands in for the items under the last backdrop.
+    void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
+                     bool fromLayer);
+    void warm(const Viewport& view, int allowedMisses);
+    bool warmNode(const Node& node, const Viewport& view, const Slider* parentSlider, bool root);
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
+    void drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawSpriteRenderer(const Node& node, const Viewport& view);
     void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
@@ -159,27 +177,46 @@ private:
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
-    TextEntry& textEntry(const void* key, Node* node);
+    // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
+    // when missing; nullptr when the node has none of them.
+    TextEntry* labelText(const Node& node, const Viewport& view, SDL_FRect& r);
+    TextEntry* plainText(const Node& node, const Viewport& view, SDL_FRect& r);
+    TextEntry* inputText(const Node& node, const Viewport& view, SDL_FRect& r);
+    TextEntry* guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r);
+    TextEntry& cachedText(const std::string& key, const std::vector<TextSpan>& spans,
+                          const LayoutRequest& req);
     Sprite* sprite(const std::string& name);
     void fillRect(const SDL_FRect& r, Color c);
     void fillCircle(float cx, float cy, float radius, Color c);
     void thickLine(float x0, float y0, float x1, float y1, float width, Color c);
     bool centredLabel(const Node& node) const;
-    uint64_t signature(const Viewport& view, const UiState& ui) const;
-    void forgetIdle();
+    bool sameView(const Viewport& view) const;
 
     Engine& engine_;
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     FontSet fonts_;
     std::map<std::string, Sprite> sprites_;
-    std::unordered_map<std::string, Baked> baked_;
-    std::unordered_map<const void*, TextEntry> texts_;
-    std::unordered_map<std::string, TextEntry> guiTexts_;
+    LruCache<Baked> baked_;
+    LruCache<TextEntry> texts_;
     RenderStats stats_;
     long frame_ = 0;
-    uint64_t lastSignature_ = 0;
+    Viewport lastView_;
+    int lastReload_ = -1;
+    std::vector<DrawItem> items_, lastItems_;
+    std::unordered_map<const void*, size_t> itemOf_;  // key to its index in items_
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
+    SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};     // the canvas within the region being painted
+    size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
+    // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
+    // repaints from one copy instead of blending the screen under it again.
+    TexturePtr layer_;
+    uint64_t layerHash_ = 0, lastCoveredHash_ = 0;
+    int layerW_ = 0, layerH_ = 0;
+    // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
+    bool warming_ = false;
+    int warmMisses_ = 0;
+    std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
 };
 
 }  // namespace scene

@@ -15,11 +15,17 @@ namespace {
 
 constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label shrinks to
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
-// A text not drawn this frame keeps its textures for a while, in case it shows again (a panel stepped back
-// to), but never for long and never beyond a budget: walking through the panels must not pile them up.
-constexpr long kForgetAfterFrames = 60;
-constexpr size_t kIdleTextBytes = 16u << 20;
-constexpr size_t kIdlePictureBytes = 24u << 20;
+// Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
+// out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
+constexpr size_t kTextBytes = 16u << 20;
+constexpr size_t kPictureBytes = 16u << 20;
+// Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
+constexpr int kWarmMissesIdle = 6;
+constexpr int kWarmMissesBusy = 1;
+// Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
+// bounding box.
+constexpr int kMergeGap = 32;
+constexpr size_t kMaxRegions = 8;
 constexpr Color kPlate{52, 84, 132, 255};
 constexpr Color kTrack{255, 255, 255, 70};
 constexpr Color kTrackFill{86, 196, 132, 255};
@@ -76,6 +82,11 @@ SDL_FRect inset(const SDL_FRect& r, float scale) {
     return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
 }
 
+SDL_FRect toF(const SDL_Rect& r) {
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+            static_cast<float>(r.h)};
+}
+
 }  // namespace
 
 Viewport Viewport::letterbox(int outW, int outH) {
@@ -89,7 +100,12 @@ Viewport Viewport::letterbox(int outW, int outH) {
 }
 
 Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
-    : engine_(engine), renderer_(renderer), assets_(std::move(assets)), fonts_(assets_.fontDir) {
+    : engine_(engine),
+      renderer_(renderer),
+      assets_(std::move(assets)),
+      fonts_(assets_.fontDir),
+      baked_(kPictureBytes),
+      texts_(kTextBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -97,7 +113,7 @@ Painter::~Painter() = default;
 
 namespace {
 
-// FNV-1a over what a frame draws.
+// FNV-1a over what an item draws.
 class Hasher {
 public:
     template <class T>
@@ -117,110 +133,373 @@ private:
     uint64_t h_ = 14695981039346656037ull;
 };
 
-void hashNode(const Node& n, Hasher& h) {
-    if (!n.activeSelf()) return;
-    h.add(&n);
-    h.add(n.rect);
-    h.add(n.rotation.w), h.add(n.rotation.x), h.add(n.rotation.y), h.add(n.rotation.z);
-    if (n.image) h.add(n.image->sprite), h.add(n.image->color);
-    if (n.label) h.add(n.label->revision()), h.add(n.label->color()), h.add(n.label->maxSize());
-    if (n.text) h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
-    if (n.slider) h.add(n.slider->value), h.add(n.slider->min), h.add(n.slider->max);
-    if (n.input) h.add(n.input->text);
-    if (n.sprite || n.animator) h.add(shownSprite(n)), h.add(n.sprite ? n.sprite->color : Color{});
-    for (const Connector& c : n.connectors)
-        h.add(c.from.get()), h.add(c.to.get()), h.add(c.width), h.add(c.color);
-    h.add(n.childCount());
-    for (const auto& c : n.children()) hashNode(*c, h);
+SDL_Rect outward(const SDL_FRect& r, int pad) {
+    int x0 = static_cast<int>(std::floor(r.x)) - pad, y0 = static_cast<int>(std::floor(r.y)) - pad;
+    int x1 = static_cast<int>(std::ceil(r.x + r.w)) + pad, y1 = static_cast<int>(std::ceil(r.y + r.h)) + pad;
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
+           a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool near(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect grown{a.x - kMergeGap, a.y - kMergeGap, a.w + 2 * kMergeGap, a.h + 2 * kMergeGap};
+    return overlaps(grown, b);
+}
+
+SDL_Rect textBox(const TextLayout& l, const SDL_FRect& r) {
+    return {static_cast<int>(std::lround(r.x)) + l.boxX, static_cast<int>(std::lround(r.y)) + l.boxY, l.boxW,
+            l.boxH};
 }
 
 }  // namespace
 
-uint64_t Painter::signature(const Viewport& view, const UiState& ui) const {
+bool Painter::sameView(const Viewport& v) const {
+    const Viewport& l = lastView_;
+    return v.scale == l.scale && v.offsetX == l.offsetX && v.offsetY == l.offsetY && v.outW == l.outW &&
+           v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
+}
+
+void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas) {
+    itemOf_[key] = items_.size();
+    items_.push_back({key, hash, bounds, coversCanvas});
+}
+
+size_t Painter::coveredItems(uint64_t& hash) const {
+    size_t covered = 0;
+    for (size_t i = items_.size(); i > 0; --i)
+        if (items_[i - 1].coversCanvas) {
+            covered = i;
+            break;
+        }
     Hasher h;
-    h.add(view.scale), h.add(view.offsetX), h.add(view.offsetY), h.add(view.outW), h.add(view.outH);
-    h.add(view.guiScaleX), h.add(view.guiScaleY);
-    h.add(ui.hovered.get()), h.add(ui.pressed.get()), h.add(ui.focused.get()), h.add(ui.caretOn);
-    h.add(engine_.reloadCount());
-    h.add(engine_.hasScene());
-    if (engine_.hasScene()) hashNode(engine_.scene().root(), h);
-    for (const GuiDraw& d : engine_.gui().draws()) {
-        h.add(d.text), h.add(d.rect), h.add(d.style.fontSize), h.add(d.style.color);
-        h.add(static_cast<int>(d.style.alignment));
+    for (size_t i = 0; i < covered; ++i) h.add(items_[i].key), h.add(items_[i].hash), h.add(items_[i].bounds);
+    hash = h.value();
+    return covered;
+}
+
+void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
+    if (!n.activeSelf()) return;
+    bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text;
+    if (draws) {
+        Hasher h;
+        SDL_FRect r = view.map(n.rect);
+        h.add(n.rect);
+        h.add(n.rotation.w), h.add(n.rotation.x), h.add(n.rotation.y), h.add(n.rotation.z);
+        h.add(n.button.has_value()), h.add(n.parent() && n.parent()->button);
+        if (n.image) h.add(n.image->sprite), h.add(n.image->color);
+        if (n.button) h.add(ui.hovered.get() == &n), h.add(ui.pressed.get() == &n);
+        if (parentSlider && startsWith(n.name(), "Fill"))
+            h.add(parentSlider->value), h.add(parentSlider->min), h.add(parentSlider->max);
+        if (n.sprite || n.animator) h.add(shownSprite(n)), h.add(n.sprite ? n.sprite->color : Color{});
+        SDL_Rect bounds = outward(r, 2);
+        if (std::abs(n.rotation.w) < 0.99999) {
+            // A turned node stays within the circle through its corners.
+            float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
+            bounds = outward({r.x + r.w / 2 - half, r.y + r.h / 2 - half, 2 * half, 2 * half}, 2);
+        }
+        if (n.slider) {
+            const Slider& s = *n.slider;
+            h.add(s.value), h.add(s.min), h.add(s.max);
+            float radius = std::max(r.h * 0.42f, 16 * view.scale);
+            bounds = outward({r.x - radius, r.y - radius, r.w + 2 * radius, r.h + 2 * radius}, 2);
+            for (const auto& c : n.children())
+                h.add(c->activeSelf() && c->image && startsWith(c->name(), "Fill"));
+        }
+        if (n.input) {
+            h.add(n.input->text), h.add(ui.focused.get() == &n), h.add(ui.focused.get() == &n && ui.caretOn);
+        }
+        SDL_FRect tr;
+        if (n.label) {
+            h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
+            if (TextEntry* e = labelText(n, view, tr))
+                bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
+        }
+        if (n.text) {
+            h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
+            if (TextEntry* e = plainText(n, view, tr))
+                bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
+        }
+        bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
+                      n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
+                      n.rect.y + n.rect.h >= kCanvasHeight &&
+                      !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
+        addItem(&n, h.value(), bounds, covers);
     }
-    return h.value();
+    if (!n.connectors.empty()) {
+        // The node's connector lines: one item over all of them, keyed one byte past the node.
+        Hasher h;
+        SDL_Rect bounds{0, 0, 0, 0};
+        for (const Connector& c : n.connectors) {
+            const Node* a = c.from.get();
+            const Node* b = c.to.get();
+            bool shown = a && b && a->activeInHierarchy() && b->activeInHierarchy();
+            h.add(shown);
+            if (!shown) continue;
+            h.add(a->rect), h.add(b->rect), h.add(c.width), h.add(c.color);
+            SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+            float ax = ra.x + ra.w / 2, ay = ra.y + ra.h / 2, bx = rb.x + rb.w / 2, by = rb.y + rb.h / 2;
+            SDL_FRect span{std::min(ax, bx), std::min(ay, by), std::abs(ax - bx), std::abs(ay - by)};
+            bounds = unite(bounds, outward(span, static_cast<int>(std::ceil(c.width * view.scale)) + 2));
+        }
+        addItem(reinterpret_cast<const char*>(&n) + 1, h.value(), bounds);
+    }
+    const Slider* slider = n.slider ? &*n.slider : nullptr;
+    for (const auto& child : n.children()) collect(*child, view, ui, slider);
+}
+
+std::vector<SDL_Rect> Painter::changedRegions() const {
+    std::vector<SDL_Rect> changed;
+    std::unordered_map<const void*, size_t> before;
+    before.reserve(lastItems_.size());
+    for (size_t i = 0; i < lastItems_.size(); ++i) before[lastItems_[i].key] = i;
+    size_t latest = 0;  // the last frame's place of the latest item seen in both frames
+    for (const DrawItem& now : items_) {
+        auto it = before.find(now.key);
+        if (it == before.end()) {
+            changed.push_back(now.bounds);
+            continue;
+        }
+        const DrawItem& was = lastItems_[it->second];
+        // An item that now comes after one it used to come before is drawn in a new order.
+        bool reordered = it->second < latest;
+        latest = std::max(latest, it->second);
+        if (reordered || was.hash != now.hash || !SDL_RectEquals(&was.bounds, &now.bounds)) {
+            changed.push_back(was.bounds);
+            changed.push_back(now.bounds);
+        }
+    }
+    for (const DrawItem& was : lastItems_)
+        if (!itemOf_.count(was.key)) changed.push_back(was.bounds);
+    std::erase_if(changed, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    // Rectangles that touch or nearly do are painted as one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < changed.size() && !merged; ++i)
+            for (size_t j = i + 1; j < changed.size(); ++j)
+                if (near(changed[i], changed[j])) {
+                    changed[i] = unite(changed[i], changed[j]);
+                    changed.erase(changed.begin() + static_cast<long>(j));
+                    merged = true;
+                    break;
+                }
+    }
+    if (changed.size() > kMaxRegions) {
+        SDL_Rect all = changed.front();
+        for (const SDL_Rect& r : changed) all = unite(all, r);
+        changed = {all};
+    }
+    return changed;
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
-    uint64_t sig = signature(view, ui);
-    if (outputKept && frame_ > 0 && sig == lastSignature_) {
-        ++stats_.unchanged;
-        return false;
+    items_.clear();
+    itemOf_.clear();
+    if (engine_.hasScene())
+        for (const auto& child : engine_.scene().root().children()) collect(*child, view, ui, nullptr);
+    const auto& draws = engine_.gui().draws();
+    for (size_t i = 0; i < draws.size(); ++i) {
+        const GuiDraw& d = draws[i];
+        Hasher h;
+        h.add(d.text), h.add(d.rect), h.add(d.style.fontSize), h.add(d.style.color);
+        h.add(static_cast<int>(d.style.alignment));
+        SDL_FRect r;
+        TextEntry* e = guiText(d, view, r);
+        SDL_Rect bounds = unite(outward(r, 2), e ? textBox(e->layout, r) : SDL_Rect{0, 0, 0, 0});
+        // Keys below any node's address: the draw's place in the frame's list.
+        addItem(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)), h.value(), bounds);
     }
-    lastSignature_ = sig;
-    ++frame_;
-    ++stats_.frames;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+
+    SDL_Rect output{0, 0, view.outW, view.outH};
+    bool full = !outputKept || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
+    std::vector<SDL_Rect> regions;
+    if (full) {
+        regions = {output};
+    } else {
+        for (const SDL_Rect& r : changedRegions()) {
+            SDL_Rect clipped;
+            if (SDL_IntersectRect(&r, &output, &clipped)) regions.push_back(clipped);
+        }
+    }
+    lastItems_ = items_;
+    lastView_ = view;
+    lastReload_ = engine_.reloadCount();
     SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
-    if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
-        SDL_RenderClear(renderer_);
-    }
     canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
                    static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
-    SDL_RenderSetClipRect(renderer_, &canvasClip_);
-    fillRect(canvas, kCanvas);
-    if (engine_.hasScene()) {
-        for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
+    bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
+    uint64_t coveredHash = 0;
+    size_t covered = coveredItems(coveredHash);
+    bool layerReady =
+        covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
+    // What lies under a backdrop and stayed the same over two frames is composed into the layer: in a
+    // frame that paints nothing, or at the end of one that did.
+    bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
+    lastCoveredHash_ = coveredHash;
+    if (regions.empty()) {
+        ++stats_.unchanged;
+        if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
+        warm(view, kWarmMissesIdle);
+        return false;
+    }
+    ++frame_;
+    ++stats_.frames;
+    for (const SDL_Rect& region : regions) {
+        ++stats_.regions;
+        stats_.pixels += static_cast<long long>(region.w) * region.h;
+        if (layerReady) {
+            ++stats_.fromLayer;
+            drawFrom_ = covered;
+        }
+        paintRegion(region, view, ui, letterboxed, layerReady);
+        drawFrom_ = 0;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const GuiDraw& d : engine_.gui().draws()) drawGui(d, view);
-    forgetIdle();
-    std::erase_if(guiTexts_, [&](const auto& kv) { return kv.second.lastFrame < frame_ - 2; });
+    if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
+    warm(view, kWarmMissesBusy);
     return true;
 }
 
-size_t Painter::TextEntry::bytes() const {
-    auto size = [](const auto& p) {
-        return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
-    };
-    return (size(image.plain) + size(image.coloured)) *
-           2;  // the layers and, as much again, the tinted texture
+void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterboxed, size_t covered,
+                         uint64_t hash) {
+    if (!layer_ || layerW_ != view.outW || layerH_ != view.outH) {
+        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       view.outW, view.outH));
+        layerW_ = view.outW;
+        layerH_ = view.outH;
+        if (!layer_) return;
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+        layer_.reset();
+        return;
+    }
+    drawTo_ = covered;
+    paintRegion({0, 0, view.outW, view.outH}, view, ui, letterboxed, false);
+    drawTo_ = SIZE_MAX;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    layerHash_ = hash;
+    ++stats_.layers;
 }
 
-void Painter::forgetIdle() {
-    std::vector<std::pair<long, const void*>> idle;
-    for (const auto& [key, e] : texts_)
-        if (e.lastFrame < frame_) idle.push_back({e.lastFrame, key});
-    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    size_t bytes = 0;
-    for (const auto& [last, key] : idle) {
-        bytes += texts_.at(key).bytes();
-        if (last < frame_ - kForgetAfterFrames || bytes > kIdleTextBytes) texts_.erase(key);
+void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
+                          bool fromLayer) {
+    SDL_RenderSetClipRect(renderer_, &region);
+    if (fromLayer) {
+        SDL_RenderCopy(renderer_, layer_.get(), &region, &region);
+        if (SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
+            SDL_RenderSetClipRect(renderer_, &sceneClip_);
+            for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
+        }
+    } else if (letterboxed) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the letterbox bars
+        SDL_RenderFillRect(renderer_, &region);
     }
-    std::vector<std::pair<long, std::string>> idlePictures;
-    for (const auto& [key, b] : baked_)
-        if (b.lastFrame < frame_) idlePictures.push_back({b.lastFrame, key});
-    std::sort(idlePictures.begin(), idlePictures.end(),
-              [](const auto& a, const auto& b) { return a.first > b.first; });
-    bytes = 0;
-    for (const auto& [last, key] : idlePictures) {
-        bytes += baked_.at(key).bytes;
-        if (last < frame_ - kForgetAfterFrames || bytes > kIdlePictureBytes) baked_.erase(key);
+    if (!fromLayer && SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+        fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
+        if (engine_.hasScene())
+            for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
     }
+    SDL_RenderSetClipRect(renderer_, &region);
+    const auto& draws = engine_.gui().draws();
+    for (size_t i = 0; i < draws.size(); ++i) {
+        auto it = itemOf_.find(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)));
+        if (it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
+            overlaps(items_[it->second].bounds, region))
+            drawGui(draws[i], view);
+    }
+}
+
+void Painter::warm(const Viewport& view, int allowedMisses) {
+    if (assets_.warmRoots.empty() || !engine_.hasScene()) return;
+    warming_ = true;
+    warmMisses_ = allowedMisses;
+    bool complete = true;
+    for (const std::string& path : assets_.warmRoots) {
+        const Node* root = engine_.scene().find(path);
+        if (root && !warmNode(*root, view, nullptr, true)) {
+            complete = false;
+            break;
+        }
+    }
+    warming_ = false;
+    if (!complete) return;
+    // A whole pass is done: what it did not touch is no longer needed to open those screens.
+    for (const std::string& key : lastWarmTexts_)
+        if (!warmTexts_.count(key)) texts_.pin(key, false);
+    for (const std::string& key : lastWarmPictures_)
+        if (!warmPictures_.count(key)) baked_.pin(key, false);
+    lastWarmTexts_.swap(warmTexts_);
+    lastWarmPictures_.swap(warmPictures_);
+    warmTexts_.clear();
+    warmPictures_.clear();
+}
+
+// Prepares what `node` would draw when shown (its root may be hidden: that is the screen closed); false once
+// the frame's allowance of misses is spent.
+bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parentSlider, bool root) {
+    if (!root && !n.activeSelf()) return true;
+    if (warmMisses_ <= 0) return false;
+    if (n.image && !n.image->sprite.empty() && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999) {
+        Rect rect = n.rect;
+        float crop = 1;
+        if (parentSlider && startsWith(n.name(), "Fill")) {
+            float span = parentSlider->max - parentSlider->min;
+            crop = span != 0 ? std::clamp((parentSlider->value - parentSlider->min) / span, 0.f, 1.f) : 0.f;
+            rect.w *= crop;
+        }
+        SDL_FRect r = view.map(rect);
+        int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+        int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
+            h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+        if (const Sprite* s = sprite(n.image->sprite); s && w > 0 && h > 0)
+            baked(n.image->sprite, *s, w, h, n.image->color, 255, crop);
+    }
+    SDL_FRect r;
+    if (n.label) labelText(n, view, r);
+    if (n.text) plainText(n, view, r);
+    if (n.input) inputText(n, view, r);
+    const Slider* slider = n.slider ? &*n.slider : nullptr;
+    for (const auto& child : n.children())
+        if (!warmNode(*child, view, slider, false)) return false;
+    return true;
 }
 
 void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!node.activeSelf()) return;
+    // Only what reaches into the region being painted is drawn; the rest of the output keeps its pixels.
+    auto reaches = [&](const void* key) {
+        auto it = itemOf_.find(key);
+        return it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
+               overlaps(items_[it->second].bounds, sceneClip_);
+    };
+    if (reaches(&node)) drawOwn(node, view, ui, parentSlider);
+    if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))
+        drawConnectors(node, view);
+    const Slider* slider = node.slider ? &*node.slider : nullptr;
+    for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
+}
+
+void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (node.image || node.button) drawImage(node, view, ui, parentSlider);
     if (node.sprite || node.animator) drawSpriteRenderer(node, view);
     if (node.slider) drawSlider(node, view);
     if (node.input) drawInput(node, view, ui);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
-    if (!node.connectors.empty()) drawConnectors(node, view);
-    const Slider* slider = node.slider ? &*node.slider : nullptr;
-    for (const auto& child : node.children()) drawNode(*child, view, ui, slider);
 }
 
 void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui,
@@ -308,9 +587,18 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
     key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' +
            std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
            std::to_string(topShade) + '/' + std::to_string(static_cast<int>(std::lround(crop * 10000)));
-    Baked& b = baked_[key];
-    b.lastFrame = frame_;
-    if (!b.texture) {
+    if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
+    if (Baked* found = baked_.find(key)) {
+        if (warming_) baked_.pin(key, true);
+        return found->texture.get();
+    }
+    if (warming_) {
+        --warmMisses_;
+        ++stats_.warmed;
+    }
+    ++stats_.bakes;
+    {
+        Baked b;
         // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
         bool opaque = false, topOpaque = false;
         Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
@@ -324,9 +612,10 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
         b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
         if (!b.texture) return nullptr;
         SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        b.bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (warming_) baked_.pin(key, true);
+        return stored.texture.get();
     }
-    return b.texture.get();
 }
 
 SDL_Texture* Painter::turnedTexture(Sprite& s, bool top) {
@@ -364,18 +653,105 @@ bool Painter::centredLabel(const Node& node) const {
     return node.button || (node.parent() && node.parent()->button);
 }
 
-Painter::TextEntry& Painter::textEntry(const void* key, Node* node) {
-    TextEntry& e = texts_[key];
-    if (e.node.get() != node) {
-        e = TextEntry{};
-        e.node = node ? node->handle() : NodeRef{};
-        e.revision = ~0u;
+namespace {
+std::string sizeKey(int w, int h, int px, int minPx, bool centred) {
+    return '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + '@' + std::to_string(px) + '-' +
+           std::to_string(minPx) + (centred ? "c" : "l");
+}
+}  // namespace
+
+Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vector<TextSpan>& spans,
+                                        const LayoutRequest& req) {
+    if (warming_) warmTexts_.insert(key);
+    if (TextEntry* found = texts_.find(key)) {
+        if (warming_) texts_.pin(key, true);
+        return *found;
     }
-    e.lastFrame = frame_;
-    return e;
+    if (warming_) {
+        --warmMisses_;
+        ++stats_.warmed;
+    }
+    ++stats_.layouts;
+    TextEntry e;
+    e.layout = layoutText(fonts_, spans, req);
+    e.image = renderLayout(fonts_, e.layout);
+    auto size = [](const Pixels& p) {
+        return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
+    };
+    // The layers and, as much again, the tinted texture.
+    size_t bytes = (size(e.image.plain) + size(e.image.coloured)) * 2 + key.size();
+    TextEntry& stored = texts_.insert(key, std::move(e), bytes);
+    if (warming_) texts_.pin(key, true);
+    return stored;
+}
+
+Painter::TextEntry* Painter::labelText(const Node& node, const Viewport& view, SDL_FRect& r) {
+    if (!node.label) return nullptr;
+    const RichLabel& label = *node.label;
+    r = view.map(node.rect);
+    bool centred = centredLabel(node);
+    if (centred && node.button) r = inset(r, view.scale);
+    LayoutRequest req;
+    req.maxPx = toPx(label.maxSize() * view.scale);
+    req.minPx = toPx(std::min(label.maxSize(), kMinLabelSize) * view.scale);
+    req.width = toPx(r.w);
+    req.height = toPx(r.h);
+    req.h = centred ? HAlign::Centre : HAlign::Left;
+    req.v = centred ? VAlign::Middle : VAlign::Top;
+    std::string key = 'R' + label.text() + sizeKey(req.width, req.height, req.maxPx, req.minPx, centred);
+    return &cachedText(key, parseRichText(label.text()).spans, req);
+}
+
+Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, SDL_FRect& r) {
+    if (!node.text) return nullptr;
+    const TextLabel& text = *node.text;
+    r = view.map(node.rect);
+    bool centred = centredLabel(node);
+    if (centred && node.button) r = inset(r, view.scale);
+    LayoutRequest req;
+    req.maxPx = req.minPx = toPx(text.size * view.scale);
+    req.width = toPx(r.w);
+    req.height = toPx(r.h);
+    req.h = centred ? HAlign::Centre : HAlign::Left;
+    req.v = centred ? VAlign::Middle : VAlign::Top;
+    std::string key = 'T' + text.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centred);
+    return &cachedText(key, {TextSpan{text.text, std::nullopt}}, req);
+}
+
+Painter::TextEntry* Painter::inputText(const Node& node, const Viewport& view, SDL_FRect& r) {
+    if (!node.input) return nullptr;
+    r = view.map(node.rect);
+    LayoutRequest req;
+    req.maxPx = req.minPx = toPx(std::clamp(node.rect.h * 0.5f, 24.f, 48.f) * view.scale);
+    req.width = 1 << 20;  // one line: the field scrolls instead of wrapping
+    req.height = toPx(r.h);
+    req.v = VAlign::Middle;
+    std::string oneLine = node.input->text;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    std::string key = 'I' + oneLine + sizeKey(0, req.height, req.maxPx, req.minPx, false);
+    return &cachedText(key, {TextSpan{oneLine, std::nullopt}}, req);
+}
+
+Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r) {
+    r = {d.rect.x * view.guiScaleX, d.rect.y * view.guiScaleY, d.rect.w * view.guiScaleX,
+         d.rect.h * view.guiScaleY};
+    LayoutRequest req;
+    req.maxPx = req.minPx =
+        toPx((d.style.fontSize > 0 ? d.style.fontSize : kGuiDefaultSize) * view.guiScaleY);
+    req.width = toPx(r.w);
+    req.height = toPx(r.h);
+    req.h = hAlign(d.style.alignment);
+    req.v = vAlign(d.style.alignment);
+    std::string key = 'G' + d.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, false) + '/' +
+                      std::to_string(static_cast<int>(d.style.alignment));
+    return &cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
 }
 
 void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
+    // A colour-only change (a fade) reuses the layout and tints the same pixels.
+    if (e.drawn && !(e.lastColour == colour)) ++stats_.recolours;
+    e.drawn = true;
+    e.lastColour = colour;
     if (colour.a == 0 || (!e.image.plain && !e.image.coloured)) return;
     if (!e.tintValid || !(e.tint == colour)) {
         Pixels pixels = tintText(e.image, colour);
@@ -385,74 +761,18 @@ void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
         e.tintValid = true;
     }
     if (!e.tinted) return;
-    SDL_Rect dst{static_cast<int>(std::lround(rect.x)) + e.layout.boxX,
-                 static_cast<int>(std::lround(rect.y)) + e.layout.boxY, e.layout.boxW, e.layout.boxH};
+    SDL_Rect dst = textBox(e.layout, rect);
     SDL_RenderCopy(renderer_, e.tinted.get(), nullptr, &dst);
 }
 
 void Painter::drawLabel(Node& node, const Viewport& view) {
-    const RichLabel& label = *node.label;
-    SDL_FRect r = view.map(node.rect);
-    bool centred = centredLabel(node);
-    if (centred && node.button) r = inset(r, view.scale);
-    TextEntry& e = textEntry(&label, &node);
-    int w = toPx(r.w), h = toPx(r.h), px = toPx(label.maxSize() * view.scale);
-    if (e.revision != label.revision() || e.w != w || e.h != h || e.px != px || e.centred != centred) {
-        bool sameText = e.revision != ~0u && e.text == label.text() && e.size == label.maxSize() &&
-                        e.w == w && e.h == h && e.px == px && e.centred == centred;
-        if (sameText) {
-            ++stats_.recolours;  // only the colour changed: the textures are tinted as they are drawn
-        } else {
-            ++stats_.layouts;
-            LayoutRequest req;
-            req.maxPx = px;
-            req.minPx = toPx(std::min(label.maxSize(), kMinLabelSize) * view.scale);
-            req.width = w;
-            req.height = h;
-            req.h = centred ? HAlign::Centre : HAlign::Left;
-            req.v = centred ? VAlign::Middle : VAlign::Top;
-            e.layout = layoutText(fonts_, parseRichText(label.text()).spans, req);
-            e.image = renderLayout(fonts_, e.layout);
-            e.tintValid = false;
-            e.text = label.text();
-            e.size = label.maxSize();
-            e.w = w;
-            e.h = h;
-            e.px = px;
-            e.centred = centred;
-        }
-        e.revision = label.revision();
-    }
-    drawTextImage(e, r, label.color());
+    SDL_FRect r;
+    if (TextEntry* e = labelText(node, view, r)) drawTextImage(*e, r, node.label->color());
 }
 
 void Painter::drawText(Node& node, const Viewport& view) {
-    const TextLabel& text = *node.text;
-    SDL_FRect r = view.map(node.rect);
-    bool centred = centredLabel(node);
-    if (centred && node.button) r = inset(r, view.scale);
-    TextEntry& e = textEntry(&text, &node);
-    int w = toPx(r.w), h = toPx(r.h), px = toPx(text.size * view.scale);
-    if (e.revision == ~0u || e.text != text.text || e.w != w || e.h != h || e.px != px ||
-        e.centred != centred) {
-        ++stats_.layouts;
-        LayoutRequest req;
-        req.maxPx = req.minPx = px;
-        req.width = w;
-        req.height = h;
-        req.h = centred ? HAlign::Centre : HAlign::Left;
-        req.v = centred ? VAlign::Middle : VAlign::Top;
-        e.layout = layoutText(fonts_, {TextSpan{text.text, std::nullopt}}, req);
-        e.image = renderLayout(fonts_, e.layout);
-        e.tintValid = false;
-        e.text = text.text;
-        e.w = w;
-        e.h = h;
-        e.px = px;
-        e.centred = centred;
-        e.revision = 0;
-    }
-    drawTextImage(e, r, text.color);
+    SDL_FRect r;
+    if (TextEntry* e = plainText(node, view, r)) drawTextImage(*e, r, node.text->color);
 }
 
 void Painter::drawSlider(const Node& node, const Viewport& view) {
@@ -474,7 +794,6 @@ void Painter::drawSlider(const Node& node, const Viewport& view) {
 }
 
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {
-    const InputField& field = *node.input;
     SDL_FRect r = view.map(node.rect);
     bool focused = ui.focused.get() == &node;
     if (!node.image) fillRect(r, kFieldFill);
@@ -488,26 +807,10 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
         fillRect({r.x + r.w - border, r.y, border, r.h}, frame);
     }
 
-    TextEntry& e = textEntry(&field, const_cast<Node*>(&node));
-    int px = toPx(std::clamp(node.rect.h * 0.5f, 24.f, 48.f) * view.scale);
-    int h = toPx(r.h);
-    if (e.revision == ~0u || e.text != field.text || e.px != px || e.h != h) {
-        ++stats_.layouts;
-        LayoutRequest req;
-        req.maxPx = req.minPx = px;
-        req.width = 1 << 20;  // one line: the field scrolls instead of wrapping
-        req.height = h;
-        req.v = VAlign::Middle;
-        std::string oneLine = field.text;
-        std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-        e.layout = layoutText(fonts_, {TextSpan{oneLine, std::nullopt}}, req);
-        e.image = renderLayout(fonts_, e.layout);
-        e.tintValid = false;
-        e.text = field.text;
-        e.px = px;
-        e.h = h;
-        e.revision = 0;
-    }
+    SDL_FRect unused;
+    TextEntry* entry = inputText(node, view, unused);
+    if (!entry) return;
+    TextEntry& e = *entry;
     // Dark text on a light field, light text on a dark one.
     Color ink = kFieldText;
     if (node.image) {
@@ -521,7 +824,7 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     SDL_Rect clip{static_cast<int>(r.x + pad / 2), static_cast<int>(r.y), static_cast<int>(r.w - pad),
                   static_cast<int>(r.h)};
     SDL_Rect inner;
-    if (SDL_IntersectRect(&clip, &canvasClip_, &inner)) {
+    if (SDL_IntersectRect(&clip, &sceneClip_, &inner)) {
         SDL_RenderSetClipRect(renderer_, &inner);
         drawTextImage(e, {r.x + pad - shift, r.y, textW, r.h}, ink);
         if (focused && ui.caretOn) {
@@ -529,7 +832,7 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
             fillRect({r.x + pad - shift + textW + 2 * view.scale, r.y + (r.h - ch) / 2, 3 * view.scale, ch},
                      ink);
         }
-        SDL_RenderSetClipRect(renderer_, &canvasClip_);
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
     }
 }
 
@@ -545,28 +848,8 @@ void Painter::drawConnectors(const Node& node, const Viewport& view) {
 }
 
 void Painter::drawGui(const GuiDraw& d, const Viewport& view) {
-    SDL_FRect r{d.rect.x * view.guiScaleX, d.rect.y * view.guiScaleY, d.rect.w * view.guiScaleX,
-                d.rect.h * view.guiScaleY};
-    int w = toPx(r.w), h = toPx(r.h);
-    int px = toPx((d.style.fontSize > 0 ? d.style.fontSize : kGuiDefaultSize) * view.guiScaleY);
-    std::string key = d.text;
-    key += '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + '@' + std::to_string(px) + '/' +
-           std::to_string(static_cast<int>(d.style.alignment));
-    TextEntry& e = guiTexts_[key];
-    e.lastFrame = frame_;
-    if (e.px == 0) {
-        LayoutRequest req;
-        req.maxPx = req.minPx = px;
-        req.width = w;
-        req.height = h;
-        req.h = hAlign(d.style.alignment);
-        req.v = vAlign(d.style.alignment);
-        e.layout = layoutText(fonts_, {TextSpan{d.text, std::nullopt}}, req);
-        e.image = renderLayout(fonts_, e.layout);
-        e.tintValid = false;
-        e.px = px;
-    }
-    drawTextImage(e, r, d.style.color);
+    SDL_FRect r;
+    if (TextEntry* e = guiText(d, view, r)) drawTextImage(*e, r, d.style.color);
 }
 
 LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {

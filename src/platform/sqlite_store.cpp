@@ -1,8 +1,18 @@
 // The SQLite backing of the key-value store: one table, one file, write-ahead logging.
+//
+// Only a file SQLite itself calls corrupt or not a database is moved aside, and a file whose table is not
+// ours is kept aside untouched. Anything else (a full disk, a lock, a read-only file or directory, an I/O
+// error) leaves the file where it is: the saved values are read if they can be, the run keeps its changes
+// pending in memory, and later commits try to write them again until they land.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
 #include <system_error>
 
 #include "scene/log.h"
@@ -15,74 +25,43 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT)";
+// How long a commit waits for another writer's lock before it gives up for this frame.
+constexpr int kBusyWaitMs = 2000;
+// While writes are failing, retries wait only briefly, so a long lock does not stall every frame.
+constexpr int kRetryBusyWaitMs = 20;
+// Commits skipped between retries grow to this many (about a second of frames).
+constexpr int kMaxRetryGap = 64;
 
-class SqliteStore : public KeyValueStore {
+using ValueMap = std::unordered_map<std::string, StoredValue>;
+
+bool corruptCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// One open connection with its two prepared statements.
+class Connection {
 public:
-    SqliteStore(sqlite3* db, std::string path, DebugLog& log) : db_(db), path_(std::move(path)), log_(log) {
-        sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)", -1,
-                           &upsert_, nullptr);
-        sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
-    }
-    ~SqliteStore() override {
-        commit();
+    ~Connection() {
         sqlite3_finalize(upsert_);
         sqlite3_finalize(clear_);
         sqlite3_close(db_);
     }
+    explicit Connection(sqlite3* db) : db_(db) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-    // Loads every row into memory; false when the file turns out unreadable.
-    bool load() {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, ival, sval FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
-            return false;
-        }
-        int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            if (sqlite3_column_type(stmt, 2) == SQLITE_TEXT) {
-                values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)),
-                                           static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
-            } else {
-                values_[key] = static_cast<int32_t>(sqlite3_column_int64(stmt, 1));
-            }
-        }
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE;
+    sqlite3* db() const { return db_; }
+    int prepareWrites() {
+        int rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)",
+                                    -1, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        return sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
     }
+    int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
-    bool commit() override {
-        if (pending_.empty()) return true;
-        if (failed_) {
-            pending_.clear();
-            return false;
-        }
-        bool ok = exec("BEGIN IMMEDIATE");
-        for (const auto& op : pending_) {
-            if (!ok) break;
-            ok = op.kind == PendingOp::Kind::DeleteAll ? run(clear_) : upsert(op.key, op.value);
-        }
-        ok = ok && exec("COMMIT");
-        pending_.clear();
-        if (!ok) {
-            log_.write("store: could not write " + path_ + " (" + sqlite3_errmsg(db_) +
-                       "); progress is kept in memory only for this run");
-            exec("ROLLBACK");
-            failed_ = true;
-        }
-        return ok;
-    }
-
-private:
-    bool exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    bool run(sqlite3_stmt* stmt) {
-        int rc = sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        return rc == SQLITE_DONE;
-    }
-
-    bool upsert(const std::string& key, const StoredValue& value) {
+    int clearAll() { return step(clear_); }
+    int upsert(const std::string& key, const StoredValue& value) {
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (const auto* i = std::get_if<int32_t>(&value)) {
             sqlite3_bind_int64(upsert_, 2, *i);
@@ -92,95 +71,326 @@ private:
             sqlite3_bind_null(upsert_, 2);
             sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
         }
-        return run(upsert_);
+        return step(upsert_);
+    }
+
+private:
+    static int step(sqlite3_stmt* stmt) {
+        int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     sqlite3* db_;
-    std::string path_;
-    DebugLog& log_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
-    bool failed_ = false;
 };
 
-// Opens the file and proves it is a usable store: WAL on, schema present, a full quick check, rows readable.
-std::unique_ptr<SqliteStore> tryOpen(const std::string& path, DebugLog& log, int& openError) {
-    sqlite3* db = nullptr;
-    openError = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (openError != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
+// The first error of a statement: the prepare's, or the step's that did not end in a row or done.
+int runQuery(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
     }
-    sqlite3_busy_timeout(db, 2000);
-    auto ok = [&](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
-    bool healthy = ok("PRAGMA journal_mode=WAL") && ok("PRAGMA synchronous=NORMAL") && ok(kSchema);
-    if (healthy) {
-        sqlite3_stmt* check = nullptr;
-        healthy = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                  sqlite3_step(check) == SQLITE_ROW &&
-                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-        sqlite3_finalize(check);
-    }
-    if (!healthy) {
-        openError = sqlite3_errcode(db) == SQLITE_OK ? SQLITE_CORRUPT : sqlite3_errcode(db);
-        sqlite3_close(db);
-        return nullptr;
-    }
-    auto store = std::make_unique<SqliteStore>(db, path, log);
-    if (!store->load()) {
-        openError = SQLITE_CORRUPT;
-        return nullptr;
-    }
-    return store;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string asideName(const std::string& path) {
+std::string columnText(sqlite3_stmt* stmt, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, col))) : std::string();
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+enum class Shape { Ours, Missing, Foreign };
+
+// Whether the file holds our table: exactly key TEXT (the primary key), ival INTEGER and sval TEXT. A file
+// with no tables at all is a new store; one with other tables but no prefs belongs to someone else.
+int checkShape(sqlite3* db, Shape& shape) {
+    std::map<std::string, std::pair<std::string, int>> columns;  // name -> declared type, primary-key place
+    int rc = runQuery(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
+        columns[lower(columnText(s, 1))] = {lower(columnText(s, 2)), sqlite3_column_int(s, 5)};
+    });
+    if (rc != SQLITE_OK) return rc;
+    if (columns.empty()) {
+        int tables = 0;
+        rc = runQuery(db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
+                      [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); });
+        shape = tables == 0 ? Shape::Missing : Shape::Foreign;
+        return rc;
+    }
+    const std::map<std::string, std::pair<std::string, int>> ours = {
+        {"key", {"text", 1}}, {"ival", {"integer", 0}}, {"sval", {"text", 0}}};
+    shape = columns == ours ? Shape::Ours : Shape::Foreign;
+    return SQLITE_OK;
+}
+
+// Reads every row. A key that is not text, or a row whose value is neither text in sval nor a 32-bit
+// integer in ival, reads as absent.
+int readRows(sqlite3* db, ValueMap& out) {
+    return runQuery(db, "SELECT key, ival, sval FROM prefs", [&](sqlite3_stmt* s) {
+        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return;
+        std::string key = columnText(s, 0);
+        if (sqlite3_column_type(s, 2) == SQLITE_TEXT) {
+            out[key] = columnText(s, 2);
+        } else if (sqlite3_column_type(s, 1) == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(s, 1);
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                out[key] = static_cast<int32_t>(v);
+        }
+    });
+}
+
+struct Opened {
+    enum class Outcome { Ready, Corrupt, Foreign, Unavailable } outcome;
+    int code = SQLITE_OK;
+    std::string message;
+    std::unique_ptr<Connection> connection;
+};
+
+// Opens the file for writing and proves it is our usable store: a full quick check, our table's shape,
+// WAL on, the statements prepared and every row read into `values`.
+Opened openForWriting(const std::string& path, ValueMap& values) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto conn = std::make_unique<Connection>(raw);  // closes even a failed open
+    auto fail = [&](int code) {
+        Opened o{corruptCode(code) ? Opened::Outcome::Corrupt : Opened::Outcome::Unavailable, code,
+                 raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code), nullptr};
+        if (o.message.empty() || o.message == "not an error") o.message = sqlite3_errstr(code);
+        return o;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_busy_timeout(raw, kBusyWaitMs);
+    if (sqlite3_db_readonly(raw, "main") == 1) return fail(SQLITE_READONLY);
+    std::string check;
+    rc = runQuery(raw, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+        if (check.empty()) check = columnText(s, 0);
+    });
+    if (rc != SQLITE_OK) return fail(rc);
+    if (check != "ok") return fail(SQLITE_CORRUPT);
+    Shape shape = Shape::Missing;
+    if ((rc = checkShape(raw, shape)) != SQLITE_OK) return fail(rc);
+    if (shape == Shape::Foreign) return {Opened::Outcome::Foreign, SQLITE_OK, "", nullptr};
+    if ((rc = conn->exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = conn->exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
+    if ((rc = conn->exec(kSchema)) != SQLITE_OK) return fail(rc);
+    if ((rc = conn->prepareWrites()) != SQLITE_OK) return fail(rc);
+    ValueMap read;
+    if ((rc = readRows(raw, read)) != SQLITE_OK) return fail(rc);
+    values = std::move(read);
+    return {Opened::Outcome::Ready, SQLITE_OK, "", std::move(conn)};
+}
+
+// A URI naming `path` with every byte that could change its meaning percent-encoded.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(path).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+// Reads the saved values of a file that cannot be written: read-only first, then (when the disk has no
+// room even for the shared-memory file) as an unchanging file. False when neither can read it.
+bool readWithoutWriting(const std::string& path, ValueMap& values) {
+    if (!fs::exists(path)) return false;
+    for (const std::string& name : {path, fileUri(path) + "?immutable=1"}) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Connection conn(raw);
+        if (rc != SQLITE_OK) continue;
+        Shape shape = Shape::Missing;
+        ValueMap read;
+        if (checkShape(raw, shape) == SQLITE_OK && shape == Shape::Ours && readRows(raw, read) == SQLITE_OK) {
+            values = std::move(read);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string asideName(const std::string& path, const std::string& tag) {
     auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
-    std::string base = path + ".broken-" + std::to_string(stamp);
+    std::string base = path + "." + tag + "-" + std::to_string(stamp);
     std::string name = base;
     for (int n = 1; fs::exists(name); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
-}  // namespace
-
-std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log) {
-    auto inMemory = [&](const std::string& why) -> std::unique_ptr<KeyValueStore> {
-        log.write("store: cannot write the data directory " + dir + " (" + why +
-                  "); progress is kept in memory only for this run");
-        return std::make_unique<MemoryStore>();
-    };
+// Moves the file and its companions aside; the new name, or the empty text when the move failed.
+std::string moveAside(const std::string& path, const std::string& tag, std::string& why) {
+    const std::string aside = asideName(path, tag);
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) return inMemory(ec.message());
-    // SQLite would open a read-only directory's file read-only or fail late; test the directory first.
-    const std::string probe = dir + "/.write-test";
-    {
-        FILE* f = std::fopen(probe.c_str(), "w");
-        if (!f) return inMemory(std::error_code(errno, std::generic_category()).message());
-        std::fclose(f);
-        fs::remove(probe, ec);
-    }
-
-    const std::string path = dir + "/prefs.sqlite";
-    int err = SQLITE_OK;
-    if (auto store = tryOpen(path, log, err)) return store;
-    if (err == SQLITE_CANTOPEN || err == SQLITE_PERM || err == SQLITE_READONLY)
-        return inMemory(sqlite3_errstr(err));
-
-    const std::string aside = asideName(path);
     fs::rename(path, aside, ec);
+    if (ec) {
+        why = ec.message();
+        return {};
+    }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
         if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ignored);
     }
-    if (ec) return inMemory("could not move the unreadable store aside: " + ec.message());
-    log.write("store: " + path + " was not a readable database (" + sqlite3_errstr(err) + "); moved it to " +
-              aside + " and started with an empty store");
-    if (auto store = tryOpen(path, log, err)) return store;
-    return inMemory(sqlite3_errstr(err));
+    return aside;
+}
+
+class SqliteStore : public KeyValueStore {
+public:
+    SqliteStore(std::string dir, DebugLog& log)
+        : dir_(std::move(dir)), path_(dir_ + "/prefs.sqlite"), log_(log) {}
+    ~SqliteStore() override {
+        retryGap_ = 0;
+        wait_ = 0;
+        if (!commit() && hasPending())
+            log_.write("store: " + std::to_string(pending_.size()) + " changes could not be written to " +
+                       path_ + " before exit");
+    }
+
+    // Opens at start: the values come from the file when it can be read, and the outcome is logged once.
+    void start() {
+        std::error_code ec;
+        fs::create_directories(dir_, ec);
+        if (ec) {
+            outage("cannot write the data directory " + dir_ + " (" + ec.message() + ")");
+            return;
+        }
+        connect(true);
+    }
+
+    bool commit() override {
+        if (pending_.empty()) return true;
+        if (wait_ > 0) {
+            --wait_;
+            return false;
+        }
+        if (!conn_ && !connect(false)) return retryLater();
+        int rc = write();
+        if (rc != SQLITE_OK) {
+            outage("could not write " + path_ + " (" + sqlite3_errmsg(conn_->db()) + ")");
+            sqlite3_busy_timeout(conn_->db(), kRetryBusyWaitMs);
+            return retryLater();
+        }
+        pending_.clear();
+        if (failing_) {
+            log_.write("store: " + path_ + " is written again; nothing made in this run was lost");
+            sqlite3_busy_timeout(conn_->db(), kBusyWaitMs);
+            failing_ = false;
+        }
+        retryGap_ = 0;
+        return true;
+    }
+
+private:
+    // Writes everything pending in one transaction; the first error, with the transaction rolled back.
+    int write() {
+        int rc = conn_->exec("BEGIN IMMEDIATE");
+        for (const auto& op : pending_) {
+            if (rc != SQLITE_OK) break;
+            rc = op.kind == PendingOp::Kind::DeleteAll ? conn_->clearAll() : conn_->upsert(op.key, op.value);
+        }
+        if (rc == SQLITE_OK) rc = conn_->exec("COMMIT");
+        if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn_->db())) conn_->exec("ROLLBACK");
+        return rc;
+    }
+
+    // Makes a writing connection. At start its values replace what is in memory; later they are left out,
+    // as the run's own values are newer, and only the pending writes go to the file.
+    bool connect(bool atStart) {
+        ValueMap values;
+        Opened o = openForWriting(path_, values);
+        if (o.outcome == Opened::Outcome::Corrupt || o.outcome == Opened::Outcome::Foreign) {
+            bool foreign = o.outcome == Opened::Outcome::Foreign;
+            std::string why;
+            std::string aside = moveAside(path_, foreign ? "foreign" : "broken", why);
+            if (aside.empty()) {
+                outage("could not move the unusable store " + path_ + " aside (" + why + ")");
+                return false;
+            }
+            log_.write("store: " + path_ +
+                       (foreign ? " holds a table this app does not use"
+                                : " was not a readable database (" + o.message + ")") +
+                       "; moved it to " + aside + " and started with an empty store");
+            values.clear();
+            o = openForWriting(path_, values);
+        }
+        if (o.outcome != Opened::Outcome::Ready) {
+            if (atStart) {
+                bool shown = readWithoutWriting(path_, values_);
+                outage("cannot write " + path_ + " (" + o.message + ")" +
+                       (shown ? "; the saved progress is shown read-only" : ""));
+            }
+            return false;
+        }
+        conn_ = std::move(o.connection);
+        if (atStart) values_ = std::move(values);
+        return true;
+    }
+
+    // One log line when saving starts failing; the changes stay pending until a later commit lands them.
+    void outage(const std::string& what) {
+        if (failing_) return;
+        failing_ = true;
+        log_.write("store: " + what +
+                   "; progress is kept in memory and written when the store can be written");
+    }
+
+    bool retryLater() {
+        compactPending();
+        retryGap_ = std::clamp(retryGap_ * 2, 1, kMaxRetryGap);
+        wait_ = retryGap_;
+        return false;
+    }
+
+    // Keeps one write a key (the last), after a delete-all if one is pending, so a long outage does not
+    // grow the queue frame by frame.
+    void compactPending() {
+        std::vector<PendingOp> kept;
+        std::unordered_map<std::string, size_t> at;
+        for (auto& op : pending_) {
+            if (op.kind == PendingOp::Kind::DeleteAll) {
+                kept.clear();
+                at.clear();
+                kept.push_back(std::move(op));
+            } else if (auto it = at.find(op.key); it != at.end()) {
+                kept[it->second].value = std::move(op.value);
+            } else {
+                at[op.key] = kept.size();
+                kept.push_back(std::move(op));
+            }
+        }
+        pending_ = std::move(kept);
+    }
+
+    std::string dir_, path_;
+    DebugLog& log_;
+    std::unique_ptr<Connection> conn_;
+    bool failing_ = false;
+    int retryGap_ = 0, wait_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log) {
+    auto store = std::make_unique<SqliteStore>(dir, log);
+    store->start();
+    return store;
 }
 
 }  // namespace scene

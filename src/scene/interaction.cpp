@@ -168,7 +168,11 @@ void Interaction::update(double dt) {
     if (Node* f = focused_.get(); f && (!f->activeInHierarchy() || !f->input)) focused_ = {};
     if (Node* p = pressed_.get(); p && !p->activeInHierarchy()) pressed_ = {};
     if (Node* h = hovered_.get(); h && !h->activeInHierarchy()) hovered_ = {};
-    caretClock_ += dt;
+    // The blink runs only while a field has focus: without one it would count as a change twice a second.
+    if (focused_.get())
+        caretClock_ += dt;
+    else
+        caretClock_ = 0;
     float step = static_cast<float>(dt) * kAxisRate;
     float h = static_cast<float>((held_[2] || held_[3]) - (held_[0] || held_[1]));
     float v = static_cast<float>((held_[4] || held_[5]) - (held_[6] || held_[7]));
@@ -184,7 +188,7 @@ UiState Interaction::state() const {
     s.hovered = hovered_;
     s.pressed = pressed_;
     s.focused = focused_;
-    s.caretOn = std::fmod(caretClock_, 1.0) < 0.5;
+    s.caretOn = focused_.get() && std::fmod(caretClock_, 1.0) < 0.5;
     return s;
 }
 

@@ -33,8 +33,41 @@ void Node::setActive(bool active) {
     if (was && !now) scene_.becameInactive(*this);
 }
 
+namespace {
+// Fewer children than this are scanned; more get an index of their names.
+constexpr size_t kIndexedChildren = 16;
+}  // namespace
+
+void Node::setName(std::string name) {
+    name_ = std::move(name);
+    if (parent_) parent_->nameIndexValid_ = false;
+}
+
+Node* Node::childNamed(const std::string& name) const {
+    if (children_.size() < kIndexedChildren) {
+        for (const auto& c : children_) {
+            scene_.countNameCompared();
+            if (c->name_ == name) return c.get();
+        }
+        return nullptr;
+    }
+    if (!nameIndexValid_) {
+        nameIndex_.clear();
+        // Back to front, so that the first of several children with one name is the one kept.
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+            scene_.countNameCompared();
+            nameIndex_[(*it)->name_] = it->get();
+        }
+        nameIndexValid_ = true;
+    }
+    scene_.countNameCompared();
+    auto it = nameIndex_.find(name);
+    return it == nameIndex_.end() ? nullptr : it->second;
+}
+
 Node& Node::addChild(std::unique_ptr<Node> child) {
     Node& c = *child;
+    nameIndexValid_ = false;
     c.parent_ = this;
     children_.push_back(std::move(child));
     if (c.activeInHierarchy() && c.inTree()) scene_.becameActive(c);
@@ -46,6 +79,7 @@ std::unique_ptr<Node> Node::detachChild(Node& child) {
         if (it->get() == &child) {
             auto owned = std::move(*it);
             children_.erase(it);
+            nameIndexValid_ = false;
             owned->parent_ = nullptr;
             return owned;
         }

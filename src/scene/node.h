@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scene/animation.h"
@@ -35,7 +36,7 @@ public:
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
 
@@ -53,6 +54,9 @@ public:
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     // Adds a child; its hooks run at once if the child ends up active in hierarchy.
     Node& addChild(std::unique_ptr<Node> child);
+    // The first child called `name`, nullptr when none. A node with many children (a list of panels) keeps
+    // an index of their names, so that finding each of n children costs O(n) in all, not O(n^2).
+    Node* childNamed(const std::string& name) const;
 
     // The path from the scene root: names joined by "/", a "/" inside a name written "\/".
     std::string path() const;
@@ -108,6 +112,9 @@ private:
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Name to first child with it; built on demand, dropped whenever the children or their names change.
+    mutable std::unordered_map<std::string, Node*> nameIndex_;
+    mutable bool nameIndexValid_ = false;
     Lifetime<Node> life_{this};
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "scene/numbers.h"
 #include "scene/scene.h"
@@ -41,7 +42,10 @@ bool parseArg(ArgType type, const std::string& text, Arg& out) {
         }
         case ArgType::Float: {
             double v = 0;
-            if (!parseDecimal(text, v) || !std::isfinite(static_cast<float>(v))) return false;
+            // Beyond the float range the conversion itself is undefined, so refuse it before.
+            if (!parseDecimal(text, v) || !std::isfinite(v) ||
+                std::fabs(v) > std::numeric_limits<float>::max())
+                return false;
             out = static_cast<float>(v);
             return true;
         }

@@ -64,7 +64,30 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
+// The mark that follows an escaped '<'.
+constexpr std::string_view kEscapeMark = "\xE2\x81\xA0";
+
+// Appends text as a reader sees it: the escape mark after a '<' dropped.
+void appendShown(std::string& out, std::string_view text) {
+    for (size_t p = text.find('<'); p != std::string_view::npos; p = text.find('<')) {
+        out.append(text.substr(0, p + 1));
+        text.remove_prefix(p + 1);
+        if (text.substr(0, kEscapeMark.size()) == kEscapeMark) text.remove_prefix(kEscapeMark.size());
+    }
+    out.append(text);
+}
+
 }  // namespace
+
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '<') out.append(kEscapeMark);
+    }
+    return out;
+}
 
 std::optional<Color> colorByName(std::string_view name) {
     static const std::pair<const char*, Color> kNames[] = {
@@ -116,12 +139,12 @@ ParsedText parseRichText(std::string_view text) {
             TextSpan& last = out.spans.back();
             if (last.color == style.color && last.bold == style.bold && last.italic == style.italic &&
                 last.underline == style.underline && last.strike == style.strike) {
-                last.text.append(text.substr(pos, until - pos));
+                appendShown(last.text, text.substr(pos, until - pos));
                 return;
             }
         }
         TextSpan s = style;
-        s.text = std::string(text.substr(pos, until - pos));
+        appendShown(s.text, text.substr(pos, until - pos));
         out.spans.push_back(std::move(s));
     };
     for (const auto& t : tokens) {

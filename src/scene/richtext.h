@@ -27,6 +27,10 @@ struct ParsedText {
 };
 
 ParsedText parseRichText(std::string_view text);
+// The text made to show as written inside markup, for text a person typed such as a name: every '<' is
+// followed by an invisible U+2060 word joiner, so no tag can start there, and the parser drops the joiner
+// again, so a reader sees exactly the text.
+std::string escapeMarkup(std::string_view text);
 // The text without its paired tags: what a reader sees.
 std::string plainText(std::string_view text);
 std::optional<Color> colorByName(std::string_view name);

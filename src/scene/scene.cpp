@@ -1,5 +1,7 @@
 #include "scene/scene.h"
 
+#include <charconv>
+
 #include "scene/engine.h"
 #include "scene/registry.h"
 
@@ -19,14 +21,12 @@ Node* Scene::find(const std::string& path) const {
         if (seg.empty()) continue;
         Node* next = nullptr;
         if (seg.size() > 1 && seg[0] == '#' && seg.find_first_not_of("0123456789", 1) == std::string::npos) {
-            next = n->child(std::stoul(seg.substr(1)));
+            // An index too large for a number names no child.
+            size_t index = 0;
+            auto [end, ec] = std::from_chars(seg.data() + 1, seg.data() + seg.size(), index);
+            if (ec == std::errc() && end == seg.data() + seg.size()) next = n->child(index);
         } else {
-            for (const auto& c : n->children()) {
-                if (c->name() == seg) {
-                    next = c.get();
-                    break;
-                }
-            }
+            next = n->childNamed(seg);
         }
         if (!next) return nullptr;
         n = next;

@@ -29,6 +29,9 @@ public:
 
     // A node by path from the root (see splitPath; a segment "#k" is child k); nullptr when nothing is there.
     Node* find(const std::string& path) const;
+    // Child names compared or indexed by lookups so far: what finding nodes by name has cost.
+    size_t namesCompared() const { return namesCompared_; }
+    void countNameCompared() const { ++namesCompared_; }
     // Every node in scene order (depth first, parent before children), the root excluded.
     void forEachNode(const std::function<void(Node&)>& visit) const;
     // The first component of the registered type `typeName` in scene order.
@@ -73,6 +76,7 @@ private:
     std::vector<NodeRef> removals_;
     bool tearingDown_ = false;
     bool building_ = false;
+    mutable size_t namesCompared_ = 0;
 };
 
 }  // namespace scene

@@ -1,5 +1,6 @@
 #include "scene/scene_loader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <set>
@@ -22,7 +23,9 @@ class Loader {
 public:
     Loader(Engine& engine, Scene& scene) : engine_(engine), scene_(scene) {}
 
-    void loadDocument(const YamlNode& doc, const std::string& file, const std::string& dir, int depth) {
+    // A top-level or included file: the same keys and checks either way; its nodes go under `parent`.
+    void loadDocument(Node& parent, const YamlNode& doc, const std::string& file, const std::string& dir,
+                      int depth) {
         YamlReader r{file};
         if (!doc.isMapping()) r.fail(doc, "a scene file must be a mapping with 'nodes'");
         for (const auto& [key, value] : doc.entries()) {
@@ -33,7 +36,7 @@ public:
             for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, file};
         }
         const YamlNode& nodes = r.require(doc, "nodes");
-        buildChildren(scene_.root(), nodes, file, dir, depth);
+        buildChildren(parent, nodes, file, dir, depth);
     }
 
     // Second pass: references can point anywhere in the tree now that it is complete.
@@ -93,7 +96,7 @@ private:
             } else if (const YamlNode* inst = item.find("instances")) {
                 instances(parent, item, *inst, file, dir, depth);
             } else {
-                Node& n = parent.addChild(scene_.makeNode(""));
+                Node& n = addNode(parent, item, r);
                 applySpec(n, item, file, dir, depth, nullptr);
             }
         }
@@ -104,16 +107,8 @@ private:
         YamlReader r{file};
         std::string path = relativeFile(rel, at, r, dir, depth);
         documents.push_back(std::make_unique<YamlNode>(loadYamlFile(path)));
-        const YamlNode& doc = *documents.back();
-        YamlReader ir{path};
-        if (!doc.isMapping()) ir.fail(doc, "an included file must be a mapping with 'nodes'");
-        for (const auto& [key, value] : doc.entries())
-            if (key != "nodes" && key != "templates") ir.fail(value, "unknown top-level key '" + key + "'");
-        if (const YamlNode* t = doc.find("templates")) {
-            for (const auto& [name, desc] : t->entries()) templates_[name] = {&desc, path};
-        }
-        buildChildren(parent, ir.require(doc, "nodes"), path,
-                      std::filesystem::path(path).parent_path().string(), depth + 1);
+        loadDocument(parent, *documents.back(), path, std::filesystem::path(path).parent_path().string(),
+                     depth + 1);
     }
 
     void instances(Node& parent, const YamlNode& item, const YamlNode& inst, const std::string& file,
@@ -159,14 +154,29 @@ private:
                     br.fail(v, "override '" + k + "' names no instance");
             }
         }
+        // A template that instances itself, directly or through others, would never end.
+        if (std::find(expanding_.begin(), expanding_.end(), name) != expanding_.end()) {
+            std::string chain;
+            for (const auto& e : expanding_) chain += e + " -> ";
+            r.fail(inst, "the template '" + name + "' instances itself (" + chain + name + ")");
+        }
+        expanding_.push_back(name);
         for (long long i = 0; i < count; ++i) {
-            Node& n = parent.addChild(scene_.makeNode(""));
+            Node& n = addNode(parent, inst, r);
             std::string index = std::to_string(i);
             applySpec(n, *t->second.desc, t->second.file, dir, depth, &index);
             for (const auto& [block, blockFile] : blocks) {
                 if (const YamlNode* o = block->find(index)) applySpec(n, *o, blockFile, dir, depth, nullptr);
             }
         }
+        expanding_.pop_back();
+    }
+
+    // Every node the file builds goes through here, so that templates of templates cannot grow without end.
+    Node& addNode(Node& parent, const YamlNode& at, const YamlReader& r) {
+        if (++built_ > kMaxSceneNodes)
+            r.fail(at, "the scene would build more than " + std::to_string(kMaxSceneNodes) + " nodes");
+        return parent.addChild(scene_.makeNode(""));
     }
 
     static std::string relativeFile(const std::string& rel, const YamlNode& at, const YamlReader& r,
@@ -411,6 +421,8 @@ private:
     Engine& engine_;
     Scene& scene_;
     std::map<std::string, Template> templates_;
+    std::vector<std::string> expanding_;  // the templates being instanced, outermost first
+    size_t built_ = 0;
     std::vector<DeferredField> fields_;
     std::vector<DeferredBinding> bindings_;
     std::vector<DeferredImport> imports_;
@@ -421,8 +433,8 @@ std::unique_ptr<Scene> build(Engine& engine, const std::string& name, YamlNode d
     scene->setBuilding(true);
     Loader loader(engine, *scene);
     loader.documents.push_back(std::make_unique<YamlNode>(std::move(doc)));
-    loader.loadDocument(*loader.documents.back(), name, std::filesystem::path(name).parent_path().string(),
-                        0);
+    loader.loadDocument(scene->root(), *loader.documents.back(), name,
+                        std::filesystem::path(name).parent_path().string(), 0);
     loader.finish();
     scene->setBuilding(false);
     return scene;

@@ -29,7 +29,10 @@
 //   BINDING: {call: Type.operation, target: "Path", arg: value}  (target defaults to the node itself;
 //   without arg an event passes its own value: a slider its float, an input field its text)
 //
-// Anything unknown or mistyped refuses the whole file with its name and line: no half-built scene.
+// Anything unknown or mistyped refuses the whole file with its name and line: no half-built scene. So does a
+// template that instances itself (directly or through others) and a file that would build more than
+// kMaxSceneNodes nodes. An included file meets the same checks as the top-level one.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -38,6 +41,10 @@
 namespace scene {
 
 class Engine;
+
+// The most nodes one scene file may build, includes and instances counted: over ten times the course's
+// largest scene (about 3,100), and low enough to refuse a template explosion before it takes the memory.
+constexpr size_t kMaxSceneNodes = 50000;
 
 std::unique_ptr<Scene> loadSceneFile(Engine& engine, const std::string& path);
 std::unique_ptr<Scene> loadSceneText(Engine& engine, const std::string& text, const std::string& name);

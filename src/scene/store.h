@@ -34,7 +34,8 @@ public:
     const std::unordered_map<std::string, StoredValue>& all() const { return values_; }
     bool hasPending() const { return !pending_.empty(); }
 
-    // Writes what is pending to the backing; returns false (and keeps running in memory) when it cannot.
+    // Writes what is pending to the backing; false when it cannot yet, with everything still pending (reads
+    // are unaffected) so that a later commit writes it.
     virtual bool commit() = 0;
 
 protected:
@@ -47,8 +48,7 @@ protected:
     std::vector<PendingOp> pending_;
 };
 
-// A store that lives only as long as the process: tests, and the fallback when the data directory
-// cannot be written.
+// A store that lives only as long as the process, for tests.
 class MemoryStore : public KeyValueStore {
 public:
     bool commit() override {
@@ -57,9 +57,12 @@ public:
     }
 };
 
-// Opens (or creates) the store file `dir`/prefs.sqlite. A file that is not a database, or is corrupt, is
-// moved aside and an empty store is started; a directory that cannot be written gives one error line and an
-// in-memory store. Never fails.
+// Opens (or creates) the store file `dir`/prefs.sqlite. Never fails and never discards a readable file:
+//  - a file SQLite finds corrupt or not a database is moved aside ("prefs.sqlite.broken-TIME"), and one whose
+//    table is not this app's is kept aside untouched ("prefs.sqlite.foreign-TIME"); an empty store starts;
+//  - a file or directory that cannot be written (full disk, lock, permissions, I/O error) stays as it is: its
+//    values are read if possible, the run's changes stay pending in memory, and later commits retry;
+// each with one log line that says what happened and where the file is.
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log);
 
 }  // namespace scene

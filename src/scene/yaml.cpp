@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "scene/numbers.h"
+#include "scene/utf8.h"
 
 namespace scene {
 
@@ -21,7 +24,8 @@ const YamlNode* YamlNode::find(std::string_view key) const {
 
 class YamlBuilder {
 public:
-    YamlBuilder(std::string_view text, const std::string& file) : file_(file) {
+    YamlBuilder(std::string_view text, const std::string& file)
+        : file_(file), maxNodes_(std::min(kMaxYamlNodes, 4096 + text.size() / kMinBytesPerYamlNode)) {
         yaml_parser_initialize(&parser_);
         yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()),
                                      text.size());
@@ -78,6 +82,12 @@ private:
     YamlNode build(yaml_event_t& ev, int depth) {
         YamlNode node;
         node.line_ = static_cast<int>(ev.start_mark.line) + 1;
+        if (++nodes_ > maxNodes_) {
+            yaml_event_delete(&ev);
+            throw LoadError(
+                file_, node.line_,
+                "more than " + std::to_string(maxNodes_) + " values, the bound for a file of this size");
+        }
         if (depth > 64) {
             yaml_event_delete(&ev);
             throw LoadError(file_, node.line_, "nesting deeper than 64 levels");
@@ -139,9 +149,21 @@ private:
 
     yaml_parser_t parser_;
     const std::string& file_;
+    size_t maxNodes_;
+    size_t nodes_ = 0;
 };
 
 YamlNode parseYaml(std::string_view text, const std::string& fileName) {
+    if (text.size() > kMaxYamlBytes)
+        throw LoadError(fileName, 0, "the file is larger than " + std::to_string(kMaxYamlBytes) + " bytes");
+    // The parser finds bad bytes ahead of the line it has reached, so name their line here.
+    if (size_t bad = firstInvalidUtf8(text); bad != std::string_view::npos) {
+        int line =
+            1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(bad), '\n'));
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[bad]));
+        throw LoadError(fileName, line, std::string("invalid UTF-8 (byte ") + byte + ")");
+    }
     YamlBuilder builder(text, fileName);
     return builder.document();
 }
@@ -149,6 +171,9 @@ YamlNode parseYaml(std::string_view text, const std::string& fileName) {
 YamlNode loadYamlFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LoadError(path, 0, "cannot read the file");
+    std::error_code ec;
+    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxYamlBytes)
+        throw LoadError(path, 0, "the file is larger than " + std::to_string(kMaxYamlBytes) + " bytes");
     std::ostringstream buf;
     buf << in.rdbuf();
     return parseYaml(buf.str(), path);

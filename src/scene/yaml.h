@@ -1,27 +1,16 @@
 #pragma once
 // A small document tree over libyaml, with the line of every node, so that loaders can name the line of a
 // fault. This is the one place that knows which YAML parser the project uses.
+#include <cstddef>
 #include <initializer_list>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "scene/load_error.h"
+
 namespace scene {
-
-// A refused input: names the file and line and says what is wrong.
-class LoadError : public std::runtime_error {
-public:
-    LoadError(const std::string& file, int line, const std::string& what)
-        : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file_(file), line_(line) {}
-    const std::string& file() const { return file_; }
-    int line() const { return line_; }
-
-private:
-    std::string file_;
-    int line_;
-};
 
 class YamlNode {
 public:
@@ -50,8 +39,15 @@ private:
     std::vector<std::pair<std::string, YamlNode>> entries_;
 };
 
-// Parses one YAML document. Throws LoadError naming `fileName` on malformed input, aliases, duplicate keys,
-// non-scalar keys or nesting deeper than 64 levels.
+// Bounds that keep a hostile file from taking the loader's memory: a size far above the course's largest
+// file (about 150 kB), and a number of values that grows with the size (beyond the first 4096, one per 4
+// bytes; the course's densest files have one per 8), so the tree stays a small multiple of the text.
+constexpr size_t kMaxYamlBytes = 4 * 1024 * 1024;
+constexpr size_t kMaxYamlNodes = 250000;
+constexpr size_t kMinBytesPerYamlNode = 4;
+
+// Parses one YAML document. Throws LoadError naming `fileName` on malformed input, invalid UTF-8 (at its
+// line), aliases, duplicate keys, non-scalar keys, nesting deeper than 64 levels, or more than the bounds.
 YamlNode parseYaml(std::string_view text, const std::string& fileName);
 // Reads and parses a file; a missing file is a LoadError too.
 YamlNode loadYamlFile(const std::string& path);

@@ -1,0 +1,89 @@
+#pragma once
+// A cache keyed by content and bounded by bytes: when it holds more than its budget, the least recently
+// used entries go first. Entries can be pinned (what must stay ready for a screen about to open); those are
+// never evicted and do not count against the budget, which bounds only the rest.
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace scene {
+
+template <class V>
+class LruCache {
+public:
+    explicit LruCache(size_t budgetBytes) : budget_(budgetBytes) {}
+
+    // The entry for `key`, made most recently used; nullptr when there is none.
+    V* find(const std::string& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->value;
+    }
+    // Stores `value` as the most recently used entry, then evicts what is over the budget (never this
+    // entry). The reference stays valid until the next insert.
+    V& insert(const std::string& key, V value, size_t bytes) {
+        if (auto it = index_.find(key); it != index_.end()) {
+            bytes_ -= it->second->bytes;
+            if (it->second->pinned) pinnedBytes_ -= it->second->bytes;
+            order_.erase(it->second);
+            index_.erase(it);
+        }
+        order_.push_front(Entry{key, std::move(value), bytes, false});
+        index_[key] = order_.begin();
+        bytes_ += bytes;
+        evictOver(budget_);
+        return order_.front().value;
+    }
+    // Pins or unpins an entry that is there; pinned entries are kept whatever the budget.
+    void pin(const std::string& key, bool pinned) {
+        auto it = index_.find(key);
+        if (it == index_.end() || it->second->pinned == pinned) return;
+        it->second->pinned = pinned;
+        if (pinned) {
+            pinnedBytes_ += it->second->bytes;
+        } else {
+            pinnedBytes_ -= it->second->bytes;
+            evictOver(budget_);
+        }
+    }
+    void unpinAll() {
+        for (auto& e : order_) e.pinned = false;
+        pinnedBytes_ = 0;
+        evictOver(budget_);
+    }
+    size_t bytes() const { return bytes_; }
+    size_t pinnedBytes() const { return pinnedBytes_; }
+    size_t size() const { return index_.size(); }
+    size_t budget() const { return budget_; }
+
+private:
+    struct Entry {
+        std::string key;
+        V value;
+        size_t bytes;
+        bool pinned;
+    };
+    void evictOver(size_t limit) {
+        // From the least recently used end; the entry just inserted (the front) always stays.
+        auto it = order_.end();
+        while (bytes_ - pinnedBytes_ > limit && it != order_.begin()) {
+            --it;
+            if (it == order_.begin()) break;
+            if (it->pinned) continue;
+            bytes_ -= it->bytes;
+            index_.erase(it->key);
+            it = order_.erase(it);
+        }
+    }
+
+    size_t budget_;
+    size_t bytes_ = 0;
+    size_t pinnedBytes_ = 0;
+    std::list<Entry> order_;
+    std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
+};
+
+}  // namespace scene
