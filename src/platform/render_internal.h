@@ -206,7 +206,7 @@ private:
     std::vector<DrawItem> items_, lastItems_;
     std::unordered_map<const void*, size_t> itemOf_;  // key to its index in items_
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
-    SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};     // the canvas within the region being painted
+    SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};  // the canvas within the region being painted
     size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
     // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
     // repaints from one copy instead of blending the screen under it again.
