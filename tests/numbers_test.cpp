@@ -128,9 +128,18 @@ TEST(Numbers, DecimalTextsReadWholeWithAPointOnly) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"1.5", 1.5},          {"-2e3", -2000.0},       {"0", 0.0},           {"12", 12.0},
-        {"", std::nullopt},    {"+1", std::nullopt},    {" 1", std::nullopt}, {"1x", std::nullopt},
-        {"1,5", std::nullopt}, {"1e999", std::nullopt},
+        {"1.5", 1.5},
+        {"-2e3", -2000.0},
+        {"0", 0.0},
+        {"12", 12.0},
+        {"", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1x", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1e999", std::nullopt},
+        {"0x10", std::nullopt},
+        {"0x1p3", std::nullopt},
     };
     for (const auto& c : cases) {
         double v = -1;

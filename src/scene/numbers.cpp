@@ -183,7 +183,9 @@ bool parseDecimal(std::string_view text, double& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 #else
-    // A stream in the classic locale reads the same grammar with a point, independent of setlocale.
+    // A stream in the classic locale reads decimals with a point, independent of setlocale; some standard
+    // libraries' streams also read hexadecimal, which the grammar above refuses, so that is refused here.
+    if (text.find_first_of("xXpP") != std::string_view::npos) return false;
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
     double v = 0;
