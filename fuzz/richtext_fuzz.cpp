@@ -20,6 +20,15 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// The text as a reader sees it without markup: the invisible mark after an escaped '<' dropped.
+std::string withoutEscapeMarks(std::string_view text) {
+    const std::string_view mark = "<\xE2\x81\xA0";
+    std::string out;
+    for (size_t p; (p = text.find(mark)) != std::string_view::npos; text.remove_prefix(p + mark.size()))
+        out.append(text.substr(0, p + 1));
+    return out.append(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i > 0) check(!sameStyle(parsed.spans[i - 1], s));  // neighbours in one style are one span
         joined += s.text;
     }
-    check(joined.size() <= size);                        // markup only ever takes bytes away
-    if (parsed.tagsUsed.empty()) check(joined == text);  // with no pair, the text is as written
+    check(joined.size() <= size);  // markup only ever takes bytes away
+    if (parsed.tagsUsed.empty()) check(joined == withoutEscapeMarks(text));  // with no pair, as written
     check(scene::plainText(text) == joined);
     check(parsed.unmatchedTags >= 0);
     // What is left is a subsequence of the input: the parser removes tags, it never invents text.
@@ -43,5 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(at != std::string_view::npos);
         ++at;
     }
+    // Escaped text shows exactly as written and carries no markup, whatever it holds.
+    std::string escaped = scene::escapeMarkup(text);
+    check(scene::parseRichText(escaped).tagsUsed.empty());
+    check(scene::plainText(escaped) == text);
     return 0;
 }

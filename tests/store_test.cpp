@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "scene/log.h"
 
@@ -32,6 +33,13 @@ void runSql(const fs::path& file, const std::string& sql) {
 std::string fileBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Commits until one lands; false if none does within a few seconds of frames.
+bool commitEventually(scene::KeyValueStore& s) {
+    for (int frame = 0; frame < 400; ++frame)
+        if (s.commit()) return true;
+    return false;
 }
 
 class StoreTest : public ::testing::Test {
@@ -181,6 +189,44 @@ TEST_F(StoreTest, AnUnwritableDataDirectoryGivesOneLineAndKeepsTheRunInMemory) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(s->commit()) << "nothing was saved, so no commit says it was";
     EXPECT_TRUE(s->hasPending());
     EXPECT_EQ(own.all().size(), 1u) << "one line for the whole outage";
+    // The way clears: the directory is made and the run's change lands.
+    fs::remove(dir / "plain-file");
+    ASSERT_TRUE(commitEventually(*s));
+    s.reset();
+    EXPECT_EQ(
+        scene::openSqliteStore((dir / "plain-file" / "mentorel").string(), own)->getInt("savedDialogue"), 7);
+}
+
+TEST_F(StoreTest, ADataDirectoryThatCannotBeSearchedGivesOneLineAndNoCrash) {
+    // The directory exists but its files cannot be reached. Root reaches everything, so the check runs in a
+    // child that gives up root where it has it.
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    bool root = getuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(data.c_str(), 65534, 65534), 0);
+    }
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_write);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && setuid(65534) != 0) _exit(2);
+        try {
+            scene::DebugLog own{false};
+            auto s = scene::openSqliteStore(data.string(), own);
+            s->setInt("savedDialogue", 3);
+            if (s->commit() || s->getInt("savedDialogue") != 3) _exit(3);
+            if (own.all().size() != 1 || own.all()[0].find("cannot write") == std::string::npos) _exit(4);
+        } catch (const std::exception&) {
+            _exit(5);  // an exception left the store
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(data, fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status)) << "the store crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
@@ -195,6 +241,10 @@ TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
          "INSERT INTO prefs VALUES (1, 5, NULL)",
          true},
         {"another program's database", "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('mine')",
+         true},
+        {"a trigger beside our table",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT);"
+         "CREATE TRIGGER no AFTER INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
          true},
         {"an extra column", "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT, note TEXT)",
          true},
@@ -236,32 +286,78 @@ TEST_F(StoreTest, TablesThatAreNotOursAreKeptAsideOrReadAsFarAsTheyAreOurs) {
     }
 }
 
-// Commits until one lands; false if none does within a few seconds of frames.
-bool commitEventually(scene::KeyValueStore& s) {
-    for (int frame = 0; frame < 400; ++frame)
-        if (s.commit()) return true;
-    return false;
-}
+// Where no real filesystem can be filled, an SQLite VFS over the default one answers like a full disk while
+// `full` is set: writes fail with SQLITE_FULL and the shared-memory file cannot grow.
+struct FullDiskVfs {
+    static inline bool full = false;
+    static inline sqlite3_vfs* real = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline sqlite3_io_methods methods{};
 
-TEST_F(StoreTest, AFullDiskLosesNothingAndSavingResumesWhenThereIsRoomAgain) {
-    fs::create_directories(dir);
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=600k") != 0)
-        GTEST_SKIP() << "no tmpfs mount here (needs root): " << std::strerror(errno);
-    mounted = true;
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_file* in(sqlite3_file* f) { return reinterpret_cast<File*>(f)->inner(); }
+
+    static void install() {
+        real = sqlite3_vfs_find(nullptr);
+        vfs = *real;
+        vfs.zName = "full-disk";
+        vfs.szOsFile = static_cast<int>(sizeof(File)) + real->szOsFile;
+        vfs.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+            f->pMethods = nullptr;
+            int rc = real->xOpen(real, name, in(f), flags, outFlags);
+            if (rc == SQLITE_OK) f->pMethods = &methods;
+            return rc;
+        };
+        methods = {
+            3,
+            [](sqlite3_file* f) { return in(f)->pMethods->xClose(in(f)); },
+            [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+                return in(f)->pMethods->xRead(in(f), b, n, o);
+            },
+            [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+                return full ? SQLITE_FULL : in(f)->pMethods->xWrite(in(f), b, n, o);
+            },
+            [](sqlite3_file* f, sqlite3_int64 n) { return in(f)->pMethods->xTruncate(in(f), n); },
+            [](sqlite3_file* f, int flags) { return in(f)->pMethods->xSync(in(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* n) { return in(f)->pMethods->xFileSize(in(f), n); },
+            [](sqlite3_file* f, int l) { return in(f)->pMethods->xLock(in(f), l); },
+            [](sqlite3_file* f, int l) { return in(f)->pMethods->xUnlock(in(f), l); },
+            [](sqlite3_file* f, int* r) { return in(f)->pMethods->xCheckReservedLock(in(f), r); },
+            [](sqlite3_file* f, int op, void* a) { return in(f)->pMethods->xFileControl(in(f), op, a); },
+            [](sqlite3_file* f) { return in(f)->pMethods->xSectorSize(in(f)); },
+            [](sqlite3_file* f) { return in(f)->pMethods->xDeviceCharacteristics(in(f)); },
+            [](sqlite3_file* f, int page, int size, int extend, void volatile** p) {
+                return full && extend ? SQLITE_IOERR_SHMSIZE
+                                      : in(f)->pMethods->xShmMap(in(f), page, size, extend, p);
+            },
+            [](sqlite3_file* f, int o, int n, int fl) { return in(f)->pMethods->xShmLock(in(f), o, n, fl); },
+            [](sqlite3_file* f) { in(f)->pMethods->xShmBarrier(in(f)); },
+            [](sqlite3_file* f, int d) { return in(f)->pMethods->xShmUnmap(in(f), d); },
+            [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+                return in(f)->pMethods->xFetch(in(f), o, n, p);
+            },
+            [](sqlite3_file* f, sqlite3_int64 o, void* p) { return in(f)->pMethods->xUnfetch(in(f), o, p); }};
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    static void remove() {
+        sqlite3_vfs_unregister(&vfs);
+        sqlite3_vfs_register(real, 1);
+    }
+};
+
+// The full-disk story: full before the start, room again, full mid-run, room again. Nothing is lost.
+void fullDiskStory(const std::function<std::unique_ptr<scene::KeyValueStore>()>& open, scene::DebugLog& log,
+                   const std::function<void()>& fill, const std::function<void()>& free) {
     {
         auto s = open();
         s->setInt("savedDialogue", 15);
         s->setText("UserName", "Deniz");
         ASSERT_TRUE(s->commit());
     }
-    const fs::path filler = dir / "filler";
-    auto fillDisk = [&] {
-        std::ofstream out(filler, std::ios::binary);
-        std::string block(4096, 'x');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-        }
-    };
-    fillDisk();
+    fill();
     {
         // No room even for the store's companion files: the saved progress still shows, read-only.
         auto s = open();
@@ -273,21 +369,45 @@ TEST_F(StoreTest, AFullDiskLosesNothingAndSavingResumesWhenThereIsRoomAgain) {
         for (int frame = 0; frame < 100; ++frame) ASSERT_FALSE(s->commit());
         EXPECT_EQ(s->getInt("savedDialogue"), 16);
         // Room returns: the run's change lands on a later frame.
-        fs::remove(filler);
+        free();
         ASSERT_TRUE(commitEventually(*s));
         // The disk fills up mid-run: the frame's writes wait and land once there is room.
-        fillDisk();
+        fill();
         for (int k = 0; k < 40; ++k) s->setText("topic" + std::to_string(k), std::string(2000, 'a' + k % 26));
         s->setInt("savedDialogue", 17);
         for (int frame = 0; frame < 100; ++frame) ASSERT_FALSE(s->commit());
-        fs::remove(filler);
+        free();
         ASSERT_TRUE(commitEventually(*s));
     }
-    EXPECT_TRUE(asideFiles().empty()) << "an intact store is never moved aside";
     auto s = open();
     EXPECT_EQ(s->getInt("savedDialogue"), 17);
     EXPECT_EQ(s->getText("topic39"), std::string(2000, 'a' + 13));
     EXPECT_EQ(s->getText("UserName"), "Deniz");
+}
+
+TEST_F(StoreTest, AFullDiskLosesNothingAndSavingResumesWhenThereIsRoomAgain) {
+    fs::create_directories(dir);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=600k") != 0)
+        GTEST_SKIP() << "no tmpfs mount here (needs root; the next test covers it through SQLite): "
+                     << std::strerror(errno);
+    mounted = true;
+    const fs::path filler = dir / "filler";
+    auto fill = [&] {
+        std::ofstream out(filler, std::ios::binary);
+        std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    };
+    fullDiskStory([&] { return open(); }, log, fill, [&] { fs::remove(filler); });
+    EXPECT_TRUE(asideFiles().empty()) << "an intact store is never moved aside";
+}
+
+TEST_F(StoreTest, WritesThatFailAsOnAFullDiskLoseNothingEither) {
+    FullDiskVfs::install();
+    fullDiskStory([&] { return open(); }, log, [] { FullDiskVfs::full = true; },
+                  [] { FullDiskVfs::full = false; });
+    FullDiskVfs::remove();
+    EXPECT_TRUE(asideFiles().empty()) << "an intact store is never moved aside";
 }
 
 TEST_F(StoreTest, AWriteLockHeldByAnotherProcessDelaysSavingButNeverStopsIt) {

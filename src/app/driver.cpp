@@ -75,7 +75,14 @@ struct Request {
 };
 
 std::string runFrames(Request& r, long frames) {
-    for (long i = 0; i < frames; ++i) r.app.frame();
+    try {
+        for (long i = 0; i < frames; ++i) r.app.frame();
+    } catch (const std::exception& e) {
+        // A frame that fails (a reload meeting a broken scene file, say) leaves no scene to go on with:
+        // report it and stop, as at start.
+        r.quit = true;
+        return error(e.what());
+    }
     return JsonObject().num("frame", static_cast<double>(r.engine().frameCount())).done();
 }
 

@@ -112,24 +112,30 @@ std::string lower(std::string s) {
 
 enum class Shape { Ours, Missing, Foreign };
 
-// Whether the file holds our table: exactly key TEXT (the primary key), ival INTEGER and sval TEXT. A file
-// with no tables at all is a new store; one with other tables but no prefs belongs to someone else.
+// Whether the file holds our table and nothing else: prefs with exactly key TEXT (the primary key), ival
+// INTEGER and sval TEXT, and no other table, view, index or trigger. A file with nothing in it is a new
+// store.
 int checkShape(sqlite3* db, Shape& shape) {
     std::map<std::string, std::pair<std::string, int>> columns;  // name -> declared type, primary-key place
     int rc = runQuery(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
         columns[lower(columnText(s, 1))] = {lower(columnText(s, 2)), sqlite3_column_int(s, 5)};
     });
     if (rc != SQLITE_OK) return rc;
-    if (columns.empty()) {
-        int tables = 0;
-        rc = runQuery(db, "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%'",
-                      [&](sqlite3_stmt* s) { tables = sqlite3_column_int(s, 0); });
-        shape = tables == 0 ? Shape::Missing : Shape::Foreign;
-        return rc;
-    }
+    int others = 0;
+    rc = runQuery(db,
+                  "SELECT count(*) FROM sqlite_schema WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND "
+                  "name <> 'prefs'",
+                  [&](sqlite3_stmt* s) { others = sqlite3_column_int(s, 0); });
+    if (rc != SQLITE_OK) return rc;
     const std::map<std::string, std::pair<std::string, int>> ours = {
         {"key", {"text", 1}}, {"ival", {"integer", 0}}, {"sval", {"text", 0}}};
-    shape = columns == ours ? Shape::Ours : Shape::Foreign;
+    if (others > 0) {
+        shape = Shape::Foreign;
+    } else if (columns.empty()) {
+        shape = Shape::Missing;
+    } else {
+        shape = columns == ours ? Shape::Ours : Shape::Foreign;
+    }
     return SQLITE_OK;
 }
 
@@ -193,7 +199,9 @@ Opened openForWriting(const std::string& path, ValueMap& values) {
 // A URI naming `path` with every byte that could change its meaning percent-encoded.
 std::string fileUri(const std::string& path) {
     std::string uri = "file:";
-    for (unsigned char c : fs::absolute(path).string()) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    for (unsigned char c : (ec ? fs::path(path) : absolute).string()) {
         if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
@@ -209,7 +217,9 @@ std::string fileUri(const std::string& path) {
 // Reads the saved values of a file that cannot be written: read-only first, then (when the disk has no
 // room even for the shared-memory file) as an unchanging file. False when neither can read it.
 bool readWithoutWriting(const std::string& path, ValueMap& values) {
-    if (!fs::exists(path)) return false;
+    // No filesystem call here may throw: a directory that cannot be searched is one more thing to survive.
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return false;
     for (const std::string& name : {path, fileUri(path) + "?immutable=1"}) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -231,7 +241,8 @@ std::string asideName(const std::string& path, const std::string& tag) {
             .count();
     std::string base = path + "." + tag + "-" + std::to_string(stamp);
     std::string name = base;
-    for (int n = 1; fs::exists(name); ++n) name = base + "-" + std::to_string(n);
+    std::error_code ec;
+    for (int n = 1; fs::exists(name, ec); ++n) name = base + "-" + std::to_string(n);
     return name;
 }
 
@@ -246,7 +257,7 @@ std::string moveAside(const std::string& path, const std::string& tag, std::stri
     }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
-        if (fs::exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ignored);
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     return aside;
 }
@@ -264,15 +275,7 @@ public:
     }
 
     // Opens at start: the values come from the file when it can be read, and the outcome is logged once.
-    void start() {
-        std::error_code ec;
-        fs::create_directories(dir_, ec);
-        if (ec) {
-            outage("cannot write the data directory " + dir_ + " (" + ec.message() + ")");
-            return;
-        }
-        connect(true);
-    }
+    void start() { connect(true); }
 
     bool commit() override {
         if (pending_.empty()) return true;
@@ -313,6 +316,12 @@ private:
     // Makes a writing connection. At start its values replace what is in memory; later they are left out,
     // as the run's own values are newer, and only the pending writes go to the file.
     bool connect(bool atStart) {
+        std::error_code ec;
+        fs::create_directories(dir_, ec);
+        if (ec) {
+            outage("cannot write the data directory " + dir_ + " (" + ec.message() + ")");
+            return false;
+        }
         ValueMap values;
         Opened o = openForWriting(path_, values);
         if (o.outcome == Opened::Outcome::Corrupt || o.outcome == Opened::Outcome::Foreign) {

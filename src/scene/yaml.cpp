@@ -112,6 +112,7 @@ private:
                     pull(item);
                     if (item.type == YAML_SEQUENCE_END_EVENT) {
                         yaml_event_delete(&item);
+                        node.items_.shrink_to_fit();  // long lists keep no growth slack
                         return node;
                     }
                     node.items_.push_back(build(item, depth + 1));
@@ -125,6 +126,7 @@ private:
                     pull(key);
                     if (key.type == YAML_MAPPING_END_EVENT) {
                         yaml_event_delete(&key);
+                        node.entries_.shrink_to_fit();
                         return node;
                     }
                     YamlNode k = build(key, depth + 1);

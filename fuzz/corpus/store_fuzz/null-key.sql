@@ -1,0 +1,3 @@
+CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);
+INSERT INTO prefs VALUES (NULL, 1, NULL);
+INSERT INTO prefs VALUES ('savedDialogue', 15, NULL);

@@ -1,0 +1,6 @@
+CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);
+INSERT INTO prefs VALUES (X'6b62', 2, NULL);
+INSERT INTO prefs VALUES ('real', 3.5, NULL);
+INSERT INTO prefs VALUES ('blob', NULL, X'00ff');
+INSERT INTO prefs VALUES ('wide', 99999999999, NULL);
+INSERT INTO prefs VALUES ('digits', NULL, '123');

@@ -1,0 +1,2 @@
+CREATE TABLE prefs (a, b);
+CREATE VIEW v AS SELECT 1;
