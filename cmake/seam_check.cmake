@@ -5,7 +5,7 @@
 string(REPLACE "|" ";" files "${FILES}")
 set(bad "")
 foreach(f IN LISTS files)
-  file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|box2d/|sqlite3|platform/)")
+  file(STRINGS "${f}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL|box2d/|sqlite3|espeak-ng/|platform/)")
   foreach(h IN LISTS hits)
     string(APPEND bad "\n  ${f}: ${h}")
   endforeach()

@@ -498,6 +498,13 @@ def icon_group(k):
             lambda x, y: max(ellipse(76 * k, 84 * k, 20 * k, 22 * k)(x, y), y - 84 * k)]
 
 
+def icon_speaker(k):
+    body = polygon([(30 * k, 50 * k), (44 * k, 50 * k), (60 * k, 36 * k), (60 * k, 84 * k), (44 * k, 70 * k),
+                    (30 * k, 70 * k)])
+    waves = [(lambda x, y, r=r: max(ring(circle(62 * k, 60 * k, r * k), 5 * k)(x, y), 66 * k - x)) for r in (14, 26)]
+    return [body] + waves
+
+
 def icon_photo(k):
     body = ring(round_box(60 * k, 64 * k, 32 * k, 22 * k, 6 * k), 6 * k)
     return [body, ring(circle(60 * k, 64 * k, 11 * k), 5 * k), round_box(60 * k, 38 * k, 12 * k, 6 * k, 3 * k)]
@@ -783,7 +790,7 @@ def build(out):
         pictures[name] = backdrop
     for name, draw in {"icon-menu": icon_menu, "icon-close": icon_close, "icon-back": icon_back, "icon-ad": icon_ad,
                        "icon-edit": icon_edit, "icon-mail": icon_mail, "icon-group": icon_group,
-                       "icon-photo": icon_photo}.items():
+                       "icon-photo": icon_photo, "icon-speaker": icon_speaker}.items():
         pictures[name] = square_plate
         pictures[name + "+top"] = (lambda draw=draw: icon(draw))
     for k in range(15):

@@ -289,9 +289,9 @@ TEST(TimerScene260, FontSizeAndAreaFollowTheScreenWidthAtCreation) {
         EXPECT_EQ(d.style.fontSize, c.fontSize) << c.width;
         EXPECT_EQ(d.style.alignment, scene::TextAlign::MiddleCenter);
         EXPECT_EQ(d.rect.x, 10);
-        EXPECT_EQ(d.rect.y, 10);
+        EXPECT_EQ(d.rect.y, c.height * 3 / 10);
         EXPECT_EQ(d.rect.w, c.width - 20);
-        EXPECT_EQ(d.rect.h, c.height - 20);
+        EXPECT_EQ(d.rect.h, c.height * 9 / 50);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "dialogue/script.h"
 #include "scene/engine.h"
 #include "scene/scene_loader.h"
+#include "shell/interface_texts.h"
 #include "topics/catalogue.h"
 
 namespace testing_support {
@@ -19,6 +20,10 @@ namespace testing_support {
 inline std::shared_ptr<const dialogue::Script> courseScript() {
     static auto script = dialogue::loadScript(app::defaultContentDir() + "/dialogue.yaml");
     return script;
+}
+inline std::shared_ptr<const shell::InterfaceTexts> interfaceTexts() {
+    static auto texts = shell::loadInterfaceTexts(app::defaultContentDir() + "/interface.yaml");
+    return texts;
 }
 inline std::shared_ptr<const topics::Catalogue> courseCatalogue() {
     static auto catalogue = topics::loadCatalogue(app::defaultContentDir() + "/topics.yaml");
@@ -40,6 +45,7 @@ struct Fixture {
         engine = std::make_unique<scene::Engine>(registry, store, log, links);
         engine->provide<const dialogue::Script>(courseScript());
         engine->provide<const topics::Catalogue>(courseCatalogue());
+        engine->provide<const shell::InterfaceTexts>(interfaceTexts());
         engine->setSceneFactory(
             [this](scene::Engine& e, int) { return scene::loadSceneText(e, yaml, "fixture.yaml"); });
     }

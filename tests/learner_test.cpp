@@ -48,7 +48,7 @@ TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {
         ASSERT_TRUE(t.child(2) && t.child(2)->image) << "learned marker on child 2";
         EXPECT_EQ(t.child(1)->label->text(), topics[i].nameEn);
         EXPECT_GE(t.rect.x, 0);
-        EXPECT_LE(t.rect.x + t.rect.w, 1920);
+        EXPECT_LE(t.rect.x + t.rect.w + tree.scroll->limitX, 1920) << "scrolling reaches it";
         EXPECT_LE(t.rect.y + t.rect.h, 1080);
         for (size_t j = 0; j < i; ++j) {
             const scene::Rect& o = tree.child(j)->rect;
@@ -188,6 +188,28 @@ TEST_F(MainScene, TheProfileTakesANameAndTheMenuOpensTheBoardTheStoreTheContacts
         EXPECT_EQ(run(bad).rfind(R"({"error": ")", 0), 0u) << bad;
 }
 
+TEST_F(MainScene, ResetAsksFirstAndOnlyTheConfirmationErases) {
+    startAndWalkTo(11);
+    ok("tap Canvas/TopBar/MenuButton");
+    const std::string before = run("prefs");
+    ok("tap Canvas/Menu/Reset");
+    EXPECT_TRUE(visible("Canvas/Menu/ResetConfirm"));
+    EXPECT_EQ(label("Canvas/Menu/ResetConfirm/Confirm"), "Reset");
+    ok("tap Canvas/Menu/ResetConfirm/Cancel");
+    run("frame 2");
+    EXPECT_FALSE(visible("Canvas/Menu/ResetConfirm"));
+    EXPECT_NE(run("state").find(R"("reloads": 0)"), std::string::npos);
+    EXPECT_EQ(run("prefs"), before) << "declined: nothing erased";
+    ok("tap Canvas/Menu/Reset");
+    ok("tap Canvas/TopBar/MenuButton");  // as Escape does: the menu closes with the question open
+    ok("tap Canvas/TopBar/MenuButton");
+    EXPECT_FALSE(visible("Canvas/Menu/ResetConfirm")) << "the menu opens again without the question";
+    ok("tap Canvas/Menu/Reset");
+    ok("tap Canvas/Menu/ResetConfirm/Confirm");
+    run("frame 2");
+    EXPECT_EQ(run("prefs"), R"({"prefs": {}})");
+}
+
 TEST_F(MainScene, TheLanguagePanelReloadsTheSceneInTurkish) {
     startAndWalkTo(11);
     ok("tap Canvas/TopBar/MenuButton");
@@ -203,6 +225,17 @@ TEST_F(MainScene, TheLanguagePanelReloadsTheSceneInTurkish) {
     EXPECT_EQ(label("Canvas/Tutorial/10/Text"), script.tr[10]);
     EXPECT_EQ(label("Canvas/TreePanel/Tree/Topic Tree/Title"), "Konu Ağacı");
     EXPECT_EQ(label("Canvas/Menu/Reset"), "İlerlemeyi Sıfırla");
+    ok("tap Canvas/TopBar/MenuButton");
+    const std::pair<const char*, const char*> turkish[] = {
+        {"Canvas/Menu/TreeButton", "Konu Ağacı"},
+        {"Canvas/Menu/ProgressButton", "Kilometre Taşları"},
+        {"Canvas/Menu/LanguageButton", "Dil"},
+        {"Canvas/Menu/CloseButton", "Kapat"},
+        {"Canvas/Menu/Rank", "Acemi IV"},
+        {"Canvas/Menu/Name", "İsimsiz"},
+        {"Canvas/Menu/Learned", "109 konudan 1 tanesi öğrenildi"}};
+    for (const auto& [path, text] : turkish) EXPECT_EQ(label(path), text) << path;
+    EXPECT_EQ(node("Canvas/Menu/MailButton").button->name, "Bize yaz");
     EXPECT_EQ(app_->engine().scene().find("Canvas/FirstLaunchChooser"), nullptr);
     EXPECT_NE(run("prefs").find(R"("Topic TreeHasLearned": 1)"), std::string::npos) << "progress stays";
 }
@@ -276,20 +309,23 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     EXPECT_EQ(out.back(), "exit 0");
 
     // 2. Turkish again, no chooser, progress kept; "Reset Progress" empties the store and shows the chooser.
-    auto second =
-        launch(dir, {"frame", "state", "find ChangeToLanguage", "dump Canvas/Tutorial/10/Text",
-                     "dump Canvas/Menu/Reset", "tap Canvas/Tutorial/10/Forward",
-                     "tap Canvas/TopBar/MenuButton", "tap Canvas/Menu/Reset", "frame", "frame", "prefs",
-                     "dump Canvas/FirstLaunchChooser", "dump Canvas/Tutorial/0/Text", "quit"});
-    ASSERT_EQ(second.size(), 15u);
+    auto second = launch(
+        dir,
+        {"frame", "state", "find ChangeToLanguage", "dump Canvas/Tutorial/10/Text", "dump Canvas/Menu/Reset",
+         "tap Canvas/Tutorial/10/Forward", "tap Canvas/TopBar/MenuButton", "tap Canvas/Menu/Reset", "frame",
+         "state", "dump Canvas/Menu/ResetConfirm/Question", "tap Canvas/Menu/ResetConfirm/Confirm", "frame",
+         "frame", "prefs", "dump Canvas/FirstLaunchChooser", "dump Canvas/Tutorial/0/Text", "quit"});
+    ASSERT_EQ(second.size(), 19u);
     EXPECT_TRUE(has(second[1], R"("dialogue": 10)")) << second[1];
     EXPECT_EQ(second[2], R"({"paths": ["Canvas/Language"]})") << "the chooser is gone";
     EXPECT_TRUE(has(second[3], textIs(script.tr[10]))) << second[3];
     EXPECT_TRUE(has(second[4], R"("text": "İlerlemeyi Sıfırla")")) << second[4];
     EXPECT_EQ(second[7], R"({"ok": true})") << "the menu opened past the introduction";
-    EXPECT_EQ(second[10], R"({"prefs": {}})");
-    EXPECT_TRUE(has(second[11], R"("visible": true)")) << second[11];
-    EXPECT_TRUE(has(second[12], textIs(script.en[0]))) << "back at the start, in English: " << second[12];
+    EXPECT_TRUE(has(second[9], R"("reloads": 0)")) << "the reset button only asks: " << second[9];
+    EXPECT_TRUE(has(second[10], R"(Tüm ilerleme sıfırlansın mı?)")) << second[10];
+    EXPECT_EQ(second[14], R"({"prefs": {}})");
+    EXPECT_TRUE(has(second[15], R"("visible": true)")) << second[15];
+    EXPECT_TRUE(has(second[16], textIs(script.en[0]))) << "back at the start, in English: " << second[16];
 
     // 3. The chooser until a language is picked: the store is emptied again; English needs no reload.
     auto third =
@@ -307,6 +343,20 @@ TEST(Relaunch, FirstLaunchThenTurkishThenResetThenTheChooserAgain) {
     ASSERT_EQ(fourth.size(), 5u);
     EXPECT_EQ(fourth[1], R"({"paths": ["Canvas/Language"]})");
     EXPECT_EQ(fourth[2], R"({"prefs": {"ilkAcilis": 1}})");
+    fs::remove_all(dir);
+}
+
+TEST(Relaunch, TheAccessibilitySettingsSurviveARelaunch) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-settings-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    auto first =
+        launch(dir, {"tap Canvas/FirstLaunchChooser/English", "call AccessibilitySettings.setTextSize 2",
+                     "call AccessibilitySettings.toggleSpeech", "frame", "quit"});
+    ASSERT_EQ(first.back(), "exit 0");
+    auto second = launch(dir, {"frame", "settings", "dump Canvas/Tutorial/0/Text 0", "quit"});
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_EQ(second[1], R"({"settings": {"textSize": 2, "spokenGuide": true}})");
+    EXPECT_TRUE(has(second[2], R"("maxSize": 66)")) << second[2];
     fs::remove_all(dir);
 }
 

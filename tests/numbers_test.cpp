@@ -140,6 +140,8 @@ TEST(Numbers, DecimalTextsReadWholeWithAPointOnly) {
         {"1e999", std::nullopt},
         {"0x10", std::nullopt},
         {"0x1p3", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const auto& c : cases) {
         double v = -1;

@@ -156,9 +156,9 @@ TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesLeaveTheScene
         const char* complete;
     };
     const Case cases[] = {
-        {0, "Quest Line has Open. Go Passive Tree and  Solve Them.", 64, "Reset Progress",
+        {0, "The Quest Line is open. Go to the Topic Tree and solve its quests.", 64, "Reset Progress",
          "All Lessons Completed..."},
-        {1, "Quest Line Açıldı. Pasif Ağacına git ve onları çöz.", 30, "İlerlemeyi Sıfırla",
+        {1, "Görev zinciri açıldı. Konu ağacına git ve görevleri çöz.", 30, "İlerlemeyi Sıfırla",
          "Bütün Dersler Tamamlandı..."},
         {2, "scene notice", 30, "scene reset", "scene complete"},
     };

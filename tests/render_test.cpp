@@ -20,6 +20,7 @@
 #include "platform/render_internal.h"
 #include "scene/gui.h"
 #include "scene/interaction.h"
+#include "scene/scroll.h"
 
 extern char** environ;
 
@@ -185,7 +186,7 @@ TEST_F(Render, MarkupColoursItsSpanAndTheLabelColourTintsTheRest) {
     load(R"(
       - name: Label
         rect: [100, 400, 1200, 120]
-        label: {text: "<color=red>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
+        label: {text: "<color=#ff0000>RRRR</color> wwww <color=#00ff00>GG</color>", color: [255, 255, 255, 255], maxSize: 80}
 )");
     renderer->draw();
     Region r{100, 400, 1300, 520};
@@ -793,8 +794,9 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     ASSERT_EQ(run("call indexSetET.acveyakapa 1"), R"({"ok": true})");
     ASSERT_EQ(run("call indexSetET.agaciDuzenle"), R"({"ok": true})");
     ASSERT_EQ(run("hide Canvas/TreePanel/Detail"), R"({"ok": true})");  // as the menu's tree button leaves it
-    run("frame");
     scene::Node& tree = node("Canvas/TreePanel/Tree");
+    ASSERT_TRUE(scene::scrollBy(tree, 400 - tree.child(3)->rect.x, 0)) << "topic 3's column on screen";
+    run("frame");
     const scene::Node& learned = *tree.child(3)->child(2);
     const scene::Node& unlocked = *tree.child(4)->child(2);
     Color green = centreTop(learned);

@@ -51,7 +51,7 @@ struct Case {
     int unmatched;
 };
 
-constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kRed{255, 128, 128, 255};  // "red" as the course shows it
 
 TEST(RichText, ParsesMarkupAndLeavesAnythingElseAsWritten) {
     const std::vector<Case> cases = {

@@ -2,8 +2,10 @@
 
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#include "platform/speech_espeak.h"
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
+#include "shell/interface_texts.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
 
@@ -40,6 +42,10 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
+    engine_->provide<const shell::InterfaceTexts>(
+        shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 

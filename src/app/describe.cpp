@@ -49,8 +49,13 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
               JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
     if (n.slider) o.raw("slider", JsonObject().num("value", n.slider->value).done());
     if (n.input) o.raw("input", JsonObject().str("text", n.input->text).done());
-    if (n.button)
-        o.raw("button", JsonObject().num("listeners", static_cast<double>(n.button->onClick.size())).done());
+    if (n.button) {
+        JsonObject b;
+        b.num("listeners", static_cast<double>(n.button->onClick.size()));
+        if (!n.button->name.empty()) b.str("name", n.button->name);
+        o.raw("button", b.done());
+    }
+    if (n.scroll) o.raw("scroll", JsonArray().num(n.scroll->offsetX).num(n.scroll->offsetY).done());
     JsonArray comps;
     for (const auto& c : n.components()) comps.str(c->typeName());
     o.raw("components", comps.done());

@@ -7,9 +7,11 @@ std::optional<std::string> guiCommand(App& app, const std::vector<std::string>& 
 std::optional<std::string> shotCommand(App& app, const std::vector<std::string>& tokens);  // driver_shot.cpp
 
 std::optional<std::string> adsCommand(App& app, const std::vector<std::string>& tokens);  // driver_ads.cpp
+std::optional<std::string> screensCommand(App& app,
+                                          const std::vector<std::string>& tokens);  // driver_screens.cpp
 
 std::vector<DriverCommand> extraDriverCommands() {
-    return {guiCommand, adsCommand, shotCommand};
+    return {guiCommand, adsCommand, shotCommand, screensCommand};
 }
 
 }  // namespace app

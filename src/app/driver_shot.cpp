@@ -5,6 +5,7 @@
 #include "app/driver.h"
 #include "app/window.h"
 #include "scene/engine.h"
+#include "scene/interaction.h"
 #include "scene/json.h"
 #include "scene/render.h"
 
@@ -22,7 +23,9 @@ std::optional<std::string> shotCommand(App& app, const std::vector<std::string>&
             renderer = std::make_shared<scene::OffscreenRenderer>(engine, renderAssets(app));
             engine.provide<scene::OffscreenRenderer>(renderer);
         }
-        renderer->draw();
+        // The keyboard focus the driver moved shows as it would in the window.
+        auto ui = engine.serviceHandle<scene::Interaction>();
+        renderer->draw(ui ? ui->state() : scene::UiState{});
         std::string why;
         if (!renderer->writePng(t[1], why)) return error(why);
     } catch (const std::exception& e) {

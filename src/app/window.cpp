@@ -132,6 +132,9 @@ int runWindow(App& app) {
                     case E::PointerUp:
                         ui.pointerUp(e.x, e.y);
                         break;
+                    case E::Wheel:
+                        ui.wheel(e.x, e.y, e.dx, e.dy);
+                        break;
                     case E::KeyDown:
                         if (!ui.keyDown(e.key) && !e.repeat) pressKey(app.engine(), ui, e.key);
                         break;

@@ -8,8 +8,10 @@ namespace demos {
 void TimerScene260::onCreate() {
     width = engine().gui().screenWidth;
     height = engine().gui().screenHeight;
-    // A margin of 10 pixels on every side; the subtractions are made on whole pixels.
-    rect = {10, 10, static_cast<float>(width - 20), static_cast<float>(height - 20)};
+    // A margin of 10 pixels at the sides; vertically the band between the demo's buttons and the speech
+    // bubble (0.30 to 0.48 of the height), so the big line never covers the dialogue text.
+    rect = {10, static_cast<float>(height * 3 / 10), static_cast<float>(width - 20),
+            static_cast<float>(height * 9 / 50)};
 }
 
 void TimerScene260::onDraw(scene::Gui& gui) {

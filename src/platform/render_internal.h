@@ -36,8 +36,8 @@ struct Viewport {
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
 class FontSet {
 public:
-    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
-    explicit FontSet(const std::string& dir);  // throws std::runtime_error
+    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3, Mono = 4 };  // Mono combines
+    explicit FontSet(const std::string& dir);                                    // throws std::runtime_error
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -49,7 +49,7 @@ private:
         TTF_Font* font;
         uint64_t used;
     };
-    std::vector<unsigned char> bytes_[4];
+    std::vector<unsigned char> bytes_[8];
     std::vector<Open> open_;
     uint64_t tick_ = 0;
 };
@@ -174,6 +174,13 @@ private:
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
+    struct FocusLook {
+        bool ring = false, tip = false;
+        Rect ringRect, tipRect;
+        std::string name;
+    };
+    FocusLook focusLook(const UiState& ui) const;
+    void drawFocusAndTooltip(const Viewport& view, const UiState& ui);
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);

@@ -32,6 +32,8 @@ constexpr Color kTrackFill{86, 196, 132, 255};
 constexpr Color kFieldFill{246, 248, 252, 255};
 constexpr Color kFieldText{20, 24, 34, 255};
 constexpr Color kFocus{64, 156, 255, 255};
+constexpr Color kTooltip{8, 12, 22, 255};
+constexpr Color kTooltipText{240, 244, 250, 255};
 constexpr Color kFrame{110, 122, 146, 255};
 constexpr Color kCanvas{16, 20, 28, 255};
 
@@ -319,6 +321,16 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         // Keys below any node's address: the draw's place in the frame's list.
         addItem(reinterpret_cast<const void*>(static_cast<uintptr_t>(i + 1)), h.value(), bounds);
     }
+    {
+        // The focus ring and the tooltip: one item, keyed by the painter itself.
+        FocusLook look = focusLook(ui);
+        Hasher h;
+        h.add(look.ring), h.add(look.ringRect), h.add(look.tip), h.add(look.tipRect), h.add(look.name);
+        SDL_Rect bounds{0, 0, 0, 0};
+        if (look.ring) bounds = outward(view.map(look.ringRect), 2);
+        if (look.tip) bounds = unite(bounds, outward(view.map(look.tipRect), 2));
+        addItem(this, h.value(), bounds);
+    }
 
     SDL_Rect output{0, 0, view.outW, view.outH};
     bool full = !outputKept || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
@@ -421,6 +433,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
             overlaps(items_[it->second].bounds, region))
             drawGui(draws[i], view);
     }
+    if (drawTo_ == SIZE_MAX) drawFocusAndTooltip(view, ui);  // never part of the backdrop layer
 }
 
 void Painter::warm(const Viewport& view, int allowedMisses) {
@@ -791,6 +804,50 @@ void Painter::drawSlider(const Node& node, const Viewport& view) {
     float radius = std::max(r.h * 0.42f, 16 * view.scale);
     fillCircle(cx, cy, radius, {20, 28, 44, 255});
     fillCircle(cx, cy, radius * 0.8f, {255, 255, 255, 255});
+}
+
+// A ring round the button the keyboard is on, and the name of the button pointed at (or focused) in a small
+// box below it, or above it at the bottom of the screen. Canvas coordinates.
+Painter::FocusLook Painter::focusLook(const UiState& ui) const {
+    FocusLook look;
+    const Node* focus = ui.keyFocus.get();
+    if (focus && focus->activeInHierarchy()) {
+        look.ring = true;
+        look.ringRect = {focus->rect.x - 8, focus->rect.y - 8, focus->rect.w + 16, focus->rect.h + 16};
+    }
+    const Node* named = ui.hovered.get();
+    if (!named || !named->button || named->button->name.empty()) named = look.ring ? focus : nullptr;
+    if (!named || !named->activeInHierarchy() || !named->button || named->button->name.empty()) return look;
+    look.tip = true;
+    look.name = named->button->name;
+    const float w = std::min(1200.f, 40 + 18.f * static_cast<float>(look.name.size())), h = 56;
+    float x = std::clamp(named->rect.x + named->rect.w / 2 - w / 2, 8.f, kCanvasWidth - 8 - w);
+    float y = named->rect.y + named->rect.h + 12;
+    if (y + h > kCanvasHeight - 8) y = named->rect.y - h - 12;
+    look.tipRect = {x, y, w, h};
+    return look;
+}
+
+void Painter::drawFocusAndTooltip(const Viewport& view, const UiState& ui) {
+    FocusLook look = focusLook(ui);
+    if (look.ring) {
+        SDL_FRect r = view.map(look.ringRect);
+        float t = 6 * view.scale;
+        fillRect({r.x, r.y, r.w, t}, kFocus);
+        fillRect({r.x, r.y + r.h - t, r.w, t}, kFocus);
+        fillRect({r.x, r.y, t, r.h}, kFocus);
+        fillRect({r.x + r.w - t, r.y, t, r.h}, kFocus);
+    }
+    if (!look.tip) return;
+    SDL_FRect box = view.map(look.tipRect);
+    fillRect(box, kTooltip);
+    // Drawn like an immediate-mode label, whose rects are in screen pixels.
+    GuiDraw label{
+        look.name,
+        {box.x / view.guiScaleX, box.y / view.guiScaleY, box.w / view.guiScaleX, box.h / view.guiScaleY},
+        TextStyle{"label", static_cast<int>(30 * view.scale / view.guiScaleY), TextAlign::MiddleCenter,
+                  kTooltipText}};
+    drawGui(label, view);
 }
 
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {

@@ -12,13 +12,18 @@
 namespace scene {
 namespace {
 
-constexpr const char* kFaceFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                       "DejaVuSans-BoldOblique.ttf"};
+// Code keeps upright faces: italic code is set like the rest of its line.
+constexpr const char* kFaceFiles[8] = {
+    "DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",     "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf",
+    "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono.ttf",     "DejaVuSansMono-Bold.ttf"};
+// Behind a line of code: a quiet darker band, and the code itself in a light grey of its own.
+constexpr Color kCodeBackground{6, 10, 20, 120};
+constexpr Color kCodeText{232, 238, 248, 255};
 // Enough for four faces at the handful of sizes a screen uses; a size search opens a few more for a moment.
 constexpr size_t kMaxOpenFonts = 40;
 
 int styleOf(const TextSpan& s) {
-    return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0);
+    return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0) | (s.code ? FontSet::Mono : 0);
 }
 
 int measure(TTF_Font* font, const std::string& text) {
@@ -285,7 +290,7 @@ private:
             for (auto& r : lines_[i].runs) {
                 r.x += shift;
                 r.y = y;
-                if (spans_[r.span].color) out.anyColoured = true;
+                if (spans_[r.span].color || spans_[r.span].code) out.anyColoured = true;
                 out.runs.push_back(std::move(r));
             }
         }
@@ -366,7 +371,7 @@ std::string defaultFontDir() {
 FontSet::FontSet(const std::string& dir) {
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         std::string path = dir + "/" + kFaceFiles[i];
         std::ifstream in(path, std::ios::binary | std::ios::ate);
         std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
@@ -377,7 +382,8 @@ FontSet::FontSet(const std::string& dir) {
         }
         if (size <= 0 || !in) {
             TTF_Quit();
-            throw std::runtime_error("cannot read the font " + path + " (install fonts-dejavu-core)");
+            throw std::runtime_error("cannot read the font " + path +
+                                     " (install fonts-dejavu-core and fonts-dejavu-extra)");
         }
     }
 }
@@ -402,7 +408,7 @@ TTF_Font* FontSet::get(int style, int px) {
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
-    const auto& bytes = bytes_[style & 3];
+    const auto& bytes = bytes_[style & 7];
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!font) return nullptr;
@@ -445,12 +451,21 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     };
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
+    // Code lines take their band first, in the layer with colours of its own, and their text over it.
+    int lineSkip = regular ? TTF_FontLineSkip(regular) : layout.px;
+    int lastBand = -1;
+    for (const LaidRun& run : layout.runs) {
+        if (!layout.spans[run.span].code || run.y == lastBand) continue;
+        if (!out.coloured) out.coloured = surface();
+        if (out.coloured) fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
+        lastBand = run.y;
+    }
     for (const LaidRun& run : layout.runs) {
         const TextSpan& span = layout.spans[run.span];
-        Pixels& group = span.color ? out.coloured : out.plain;
+        Pixels& group = span.color || span.code ? out.coloured : out.plain;
         if (!group) group = surface();
         if (!group) continue;
-        Color c = span.color.value_or(Color{255, 255, 255, 255});
+        Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
         TTF_Font* font = fonts.get(styleOf(span), layout.px);
         if (!font) continue;
         int y = run.y + baseAscent - TTF_FontAscent(font);

@@ -24,6 +24,8 @@ Key keyOf(const SDL_Keysym& k) {
             return Key::Down;
         case SDLK_SPACE:
             return Key::Space;
+        case SDLK_TAB:
+            return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return Key::Enter;
@@ -176,6 +178,15 @@ std::vector<InputEvent> Window::poll() {
                 ev.type = InputEvent::PointerMove;
                 impl_->toCanvas(e.motion.x, e.motion.y, ev.x, ev.y);
                 break;
+            case SDL_MOUSEWHEEL: {
+                ev.type = InputEvent::Wheel;
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                impl_->toCanvas(mx, my, ev.x, ev.y);
+                ev.dx = e.wheel.preciseX;
+                ev.dy = e.wheel.preciseY;
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;

@@ -19,8 +19,9 @@ struct WindowOptions {
 };
 
 struct InputEvent {
-    enum Type { Quit, PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text } type = Quit;
-    float x = 0, y = 0;  // canvas position of a pointer event
+    enum Type { Quit, PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text } type = Quit;
+    float x = 0, y = 0;    // canvas position of a pointer event
+    float dx = 0, dy = 0;  // wheel notches
     Key key = Key::Other;
     bool repeat = false;  // a key held down long enough to repeat
     std::string text;     // typed text, UTF-8

@@ -5,35 +5,36 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "shell/interface_texts.h"
 #include "shell/settings.h"
+#include "topics/catalogue.h"
 
 namespace profile {
 namespace {
 
 struct Band {
-    int from, to;  // learned counts, both included
-    const char* label;
-    size_t badge;
+    int from, to;                      // learned counts, both included
+    size_t badge;                      // also names the rank: interface text "rank.<badge>"
     std::optional<scene::Color> fill;  // none: the fills keep their colour
 };
 
 // The rank ladder. Five counts a band up to 39, ten from 40 to 99; "Grand Master" from 100 on.
 const std::array<Band, 15> kBands = {{
-    {0, 4, "Beginner IV", 0, scene::Color{255, 0, 0, 255}},
-    {5, 9, "Beginner III", 1, std::nullopt},
-    {10, 14, "Beginner II", 2, scene::Color{255, 120, 0, 255}},
-    {15, 19, "Beginner I", 3, std::nullopt},
-    {20, 24, "Intermediate IV", 4, std::nullopt},
-    {25, 29, "Intermediate III", 5, std::nullopt},
-    {30, 34, "Intermediate II", 6, scene::Color{255, 255, 0, 255}},
-    {35, 39, "Intermediate I", 7, scene::Color{240, 255, 0, 255}},
-    {40, 49, "Master IV ", 8, scene::Color{220, 255, 0, 255}},
-    {50, 59, "Master III", 9, scene::Color{200, 255, 0, 255}},
-    {60, 69, "Master II", 10, scene::Color{160, 255, 0, 255}},
-    {70, 79, "Master I", 11, scene::Color{120, 255, 0, 255}},
-    {80, 89, "Grand Master III", 12, scene::Color{80, 255, 0, 255}},
-    {90, 99, "Grand Master II", 13, scene::Color{40, 255, 0, 255}},
-    {100, 101, "Grand Master", 14, std::nullopt},
+    {0, 4, 0, scene::Color{255, 0, 0, 255}},
+    {5, 9, 1, std::nullopt},
+    {10, 14, 2, scene::Color{255, 120, 0, 255}},
+    {15, 19, 3, std::nullopt},
+    {20, 24, 4, std::nullopt},
+    {25, 29, 5, std::nullopt},
+    {30, 34, 6, scene::Color{255, 255, 0, 255}},
+    {35, 39, 7, scene::Color{240, 255, 0, 255}},
+    {40, 49, 8, scene::Color{220, 255, 0, 255}},
+    {50, 59, 9, scene::Color{200, 255, 0, 255}},
+    {60, 69, 10, scene::Color{160, 255, 0, 255}},
+    {70, 79, 11, scene::Color{120, 255, 0, 255}},
+    {80, 89, 12, scene::Color{80, 255, 0, 255}},
+    {90, 99, 13, scene::Color{40, 255, 0, 255}},
+    {100, 101, 14, std::nullopt},
 }};
 constexpr int kCompleteFrom = 102;  // matches the quest-line gate of the tree
 constexpr scene::Color kComplete{0, 255, 0, 255};
@@ -73,23 +74,20 @@ void ProfileScreen::multiLanguage() {
     scene::Node* info = questLineInfo.get();
     scene::RichLabel* notice = labelOn(info ? info->child(0) : nullptr);
     scene::RichLabel* complete = labelOn(completeText.get());
-    if (language == 0) {
-        if (notice) {
-            notice->setText("Quest Line has Open. Go Passive Tree and  Solve Them.");
-            notice->setMaxSize(64);
-        }
-        setLabel(resetProgressText, "Reset Progress");
-        if (complete) complete->setText("All Lessons Completed...");
-    } else {
-        if (notice) notice->setText("Quest Line Açıldı. Pasif Ağacına git ve onları çöz.");
-        setLabel(resetProgressText, "İlerlemeyi Sıfırla");
-        if (complete) complete->setText("Bütün Dersler Tamamlandı...");
+    if (notice) {
+        if (auto t = shell::interfaceText(engine(), "profile.questLine")) notice->setText(*t);
+        if (language == 0) notice->setMaxSize(64);
     }
+    if (auto t = shell::interfaceText(engine(), "profile.reset")) setLabel(resetProgressText, *t);
+    if (auto t = shell::interfaceText(engine(), "profile.complete"); t && complete) complete->setText(*t);
 }
 
 void ProfileScreen::setName() {
     progress::Progress prefs(engine().store());
-    setLabel(myName, prefs.hasUserName() ? prefs.userName() : "Unnamed");
+    if (prefs.hasUserName())
+        setLabel(myName, prefs.userName());
+    else if (auto unnamed = shell::interfaceText(engine(), "profile.unnamed"))
+        setLabel(myName, *unnamed);
 }
 
 void ProfileScreen::setRank(int j) {
@@ -101,7 +99,10 @@ void ProfileScreen::setRank(int j) {
         setActive(questLineInfo, false);
         return;
     }
-    setLabel(yourRank, band->label);
+    if (auto name = shell::interfaceText(engine(), "rank." + std::to_string(band->badge)))
+        setLabel(yourRank, *name);
+    if (auto line = shell::interfaceText(engine(), "profile.learned"))
+        setLabel(learnedText, shell::fillIn(*line, {std::to_string(j), std::to_string(topics::skillCount)}));
     setSprite(masteryCarrier, masteryRanks, band->badge);
     setSprite(powerCarrier, powerRanks, band->badge);
     if (j >= kCompleteFrom) {

@@ -29,6 +29,7 @@ public:
     scene::WidgetRef<scene::RichLabel> resetProgressText;
     scene::WidgetRef<scene::InputField> inputField;
     scene::WidgetRef<scene::RichLabel> yourRank;
+    scene::WidgetRef<scene::RichLabel> learnedText;  // "k of 109 learned", with the rank
 
     void onCreate() override;
 

@@ -5,6 +5,8 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "shell/interface_texts.h"
+#include "topics/catalogue.h"
 
 namespace profile {
 namespace {
@@ -24,7 +26,38 @@ const std::array<std::initializer_list<const char*>, ProgressScreen::kMilestoneC
 }};
 constexpr scene::Color kLit{0, 255, 0, 255};
 
+std::string topicName(const topics::Catalogue* catalogue, const std::string& key, bool turkish) {
+    if (catalogue)
+        for (const topics::Topic& t : catalogue->topics)
+            if (t.key == key) return turkish ? t.nameTr : t.nameEn;
+    return key;
+}
+
 }  // namespace
+
+void ProgressScreen::describe() {
+    scene::Engine& e = engine();
+    Progress prefs(e.store());
+    std::optional<std::string> needs = shell::interfaceText(e, "milestones.needs");
+    std::optional<std::string> progress = shell::interfaceText(e, "milestones.progress");
+    if (!needs || !progress) return;  // a language without interface texts keeps the scene's labels
+    const auto* catalogue = e.service<const topics::Catalogue>();
+    bool turkish = prefs.language() == 1;
+    for (size_t m = 0; m < kMilestones.size() && m < myLabels.size(); ++m) {
+        scene::RichLabel* label = myLabels[m].get();
+        if (!label) continue;
+        std::string names;
+        int learned = 0;
+        for (const char* topic : kMilestones[m]) {
+            names += (names.empty() ? "" : ", ") + topicName(catalogue, topic, turkish);
+            learned += prefs.learned(topic) ? 1 : 0;
+        }
+        std::string title = shell::interfaceText(e, "milestone." + std::to_string(m)).value_or("");
+        int total = static_cast<int>(kMilestones[m].size());
+        label->setText("<b>" + title + "</b>\n" + shell::fillIn(*needs, {names}) + "\n" +
+                       shell::fillIn(*progress, {std::to_string(learned), std::to_string(total)}));
+    }
+}
 
 void ProgressScreen::checkAndSet() {
     Progress prefs(engine().store());

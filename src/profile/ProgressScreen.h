@@ -1,6 +1,8 @@
 #pragma once
 // The milestone board: each time it is shown it lights, in green, every milestone image whose topics are all
-// learned. It never turns an image back.
+// learned. It never turns an image back. Each milestone's label says what it needs and how far the learner
+// is.
+#include <string>
 #include <vector>
 
 #include "scene/component.h"
@@ -15,9 +17,16 @@ public:
     ProgressScreen() : myImages(kMilestoneCount) {}
 
     std::vector<scene::WidgetRef<scene::Image>> myImages;
+    // One label per milestone: its name, the topics it needs and how many of them are learned.
+    std::vector<scene::WidgetRef<scene::RichLabel>> myLabels;
 
-    void onEnable() override { checkAndSet(); }
+    void onEnable() override {
+        checkAndSet();
+        describe();
+    }
     void checkAndSet();
+    // Writes each milestone's label in the learner's language.
+    void describe();
 };
 
 }  // namespace profile

@@ -22,6 +22,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("resetProgressText", &ProfileScreen::resetProgressText)
         .field("inputField", &ProfileScreen::inputField)
         .field("yourRank", &ProfileScreen::yourRank)
+        .field("learnedText", &ProfileScreen::learnedText)
         .readOnly("currentStatus", [](const ProfileScreen& c) { return scene::jsonNumber(c.status()); })
         .op("multiLanguage", &ProfileScreen::multiLanguage)
         .op("setName", &ProfileScreen::setName)
@@ -35,6 +36,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
 
     registry.add<ProgressScreen>("ProgressScreen")
         .field("myImages", &ProgressScreen::myImages)
+        .field("myLabels", &ProgressScreen::myLabels)
         .op("checkAndSet", &ProgressScreen::checkAndSet);
 
     registry.add<UpdateOnEnable>("UpdateOnEnable")

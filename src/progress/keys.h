@@ -12,6 +12,8 @@ inline constexpr const char* kFirstOpenDone = "ilkAcilis";      // int: 1 once a
 inline constexpr const char* kUserName = "UserName";            // text: the display name
 inline constexpr const char* kLearnedCount = "ogrenilenler";  // int: learned topics at the last tree refresh
 inline constexpr const char* kSelectedTopic = "skillindex";   // int: topic shown in the detail panel
+inline constexpr const char* kTextSize = "textSize";          // int: 0 normal, 1 large, 2 largest
+inline constexpr const char* kSpokenGuide = "spokenGuide";    // int: 1 = the guide's rows are read aloud
 
 inline constexpr std::string_view kLearnedSuffix = "HasLearned";
 
@@ -44,7 +46,7 @@ inline std::string learnedKey(std::string_view topic) {
 }
 
 // The fixed keys, which no topic may be named like.
-inline constexpr const char* kFixedKeys[] = {kSavedDialogue, kLanguage,     kFirstOpenDone,
-                                             kUserName,      kLearnedCount, kSelectedTopic};
+inline constexpr const char* kFixedKeys[] = {kSavedDialogue, kLanguage,      kFirstOpenDone, kUserName,
+                                             kLearnedCount,  kSelectedTopic, kTextSize,      kSpokenGuide};
 
 }  // namespace progress

@@ -25,6 +25,12 @@ public:
     int selectedTopic() const { return store_.getInt(kSelectedTopic); }
     void setSelectedTopic(int index) { store_.setInt(kSelectedTopic, index); }
 
+    // Accessibility settings; absent reads as the normal text size and a silent guide.
+    int textSize() const { return store_.getInt(kTextSize); }
+    void setTextSize(int step) { store_.setInt(kTextSize, step); }
+    bool spokenGuide() const { return store_.getInt(kSpokenGuide) == 1; }
+    void setSpokenGuide(bool on) { store_.setInt(kSpokenGuide, on ? 1 : 0); }
+
     // A topic flag counts only when it holds exactly 1.
     bool unlocked(const std::string& topic) const { return store_.getInt(unlockedKey(topic)) == 1; }
     bool learned(const std::string& topic) const { return store_.getInt(learnedKey(topic)) == 1; }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "scene/engine.h"
+#include "scene/scroll.h"
 
 namespace scene {
 namespace {
@@ -64,7 +66,48 @@ bool Interaction::reachable(const Node& node) const {
     return targetAt(node.rect.x + node.rect.w / 2, node.rect.y + node.rect.h / 2) == &node;
 }
 
+Node* Interaction::scrollAreaAt(float x, float y) const {
+    if (!engine_.hasScene()) return nullptr;
+    // As a tap would find its target, with a shown scroll area counting as drawn over what lies below it:
+    // the area moves when the topmost thing under the point is the area itself or lies inside it.
+    Node* hit = nullptr;
+    std::function<void(Node&)> visit = [&](Node& n) {
+        if (!n.activeSelf()) return;
+        if ((blocksPointer(n) || n.scroll) && hitRect(n).contains(x, y)) hit = &n;
+        for (const auto& c : n.children()) visit(*c);
+    };
+    for (const auto& c : engine_.scene().root().children()) visit(*c);
+    return scrollAreaOf(hit);
+}
+
+Node* Interaction::shownScrollArea() const {
+    if (!engine_.hasScene()) return nullptr;
+    Node* found = nullptr;
+    engine_.scene().forEachNode([&](Node& n) {
+        if (n.scroll && n.activeInHierarchy()) found = &n;
+    });
+    if (!found) return nullptr;
+    // Only while nothing covers it: a panel over its centre takes the keys.
+    Rect r = found->rect;
+    return scrollAreaAt(r.x + r.w / 2, r.y + r.h / 2) == found ? found : nullptr;
+}
+
+void Interaction::wheel(float x, float y, float dx, float dy) {
+    Node* area = scrollAreaAt(x, y);
+    if (!area) return;
+    float mx = -dx * kScrollStep, my = dy * kScrollStep;
+    // A plain wheel turns a sideways-only area: towards the learner is onwards.
+    if (area->scroll->limitY == 0 && dx == 0) mx = my, my = 0;
+    scrollBy(*area, mx, my);
+}
+
 void Interaction::pointerDown(float x, float y) {
+    keyFocus_ = {};  // the pointer takes over from the keys
+    Node* area = scrollAreaAt(x, y);
+    scrolled_ = area ? area->handle() : NodeRef{};
+    dragScrolling_ = false;
+    downX_ = lastX_ = x;
+    downY_ = lastY_ = y;
     Node* t = targetAt(x, y);
     if (focused_.get() != t) focused_ = {};
     if (!t) return;
@@ -80,6 +123,15 @@ void Interaction::pointerDown(float x, float y) {
 }
 
 void Interaction::pointerMove(float x, float y) {
+    if (Node* area = scrolled_.get(); area && !dragged_.get()) {
+        if (!dragScrolling_ && std::hypot(x - downX_, y - downY_) > kDragStart) {
+            dragScrolling_ = true;
+            pressed_ = {};  // a drag is no tap
+            lastX_ = downX_, lastY_ = downY_;
+        }
+        if (dragScrolling_) scrollBy(*area, x - lastX_, y - lastY_);
+    }
+    lastX_ = x, lastY_ = y;
     Node* t = targetAt(x, y);
     hovered_ = t && t->button ? t->handle() : NodeRef{};
     if (Node* s = dragged_.get()) dragTo(*s, x);
@@ -89,6 +141,8 @@ void Interaction::pointerUp(float x, float y) {
     Node* pressed = pressed_.get();
     pressed_ = {};
     dragged_ = {};
+    scrolled_ = {};
+    dragScrolling_ = false;
     if (pressed && pressed->button && targetAt(x, y) == pressed) pressed->button->onClick.fire();
     pointerMove(x, y);
 }
@@ -137,7 +191,12 @@ bool Interaction::keyDown(Key key) {
     Node* field = focused_.get();
     if (!field || !field->input) {
         setHeld(key, true);
-        return false;
+        if (key == Key::Tab || key == Key::BackTab) {
+            moveFocus(key == Key::BackTab);
+            return true;
+        }
+        if (key == Key::Enter && pressFocused()) return true;
+        return scrollKey(key);
     }
     InputField& in = *field->input;
     if (key == Key::Backspace) {
@@ -150,6 +209,20 @@ bool Interaction::keyDown(Key key) {
         focused_ = {};
     }
     caretClock_ = 0;
+    return true;
+}
+
+bool Interaction::scrollKey(Key key) {
+    float dx = 0, dy = 0;
+    if (key == Key::Left) dx = kScrollStep;
+    if (key == Key::Right) dx = -kScrollStep;
+    if (key == Key::Up) dy = kScrollStep;
+    if (key == Key::Down) dy = -kScrollStep;
+    if (dx == 0 && dy == 0) return false;
+    Node* area = shownScrollArea();
+    if (!area) return false;
+    if (area->scroll->limitY == 0 && dx == 0) std::swap(dx, dy);  // Up and Down go back and on
+    scrollBy(*area, dx, dy);
     return true;
 }
 
@@ -183,11 +256,42 @@ void Interaction::update(double dt) {
     vertical_ = nv;
 }
 
+Node* Interaction::keyFocus() const {
+    Node* n = keyFocus_.get();
+    return n && n->button && reachable(*n) ? n : nullptr;
+}
+
+void Interaction::moveFocus(bool backwards) {
+    if (!engine_.hasScene()) return;
+    std::vector<Node*> buttons;
+    engine_.scene().forEachNode([&](Node& n) {
+        float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+        if (n.button && cx >= 0 && cx < 1920 && cy >= 0 && cy < 1080 && reachable(n)) buttons.push_back(&n);
+    });
+    if (buttons.empty()) {
+        keyFocus_ = {};
+        return;
+    }
+    auto at = std::find(buttons.begin(), buttons.end(), keyFocus());
+    size_t i = at == buttons.end() ? (backwards ? buttons.size() - 1 : 0)
+               : backwards ? (static_cast<size_t>(at - buttons.begin()) + buttons.size() - 1) % buttons.size()
+                           : (static_cast<size_t>(at - buttons.begin()) + 1) % buttons.size();
+    keyFocus_ = buttons[i]->handle();
+}
+
+bool Interaction::pressFocused() {
+    Node* n = keyFocus();
+    if (!n) return false;
+    n->button->onClick.fire();
+    return true;
+}
+
 UiState Interaction::state() const {
     UiState s;
     s.hovered = hovered_;
     s.pressed = pressed_;
     s.focused = focused_;
+    s.keyFocus = keyFocus_;
     s.caretOn = focused_.get() && std::fmod(caretClock_, 1.0) < 0.5;
     return s;
 }

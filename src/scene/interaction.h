@@ -10,12 +10,16 @@ namespace scene {
 
 class Engine;
 
-enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Other };
+enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Tab, BackTab, Other };
 
 class Interaction {
 public:
     // Controls smaller than this (reference pixels) are hit as if they were this large, for fingers.
     static constexpr float kMinTouchTarget = 96;
+    // A press that moves farther than this in a scroll area drags the area instead of tapping.
+    static constexpr float kDragStart = 24;
+    // How far one wheel notch or one arrow key moves a scroll area.
+    static constexpr float kScrollStep = 240;
     // The axes move towards a held direction, and back to rest, at this many units a second.
     static constexpr float kAxisRate = 6;
 
@@ -25,6 +29,8 @@ public:
     void pointerMove(float x, float y);
     // A press and release on the same button is a tap: its click listeners run.
     void pointerUp(float x, float y);
+    // A wheel turned over the canvas point: notches along x and y (positive: right, away from the learner).
+    void wheel(float x, float y, float dx, float dy);
 
     // Returns true when the focused input field took the key (Backspace, Enter submits, Escape leaves it);
     // otherwise the key is the app's to map. Held direction keys steer the axes either way.
@@ -37,6 +43,12 @@ public:
     void update(double dt);
 
     UiState state() const;
+
+    // Tab and Shift-Tab: the keyboard focus moves over the shown buttons a tap could reach, in scene order,
+    // round at the ends. Enter presses the focused button (keyDown does both).
+    void moveFocus(bool backwards);
+    bool pressFocused();
+    Node* keyFocus() const;
     bool typing() const { return focused_.get() != nullptr; }
 
     // The button, slider or input field that a tap at this canvas point reaches; nullptr when nothing does
@@ -44,13 +56,20 @@ public:
     Node* targetAt(float x, float y) const;
     // Whether a tap at the node's centre reaches the node itself.
     bool reachable(const Node& node) const;
+    // The scroll area a drag or the wheel at this point moves; with no point, the one the arrow keys move.
+    Node* scrollAreaAt(float x, float y) const;
+    Node* shownScrollArea() const;
 
 private:
     void dragTo(Node& slider, float x);
     void setHeld(Key key, bool down);
+    // Arrow keys move the shown scroll area; false when none is shown.
+    bool scrollKey(Key key);
 
     Engine& engine_;
-    NodeRef hovered_, pressed_, dragged_, focused_;
+    NodeRef hovered_, pressed_, dragged_, focused_, scrolled_, keyFocus_;
+    float downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
+    bool dragScrolling_ = false;
     bool held_[8] = {};  // Left, A, Right, D, Up, W, Down, S
     float horizontal_ = 0, vertical_ = 0;
     double caretClock_ = 0;

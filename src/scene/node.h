@@ -85,6 +85,7 @@ public:
     std::optional<Image> image;
     std::optional<Slider> slider;
     std::optional<InputField> input;
+    std::optional<ScrollArea> scroll;
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
     std::vector<Connector> connectors;

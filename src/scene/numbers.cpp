@@ -179,13 +179,13 @@ std::string formatNumber(double value, std::string_view format, const NumberCult
 bool parseDecimal(std::string_view text, double& out) {
     if (text.empty() || text.front() == '+' || std::isspace(static_cast<unsigned char>(text.front())))
         return false;
+    // Digits, a point and an exponent only: no "inf", "nan" or hexadecimal, which some readers take.
+    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
 #else
-    // A stream in the classic locale reads decimals with a point, independent of setlocale; some standard
-    // libraries' streams also read hexadecimal, which the grammar above refuses, so that is refused here.
-    if (text.find_first_of("xXpP") != std::string_view::npos) return false;
+    // A stream in the classic locale reads the same grammar with a point, independent of setlocale.
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
     double v = 0;

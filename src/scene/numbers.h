@@ -27,7 +27,8 @@ std::string formatNumber(double value, std::string_view format, const NumberCult
 
 // Reads the whole of `text` as a decimal number with a point ("1.5", "-2e3"), whatever the process locale.
 // False for an empty text, trailing characters or a value out of range. Works where the standard library has
-// no floating-point from_chars (libc++ before 17, the web toolchain).
+// no floating-point from_chars (libc++ before 17, the web toolchain). "inf", "nan" and hexadecimal are
+// refused.
 bool parseDecimal(std::string_view text, double& out);
 
 }  // namespace scene

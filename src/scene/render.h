@@ -14,6 +14,8 @@
 //           no image
 //   slider  a track with a handle at the value; a child whose name begins with "Fill" is cut to the value
 //   input   a field with its text, a focus frame and a blinking caret while focused
+// The button with the keyboard focus gets a ring; a named button under the pointer or with the focus shows
+// its name as a tooltip.
 // A node's connectors are drawn after its own widgets and under its children.
 #include <memory>
 #include <string>
@@ -28,9 +30,10 @@ class Engine;
 
 // What the learner is pointing at or typing into, for the feedback the renderer draws.
 struct UiState {
-    NodeRef hovered;  // a button under the pointer
-    NodeRef pressed;  // a button held down
-    NodeRef focused;  // the input field that takes typing
+    NodeRef hovered;   // a button under the pointer
+    NodeRef pressed;   // a button held down
+    NodeRef focused;   // the input field that takes typing
+    NodeRef keyFocus;  // the button the keyboard focus is on: drawn with a focus ring
     bool caretOn = false;
 };
 
@@ -42,7 +45,7 @@ struct RenderAssets {
     // they are closed, a little each frame, and kept, so that opening them lays nothing out.
     std::vector<std::string> warmRoots;
 };
-// The fonts' folder on this system (Debian's fonts-dejavu-core).
+// The fonts' folder on this system (Debian's fonts-dejavu-core and fonts-dejavu-extra).
 std::string defaultFontDir();
 
 // The outcome of laying out one label, for checks of the look.

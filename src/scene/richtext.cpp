@@ -64,6 +64,48 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
     return std::nullopt;
 }
 
+// Splits the spans at line ends and marks the spans of code lines; a line feed stays with the line it ends.
+void markCodeLines(std::vector<TextSpan>& spans) {
+    std::vector<TextSpan> split;
+    for (TextSpan& s : spans) {
+        size_t from = 0;
+        while (from < s.text.size()) {
+            size_t nl = s.text.find('\n', from);
+            size_t to = nl == std::string::npos ? s.text.size() : nl + 1;
+            TextSpan piece = s;
+            piece.text = s.text.substr(from, to - from);
+            split.push_back(std::move(piece));
+            from = to;
+        }
+    }
+    size_t lineStart = 0;
+    std::string line;
+    for (size_t i = 0; i < split.size(); ++i) {
+        line += split[i].text;
+        bool ends = !split[i].text.empty() && split[i].text.back() == '\n';
+        if (!ends && i + 1 < split.size()) continue;
+        if (ends) line.pop_back();
+        bool code = isCodeLine(line);
+        for (size_t k = lineStart; k <= i; ++k) split[k].code = code;
+        lineStart = i + 1;
+        line.clear();
+    }
+    // Neighbours of one look join again.
+    std::vector<TextSpan> joined;
+    for (TextSpan& s : split) {
+        if (!joined.empty()) {
+            TextSpan& l = joined.back();
+            if (l.color == s.color && l.bold == s.bold && l.italic == s.italic &&
+                l.underline == s.underline && l.strike == s.strike && l.code == s.code) {
+                l.text += s.text;
+                continue;
+            }
+        }
+        joined.push_back(std::move(s));
+    }
+    spans = std::move(joined);
+}
+
 // The mark that follows an escaped '<'.
 constexpr std::string_view kEscapeMark = "\xE2\x81\xA0";
 
@@ -90,8 +132,10 @@ std::string escapeMarkup(std::string_view text) {
 }
 
 std::optional<Color> colorByName(std::string_view name) {
+    // Red and green are the tones the course highlights with: light enough to read at 4.5:1 or more on the
+    // app's dark bubble and cards.
     static const std::pair<const char*, Color> kNames[] = {
-        {"red", {255, 0, 0, 255}},       {"green", {0, 128, 0, 255}},    {"lime", {0, 255, 0, 255}},
+        {"red", {255, 128, 128, 255}},   {"green", {96, 208, 120, 255}}, {"lime", {0, 255, 0, 255}},
         {"blue", {0, 0, 255, 255}},      {"yellow", {255, 255, 0, 255}}, {"orange", {255, 165, 0, 255}},
         {"white", {255, 255, 255, 255}}, {"black", {0, 0, 0, 255}},      {"grey", {128, 128, 128, 255}},
         {"gray", {128, 128, 128, 255}},  {"cyan", {0, 255, 255, 255}},   {"magenta", {255, 0, 255, 255}},
@@ -164,7 +208,17 @@ ParsedText parseRichText(std::string_view text) {
         }
     }
     emit(text.size());
+    markCodeLines(out.spans);
     return out;
+}
+
+bool isCodeLine(std::string_view line) {
+    size_t a = line.find_first_not_of(" \t"), b = line.find_last_not_of(" \t");
+    if (a == std::string_view::npos) return false;
+    std::string_view t = line.substr(a, b - a + 1);
+    char last = t.back();
+    return last == ';' || last == '{' || last == '}' || t.front() == '}' || t.starts_with("//") ||
+           t.find_first_of("<>") != std::string_view::npos;
 }
 
 std::string plainText(std::string_view text) {

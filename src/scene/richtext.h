@@ -16,6 +16,7 @@ struct TextSpan {
     std::string text;
     std::optional<Color> color;  // none: the label's own colour
     bool bold = false, italic = false, underline = false, strike = false;
+    bool code = false;  // on a line of program code: set in a monospace face on a code background
 };
 
 struct ParsedText {
@@ -34,5 +35,8 @@ std::string escapeMarkup(std::string_view text);
 // The text without its paired tags: what a reader sees.
 std::string plainText(std::string_view text);
 std::optional<Color> colorByName(std::string_view name);
+// Whether a line of plain text is program code: it ends in ";", "{" or "}", begins with "//" or "}", or
+// holds an angle bracket (the course writes "less than" in prose).
+bool isCodeLine(std::string_view line);
 
 }  // namespace scene

@@ -44,6 +44,7 @@ private:
 
 struct Button {
     Event onClick;
+    std::string name;  // what an icon button is called: its tooltip, and what the driver reports
 };
 
 // Text that may carry markup; the renderer lays it out again only when `revision` changes.
@@ -86,6 +87,14 @@ struct Slider {
     Event onChange;  // fired with the new value as a float
     // Clamps into the range; fires only when the value changes.
     void set(float v);
+};
+
+// A node whose children the learner moves as one (by dragging, with the wheel or the arrow keys) when they
+// are laid out larger than the screen. The offset is how far they moved from where they were laid out; it
+// stays between the limit and 0 on each axis.
+struct ScrollArea {
+    float offsetX = 0, offsetY = 0;
+    float limitX = 0, limitY = 0;  // 0 or below
 };
 
 struct InputField {

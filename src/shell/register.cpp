@@ -2,11 +2,14 @@
 
 #include "shell/ButtonControllerForFirst9Scene.h"
 #include "shell/ChangeToLanguage.h"
+#include "shell/ClosesWithPanel.h"
 #include "shell/GetItOn.h"
 #include "shell/InitializeAdsScript.h"
 #include "shell/OpenOrCloseButtons.h"
+#include "shell/accessibility.h"
 #include "shell/closetomenubutonnFORrtimeincludedscenes.h"
 #include "shell/firstOpenSavedPrefs.h"
+#include "shell/interface_texts.h"
 
 namespace shell {
 
@@ -36,6 +39,24 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("OpenTheButton", &ButtonControllerForFirst9Scene::OpenTheButton);
 
     registry.add<GetItOn>("GetItOn").op("OpenStoreUrl", &GetItOn::OpenStoreUrl);
+
+    registry.add<AccessibilitySettings>("AccessibilitySettings")
+        .field("dialogue", &AccessibilitySettings::dialogue)
+        .field("labels", &AccessibilitySettings::labels)
+        .field("sizeButtons", &AccessibilitySettings::sizeButtons)
+        .field("speechCaption", &AccessibilitySettings::speechCaption)
+        .op("setTextSize", &AccessibilitySettings::setTextSize)
+        .op("toggleSpeech", &AccessibilitySettings::toggleSpeech);
+
+    registry.add<SpokenGuide>("SpokenGuide")
+        .field("dialogue", &SpokenGuide::dialogue)
+        .op("replay", &SpokenGuide::replay);
+
+    registry.add<ClosesWithPanel>("ClosesWithPanel");
+
+    registry.add<InterfaceText>("InterfaceText")
+        .field("key", &InterfaceText::key)
+        .field("name", &InterfaceText::name);
 
     registry.add<InitializeAdsScript>("InitializeAdsScript")
         .field("gameId", &InitializeAdsScript::gameId)

@@ -4,27 +4,14 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "shell/interface_texts.h"
 #include "topics/catalogue.h"
+#include "topics/lessons.h"
 
 namespace topics {
 namespace {
 
 constexpr const char* kJumpOperation = "atanacakFonksiyon";
-
-// Topic index to the dialogue panel its lesson starts at.
-constexpr std::array<int, skillCount> kLessonStarts = {
-    390, 391, 392, 13,  13,  12,  15,  15,  389, 24,   // 0-9
-    23,  23,  26,  28,  28,  32,  32,  32,  173, 182,  // 10-19
-    189, 194, 196, 199, 201, 204, 212, 212, 199, 42,   // 20-29
-    42,  42,  42,  42,  388, 99,  50,  387, 57,  57,   // 30-39
-    386, 63,  63,  385, 77,  83,  85,  88,  100, 101,  // 40-49
-    105, 156, 158, 163, 160, 160, 115, 165, 118, 125,  // 50-59
-    128, 130, 136, 140, 144, 150, 152, 147, 144, 254,  // 60-69
-    256, 258, 215, 221, 286, 289, 292, 295, 225, 227,  // 70-79
-    260, 262, 165, 170, 165, 165, 165, 300, 305, 384,  // 80-89
-    264, 271, 271, 269, 273, 276, 273, 280, 383, 230,  // 90-99
-    230, 230, 322, 327, 340, 333, 345, 313, 317,       // 100-108
-};
 
 void setLabel(const scene::WidgetRef<scene::RichLabel>& ref, const std::string& text) {
     if (scene::RichLabel* l = ref.get()) l->setText(text);
@@ -59,8 +46,11 @@ void PassiveTreeMultiLanguage::pTreeSetTexts() {
     }
     // A scene-supplied column of another length still serves every topic index.
     sButtonEng.resize(skillCount);
-    myButtonENG = "Go To Lesson";
-    myButtonTR = "Derse Git";
+    const auto* texts = engine().service<const shell::InterfaceTexts>();
+    const std::string* en = texts ? texts->find("detail.lesson", 0) : nullptr;
+    const std::string* tr = texts ? texts->find("detail.lesson", 1) : nullptr;
+    myButtonENG = en ? *en : std::string();
+    myButtonTR = tr ? *tr : std::string();
 }
 
 void PassiveTreeMultiLanguage::DersBaslangiclari() {

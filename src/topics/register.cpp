@@ -1,5 +1,6 @@
 #include "topics/register.h"
 
+#include "topics/LessonLine.h"
 #include "topics/PassiveTreeMultiLanguage.h"
 #include "topics/indexSetET.h"
 #include "topics/tree_layout.h"
@@ -24,6 +25,8 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("setEt", &indexSetET::setEt)
         .op("acveyakapa", &indexSetET::acveyakapa)
         .op("questLineAc", &indexSetET::questLineAc);
+
+    registry.add<LessonLine>("LessonLine");
 
     registry.add<PassiveTreeMultiLanguage>("PassiveTreeMultiLanguage")
         .field("myController", &PassiveTreeMultiLanguage::myController)
