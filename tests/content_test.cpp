@@ -116,9 +116,11 @@ TEST(Course, MarkupAppearsOnExactlyTheRowsThatCarryIt) {
             auto want = table.contains(row) ? table.at(row) : std::set<std::string>{};
             EXPECT_EQ(used, want) << (turkish ? "tr " : "en ") << row;
             // Angle brackets that are no markup: only where code is quoted.
+            // The member arrow of code (node().child(i)->setActive) is no bracket.
             std::string plain = scene::plainText(text);
+            for (size_t at; (at = plain.find("->")) != std::string::npos;) plain.erase(at, 2);
             bool brackets = plain.find_first_of("<>") != std::string::npos;
-            bool quotesCode = codeBoth.contains(row) || (turkish && row == 34);
+            bool quotesCode = codeBoth.contains(row);
             EXPECT_EQ(brackets, quotesCode) << (turkish ? "tr " : "en ") << row << ": " << plain;
         }
     }

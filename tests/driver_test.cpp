@@ -96,7 +96,8 @@ TEST_F(DriverTest, BadCommandsReplyWithAnErrorAndTheDriverGoesOn) {
                          "wait 1e12", "wait -1", "wait nan", "wait -inf", "dump Canvas 1e9", "dump Canvas -1",
                          "dump Canvas/#99999999999999999999999999", "tap Canvas/#18446744073709551616",
                          "axis Horizontal inf", "axis Horizontal 1e300",
-                         "call MultiLanguage.setText 99999999999", "call MultiLanguage.setText 1e400"};
+                         "call MultiLanguage.setText 99999999999", "call MultiLanguage.setText 1e400",
+                         "where", "where Nowhere"};
     for (const char* line : bad) {
         std::string reply = run(line);
         EXPECT_EQ(reply.rfind(R"({"error": ")", 0), 0u) << line << " -> " << reply;
@@ -122,6 +123,16 @@ TEST_F(DriverTest, EveryReplyIsValidUtf8JsonWhateverBytesCameIn) {
         ASSERT_EQ(out.back(), '}') << out;
     }
     EXPECT_EQ(run("frame"), R"({"frame": 1})");
+}
+
+TEST_F(DriverTest, WhereGivesTheCanvasRectAndWhetherATapReachesIt) {
+    const std::string forward = "where Canvas/Tutorial/0/Forward";
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": false})") << "under the chooser";
+    EXPECT_NE(run("where Canvas/FirstLaunchChooser/English").find(R"("reachable": true)"), std::string::npos);
+    run("tap Canvas/FirstLaunchChooser/English");
+    EXPECT_EQ(run(forward), R"({"rect": [1640, 956, 240, 104], "reachable": true})");
+    EXPECT_NE(run("where Canvas/Tutorial/5/Forward").find(R"("reachable": false)"), std::string::npos)
+        << "a hidden panel's button";
 }
 
 TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {
@@ -164,9 +175,11 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     auto second = runProgram(args, "state\nprefs\nquit\nstate\n");
     ASSERT_EQ(second.size(), 4u) << "nothing runs after quit";
     EXPECT_NE(second[0].find(R"("dialogue": 12)"), std::string::npos) << second[0];
-    EXPECT_EQ(second[1],
-              R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, )"
-              R"("Topic TreeHasLearned": 1, "ilkAcilis": 1, "ogrenilenler": 1, "savedDialogue": 12}})");
+    EXPECT_EQ(
+        second[1],
+        R"({"prefs": {"Body Component": 1, "Body ComponentHasLearned": 1, "Find By Path": 1, "Find By Tag": 1, )"
+        R"("SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, )"
+        R"("ogrenilenler": 2, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
     fs::remove_all(dir);
 }

@@ -77,6 +77,46 @@ TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {
     });
 }
 
+TEST_F(MainScene, APanelCreditsItsTopicsWhenShownByAnyRoute) {
+    startAndWalkTo(11);
+    auto has = [&](const std::string& key) {
+        return run("prefs").find("\"" + key + "\": 1") != std::string::npos;
+    };
+    // A jump from the tree to the lesson of topic 80 (panel 260); panel 261 learns 80 and unlocks 81.
+    ok("call indexSetET.setEt 80");
+    ok("call PassiveTreeMultiLanguage.atanacakFonksiyon 80");
+    ASSERT_EQ(aktifSahneIndexi, 260);
+    EXPECT_FALSE(has("Time Since StartHasLearned"));
+    ok("call newPanelController.sagaGec");
+    EXPECT_TRUE(has("Time Since StartHasLearned")) << "credited on showing, before any Forward";
+    EXPECT_TRUE(has("Time Scale"));
+    // Back onto panel 11 from the tree's lesson 12 credits it again: nothing changes.
+    ok("call indexSetET.setEt 5");
+    ok("call PassiveTreeMultiLanguage.atanacakFonksiyon 5");
+    ASSERT_EQ(aktifSahneIndexi, 12);
+    EXPECT_TRUE(has("Body ComponentHasLearned"));
+    ok("call newPanelController.solaGec");
+    EXPECT_EQ(aktifSahneIndexi, 11);
+    EXPECT_TRUE(has("Time Since StartHasLearned"));
+}
+
+TEST_F(MainScene, LeavingTheSlowMotionPanelByAnyRouteRestoresNormalSpeed) {
+    startAndWalkTo(11);
+    const char* routes[] = {"call newPanelController.sagaGec", "call newPanelController.solaGec",
+                            "call PassiveTreeMultiLanguage.atanacakFonksiyon 0"};
+    for (const char* leave : routes) {
+        ok("call indexSetET.setEt 81");
+        ok("call PassiveTreeMultiLanguage.atanacakFonksiyon 81");
+        ASSERT_EQ(aktifSahneIndexi, 262);
+        ok("tap Canvas/Tutorial/262/Demo/SlowMotion");
+        EXPECT_EQ(app_->engine().clock().timeScale(), 0.25) << leave;
+        if (std::string(leave).ends_with(" 0")) ok("call indexSetET.setEt 0");
+        ok(leave);
+        EXPECT_NE(aktifSahneIndexi, 262);
+        EXPECT_EQ(app_->engine().clock().timeScale(), 1) << leave;
+    }
+}
+
 TEST_F(MainScene, TheMenuButtonWaitsForTheIntroductionAndHidesOnTheTimedLessons) {
     ok("tap Canvas/FirstLaunchChooser/English");
     for (int panel = 0; panel < 12; ++panel) {
@@ -100,9 +140,11 @@ TEST_F(MainScene, TheMenuButtonWaitsForTheIntroductionAndHidesOnTheTimedLessons)
 
 TEST_F(MainScene, ALessonUnlocksATopicTheMenuCountsItAndTheTreeJumpsBackToItsLesson) {
     startAndWalkTo(11);
+    // Panel 11 says that two topics just unlocked: they are, as soon as it shows.
     EXPECT_EQ(
         run("prefs"),
-        R"({"prefs": {"Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, "savedDialogue": 10}})");
+        R"({"prefs": {"Body Component": 1, "SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, )"
+        R"("ilkAcilis": 1, "savedDialogue": 10}})");
 
     ok("tap Canvas/TopBar/MenuButton");
     EXPECT_EQ(node("Canvas/Menu/LearnedSlider").slider->value, 0) << "the count from before this refresh";

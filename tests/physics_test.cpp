@@ -229,7 +229,8 @@ nodes:
         const char* body;
         const char* error;
     } cases[] = {
-        {"{mass: 2}", "fixture.yaml:3: unknown body key 'mass'"},
+        {"{weight: 2}", "fixture.yaml:3: unknown body key 'weight'"},
+        {"{mass: -2}", "mass must lie between 0"},
         {"{type: floating}", "body type must be dynamic, kinematic or static"},
         {"{size: [10, 0]}", "size must lie above 0"},
         {"{radius: 1e300}", "radius must lie above 0 and up to 100000"},

@@ -2,7 +2,12 @@
 
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/speech_browser.h"
+#else
+#include "platform/mixer_audio.h"
 #include "platform/speech_espeak.h"
+#endif
 #include "scene/ads.h"
 #include "scene/scene_loader.h"
 #include "shell/interface_texts.h"
@@ -35,6 +40,12 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_ = std::make_unique<scene::Engine>(registry_, *store_, log_, *links_);
     engine_->seed(options_.seed);
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
+    engine_->sound().setFolder(options_.contentDir + "/sounds");
+    // Headless runs open no audio device: their sounds play silently, with the same timing. The browser
+    // build has no mixer yet, so there every run is silent in the same way.
+#ifndef __EMSCRIPTEN__
+    if (!options_.headless) engine_->sound().setDevice(scene::openMixerAudio(log_));
+#endif
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 
@@ -44,8 +55,13 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(
         shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+#ifdef __EMSCRIPTEN__
+    engine_->provide<scene::Speech>(
+        std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));
+#else
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
+#endif
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 

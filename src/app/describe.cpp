@@ -49,6 +49,12 @@ std::string describeNode(scene::Engine& engine, const scene::Node& n, int depth)
               JsonObject().str("sprite", n.image->sprite).raw("color", color(n.image->color)).done());
     if (n.slider) o.raw("slider", JsonObject().num("value", n.slider->value).done());
     if (n.input) o.raw("input", JsonObject().str("text", n.input->text).done());
+    if (n.toggle) o.raw("toggle", JsonObject().boolean("isOn", n.toggle->isOn).done());
+    if (n.dropdown) {
+        JsonArray options;
+        for (const auto& opt : n.dropdown->options) options.str(opt);
+        o.raw("dropdown", JsonObject().num("value", n.dropdown->value).raw("options", options.done()).done());
+    }
     if (n.button) {
         JsonObject b;
         b.num("listeners", static_cast<double>(n.button->onClick.size()));

@@ -107,8 +107,9 @@ std::string tapCommand(Request& r) {
     scene::Node* n = r.node(r.t[1], err);
     if (!n) return error(err);
     if (!n->activeInHierarchy()) return error(r.t[1] + " is not active");
-    if (!n->button) return error(r.t[1] + " has no button");
-    n->button->onClick.fire();
+    if (!n->button && !n->toggle && !n->dropdown) return error(r.t[1] + " has no button, toggle or dropdown");
+    if (n->button) n->button->onClick.fire();
+    scene::tapToggleOrDropdown(*n);
     return ok();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <thread>
 
 #include "app/app.h"
@@ -103,65 +104,79 @@ bool pressKey(scene::Engine& engine, scene::Interaction& ui, scene::Key key) {
     }
 }
 
+WindowFrames::WindowFrames(App& app, const scene::WindowOptions& options)
+    : app_(app),
+      window_(std::make_unique<scene::Window>(app.engine(), renderAssets(app), options)),
+      ui_(app.engine()),
+      last_(window_->seconds()),
+      report_(std::getenv("MENTOREL_FIRST_FRAME")) {}
+
+WindowFrames::~WindowFrames() = default;
+
+double WindowFrames::seconds() const {
+    return window_->seconds();
+}
+
+bool WindowFrames::frame() {
+    bool running = true;
+    frameLog_.begin();
+    for (const auto& e : window_->poll()) {
+        using E = scene::InputEvent;
+        switch (e.type) {
+            case E::Quit:
+                running = false;
+                break;
+            case E::PointerDown:
+                ui_.pointerDown(e.x, e.y);
+                break;
+            case E::PointerMove:
+                ui_.pointerMove(e.x, e.y);
+                break;
+            case E::PointerUp:
+                ui_.pointerUp(e.x, e.y);
+                break;
+            case E::Wheel:
+                ui_.wheel(e.x, e.y, e.dx, e.dy);
+                break;
+            case E::KeyDown:
+                if (!ui_.keyDown(e.key) && !e.repeat) pressKey(app_.engine(), ui_, e.key);
+                break;
+            case E::KeyUp:
+                ui_.keyUp(e.key);
+                break;
+            case E::Text:
+                ui_.textInput(e.text);
+                break;
+        }
+    }
+    double now = window_->seconds();
+    double dt = std::min(now - last_, kLongestFrame);
+    last_ = now;
+    ui_.update(dt);
+    window_->setTextInput(ui_.typing());
+    window_->prepareFrame();
+    app_.engine().runFrame(dt);
+    window_->present(ui_.state());
+    frameLog_.end(window_->stats().frames);
+    if (first_ && report_) {
+        // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).
+        std::fprintf(stderr, "mentorel: first frame shown\n");
+        std::fflush(stderr);
+        if (std::string(report_) == "exit") running = false;
+    }
+    first_ = false;
+    return running;
+}
+
 int runWindow(App& app) {
     scene::WindowOptions options;
     options.fullscreen = app.options().fullscreen;
-    // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).
-    const char* report = std::getenv("MENTOREL_FIRST_FRAME");
     try {
-        scene::Window window(app.engine(), renderAssets(app), options);
-        scene::Interaction ui(app.engine());
-        double last = window.seconds();
-        bool running = true;
-        bool first = true;
-        FrameLog frameLog;
-        while (running) {
-            frameLog.begin();
-            for (const auto& e : window.poll()) {
-                using E = scene::InputEvent;
-                switch (e.type) {
-                    case E::Quit:
-                        running = false;
-                        break;
-                    case E::PointerDown:
-                        ui.pointerDown(e.x, e.y);
-                        break;
-                    case E::PointerMove:
-                        ui.pointerMove(e.x, e.y);
-                        break;
-                    case E::PointerUp:
-                        ui.pointerUp(e.x, e.y);
-                        break;
-                    case E::Wheel:
-                        ui.wheel(e.x, e.y, e.dx, e.dy);
-                        break;
-                    case E::KeyDown:
-                        if (!ui.keyDown(e.key) && !e.repeat) pressKey(app.engine(), ui, e.key);
-                        break;
-                    case E::KeyUp:
-                        ui.keyUp(e.key);
-                        break;
-                    case E::Text:
-                        ui.textInput(e.text);
-                        break;
-                }
-            }
-            double now = window.seconds();
-            double dt = std::min(now - last, kLongestFrame);
-            last = now;
-            ui.update(dt);
-            window.setTextInput(ui.typing());
-            window.prepareFrame();
-            app.engine().runFrame(dt);
-            window.present(ui.state());
-            frameLog.end(window.stats().frames);
-            if (first && report) {
-                std::fprintf(stderr, "mentorel: first frame shown\n");
-                std::fflush(stderr);
-                if (std::string(report) == "exit") running = false;
-            }
-            first = false;
-            double spent = window.seconds() - now;
+        WindowFrames frames(app, options);
+        for (bool running = true; running;) {
+            double start = frames.seconds();
+            running = frames.frame();
+            double spent = frames.seconds() - start;
             if (spent < kFramePeriod)
                 std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
         }

@@ -1,12 +1,16 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "app/frame_log.h"
 #include "scene/interaction.h"
 #include "scene/render.h"
 
 namespace scene {
 class Engine;
-}
+class Window;
+struct WindowOptions;
+}  // namespace scene
 
 namespace app {
 class App;
@@ -15,7 +19,32 @@ bool windowAvailable(std::string& why);
 // Runs the app in a window until the learner closes it; returns the exit code.
 int runWindow(App& app);
 
-// The artwork, the fonts and the topic tree's branches, for the renderer.
+// The window app one frame at a time: the learner's input, the engine's frame and the picture. The desktop
+// loop calls frame() at its own pace; the browser calls it once per animation frame.
+class WindowFrames {
+public:
+    // Throws std::runtime_error when the window or its fonts cannot be set up.
+    WindowFrames(App& app, const scene::WindowOptions& options);
+    ~WindowFrames();
+    WindowFrames(const WindowFrames&) = delete;
+    WindowFrames& operator=(const WindowFrames&) = delete;
+
+    // Runs one frame; false once the learner has closed the app.
+    bool frame();
+    // Seconds since the window was opened.
+    double seconds() const;
+
+private:
+    App& app_;
+    std::unique_ptr<scene::Window> window_;
+    scene::Interaction ui_;
+    double last_;
+    bool first_ = true;
+    FrameLog frameLog_;
+    const char* report_;  // MENTOREL_FIRST_FRAME: report the first frame shown ("exit": and stop there)
+};
+
+// The artwork and the fonts, for the renderer.
 scene::RenderAssets renderAssets(App& app);
 
 // What a key does beyond typing and the axes: the arrow keys but Left, Space and Enter tap the shown

@@ -1,7 +1,6 @@
 #pragma once
 // Spins a 2D body with a constant torque, added once a frame.
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

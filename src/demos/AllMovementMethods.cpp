@@ -1,29 +1,30 @@
 #include "demos/AllMovementMethods.h"
 
-#include "scene/engine.h"
-
 namespace demos {
 
+using namespace scene;
+
 void AllMovementMethods::onFrame() {
-    float h = engine().axis("Horizontal");
+    float h = input().axis("Horizontal");
     leftrigt = h;
-    float v = engine().axis("Vertical");
+    float v = input().axis("Vertical");
     updown = v;
-    scene::Body* rb = myRB.get();
+    PhysicsBody* rb = myRB.get();
     if (!rb) return;
-    float dt = static_cast<float>(engine().clock().delta());
+    float dt = time().delta();
     if (Method1) {
         mySpeed = 15;
-        rb->addForce({h * 15, v * 15});
+        rb->addForce(Vec2{h * 15, v * 15});
     }
     if (Method2) {
         mySpeed = 540;
         // The frame time is part of the velocity, so the speed reached follows the frame rate.
-        rb->setVelocity({h * 540 * dt, v * 540 * dt});
+        rb->setVelocity(Vec2{h * 540 * dt, v * 540 * dt});
     }
     if (Method3) {
-        scene::Vec2 p = scene::toMetres(node().position);
-        rb->moveTo({p.x + h * mySpeed * dt, p.y + v * mySpeed * dt});
+        // The node's position is in canvas pixels, the body's in metres.
+        Vec2 p = toMetres(node().transform().position);
+        rb->moveTo(Vec2{p.x + h * mySpeed * dt, p.y + v * mySpeed * dt});
     }
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Moves a 2D body from the two input axes, by force, by velocity and by moving it to a position; any
 // combination of the three at once.
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

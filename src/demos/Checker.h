@@ -1,6 +1,6 @@
 #pragma once
 // A component with empty hooks: it does nothing at start or at any frame.
-#include "scene/component.h"
+#include "scene/api.h"
 
 namespace demos {
 

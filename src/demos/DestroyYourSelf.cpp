@@ -1,7 +1,5 @@
 #include "demos/DestroyYourSelf.h"
 
-#include "scene/scene.h"
-
 namespace demos {
 
 void DestroyYourSelf::onCollisionBegin(scene::Node& other) {

@@ -1,7 +1,6 @@
 #pragma once
 // Removes its own node, with its children, when it collides with a node tagged "Destroy".
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

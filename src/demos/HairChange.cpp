@@ -1,13 +1,13 @@
 #include "demos/HairChange.h"
 
-#include "scene/engine.h"
+#include <string>
 
 namespace demos {
 
 void HairChange::ChangeHair(int num) {
     if (num < 0 || static_cast<size_t>(num) >= Hair.size()) {
-        engine().log().write("HairChange: no element " + std::to_string(num) + " in Hair (" +
-                             std::to_string(Hair.size()) + " elements); nothing changed");
+        log("HairChange: no element " + std::to_string(num) + " in Hair (" + std::to_string(Hair.size()) +
+            " elements); nothing changed");
         return;
     }
     for (size_t i = 0; i < Hair.size(); ++i) {

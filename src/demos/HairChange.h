@@ -2,8 +2,7 @@
 // Shows exactly one element of a set of nodes (the hair styles of a character).
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

@@ -1,8 +1,8 @@
 #include "demos/InstantiateScript.h"
 
-#include "scene/engine.h"
-
 namespace demos {
+
+using namespace scene;
 
 void InstantiateScript::onEnable() {
     // The series ends when the component is disabled, so showing its panel again never doubles the rate.
@@ -10,15 +10,13 @@ void InstantiateScript::onEnable() {
 }
 
 void InstantiateScript::nesneYarat() {
-    int k = engine().randomRange(0, 3);
-    float x = static_cast<float>(engine().randomRange(100, 1820));
-    scene::Node* original =
-        static_cast<size_t>(k) < myObjects.size() ? myObjects[static_cast<size_t>(k)].get() : nullptr;
-    scene::Node* parent = thiswillbeparent.get();
-    if (!original || !parent) return;
+    int k = randomRange(0, 3);
+    float x = static_cast<float>(randomRange(100, 1820));
+    Node* parent = thiswillbeparent.get();
+    if (static_cast<size_t>(k) >= myObjects.size() || !parent) return;
     // A scene position, not one relative to the parent, and no rotation.
-    scene::Node& copy = scene().copy(*original, *parent, {x, 1300, 0});
-    copy.rotation = {};
+    if (Node* copy = scene().copy(myObjects[static_cast<size_t>(k)], *parent, Vec3{x, 1300, 0}))
+        copy->transform().setEuler(Vec3::zero());
 }
 
 }  // namespace demos

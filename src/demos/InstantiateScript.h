@@ -3,14 +3,13 @@
 // the top of the canvas.
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 
 class InstantiateScript : public scene::Component {
 public:
-    std::vector<scene::NodeRef> myObjects = std::vector<scene::NodeRef>(4);  // only entries 0 to 2 are used
+    std::vector<scene::Template> myObjects = std::vector<scene::Template>(4);  // only entries 0 to 2 are used
     scene::NodeRef thiswillbeparent;
 
     void onEnable() override;

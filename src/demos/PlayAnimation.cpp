@@ -1,7 +1,5 @@
 #include "demos/PlayAnimation.h"
 
-#include "scene/engine.h"
-
 namespace demos {
 
 void PlayAnimation::PlayAni(const std::string& str) {
@@ -9,13 +7,13 @@ void PlayAnimation::PlayAni(const std::string& str) {
     if (!ani) return;
     ani->setEnabled(true);
     ani->setNormalizedTime(0);
-    if (!ani->play(str)) engine().log().write("PlayAnimation: no animation state '" + str + "'");
+    if (!ani->play(str)) log("PlayAnimation: no animation state '" + str + "'");
 }
 
 void PlayAnimation::ChangeSpr(int num) {
     if (num < 0 || static_cast<size_t>(num) >= Spr.size()) {
-        engine().log().write("PlayAnimation: no sprite " + std::to_string(num) + " in Spr (" +
-                             std::to_string(Spr.size()) + " sprites); nothing changed");
+        log("PlayAnimation: no sprite " + std::to_string(num) + " in Spr (" + std::to_string(Spr.size()) +
+            " sprites); nothing changed");
         return;
     }
     scene::Animator* ani = Ani.get();

@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

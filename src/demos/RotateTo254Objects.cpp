@@ -1,19 +1,18 @@
 #include "demos/RotateTo254Objects.h"
 
-#include "scene/numbers.h"
-
 namespace demos {
 
+using namespace scene;
+
 void RotateTo254Objects::onPhysicsStep() {
-    node().rotation = node().rotation.rotatedAboutOwnAxes(0.5, 0.5, 0.5);
-    myEuler = node().rotation.euler();
+    node().transform().rotate(Vec3{0.5f, 0.5f, 0.5f});
+    myEuler = node().transform().euler();
     if (!euler) return;
-    const scene::NumberCulture invariant = scene::NumberCulture::invariant();
-    auto whole = [&](float deg) { return scene::formatNumber(deg, "0", invariant); };
-    if (scene::RichLabel* label = myText.get()) {
+    // Whole degrees in the invariant format: 12.4, 35.0 and 6.6 read (12, 35, 7).
+    auto whole = [](float deg) { return formatNumber(deg, "0", NumberCulture::invariant()); };
+    if (RichLabel* label = myText.get())
         label->setText("Current Values: (" + whole(myEuler.x) + ", " + whole(myEuler.y) + ", " +
                        whole(myEuler.z) + ")");
-    }
 }
 
 }  // namespace demos

@@ -1,8 +1,7 @@
 #pragma once
 // Turns its node half a degree about each of its own axes at every physics step and can show the resulting
 // Euler angles in a label.
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

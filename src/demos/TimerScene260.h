@@ -3,8 +3,7 @@
 // scale between slow motion (0.25) and normal speed (1).
 #include <string>
 
-#include "scene/component.h"
-#include "scene/gui.h"
+#include "scene/api.h"
 
 namespace demos {
 

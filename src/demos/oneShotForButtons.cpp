@@ -1,13 +1,13 @@
 #include "demos/oneShotForButtons.h"
 
-#include "scene/numbers.h"
-
 namespace demos {
+
+using namespace scene;
 
 void oneShotForButtons::sliderFunc(float boyut) {
     // The general format of the current culture: at most seven significant digits, its decimal separator.
-    if (scene::TextLabel* t = sliderYazi.get())
-        t->text = "My HP:" + scene::formatNumber(boyut, "G", scene::NumberCulture::current());
+    if (TextLabel* t = sliderYazi.get())
+        t->text = "My HP:" + formatNumber(boyut, "G", NumberCulture::current());
 }
 
 }  // namespace demos

@@ -1,7 +1,6 @@
 #pragma once
 // Writes a slider's value into a plain text label.
-#include "scene/component.h"
-#include "scene/node.h"
+#include "scene/api.h"
 
 namespace demos {
 

@@ -4,10 +4,14 @@
 
 #include "demos/AddTorque.h"
 #include "demos/AllMovementMethods.h"
+#include "demos/ArrowPadKey.h"
 #include "demos/Checker.h"
 #include "demos/DestroyYourSelf.h"
+#include "demos/Greeter.h"
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
+#include "demos/NormalSpeedOnLeave.h"
+#include "demos/PanelSwitch.h"
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
 #include "demos/TimerScene260.h"
@@ -85,6 +89,17 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("sliderFunc", &oneShotForButtons::sliderFunc);
 
     registry.add<Checker>("Checker");
+    registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");
+    registry.add<PanelSwitch>("PanelSwitch")
+        .field("panel", &PanelSwitch::panel)
+        .op("flip", &PanelSwitch::flip);
+    registry.add<Greeter>("Greeter")
+        .field("nameField", &Greeter::nameField)
+        .field("greeting", &Greeter::greeting)
+        .op("greet", &Greeter::greet);
+    registry.add<ArrowPadKey>("ArrowPadKey")
+        .field("axis", &ArrowPadKey::axis)
+        .field("value", &ArrowPadKey::value);
 }
 
 }  // namespace demos

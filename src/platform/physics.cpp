@@ -48,17 +48,22 @@ void centreRect(Node& n) {
     n.rect.y = kCanvasHeight - n.position.y - n.rect.h / 2;
 }
 
-// Collects the pairs whose contact began, during the step; sensors take no part.
+// Collects the pairs whose contact began, during the step: collisions, and overlaps where one side is a
+// sensor (a trigger, never a collision).
 class BeginRecorder : public b2ContactListener {
 public:
-    std::vector<std::pair<NodeRef, NodeRef>> pairs;
+    struct Began {
+        NodeRef a, b;
+        bool trigger;
+    };
+    std::vector<Began> pairs;
     void BeginContact(b2Contact* contact) override {
         b2Fixture* a = contact->GetFixtureA();
         b2Fixture* b = contact->GetFixtureB();
-        if (a->IsSensor() || b->IsSensor()) return;
+        if (a->IsSensor() && b->IsSensor()) return;
         auto* na = reinterpret_cast<Node*>(a->GetBody()->GetUserData().pointer);
         auto* nb = reinterpret_cast<Node*>(b->GetBody()->GetUserData().pointer);
-        if (na && nb) pairs.emplace_back(na->handle(), nb->handle());
+        if (na && nb) pairs.push_back({na->handle(), nb->handle(), a->IsSensor() || b->IsSensor()});
     }
 };
 
@@ -90,7 +95,7 @@ struct Physics2D::Impl {
         def.type = toB2(s.type);
         def.position = toB2(toMetres(n.position));
         def.angle = static_cast<float>(n.rotation.euler().z / kDegrees);
-        def.gravityScale = s.gravityScale;
+        def.gravityScale = s.useGravity ? s.gravityScale : 0;
         def.linearDamping = s.linearDamping;
         def.angularDamping = s.angularDamping;
         def.fixedRotation = s.fixedRotation;
@@ -145,7 +150,18 @@ struct Physics2D::Impl {
         if (b->IsEnabled() != on) b->SetEnabled(on);
         Body::Pending p = n.body->takePending();
         if (!on) return false;
-        if (b->GetType() != toB2(n.body->type())) b->SetType(toB2(n.body->type()));
+        const BodySettings& s = n.body->settings;
+        if (b->GetType() != toB2(s.type)) b->SetType(toB2(s.type));
+        float gravity = s.useGravity ? s.gravityScale : 0;
+        if (b->GetGravityScale() != gravity) b->SetGravityScale(gravity);
+        if (s.mass > 0 && b->GetType() == b2_dynamicBody && b->GetMass() != s.mass) {
+            b2MassData m;
+            b->GetMassData(&m);
+            // The shape stays as it is: its resistance to turning scales with the new mass.
+            if (m.mass > 0) m.I *= s.mass / m.mass;
+            m.mass = s.mass;
+            b->SetMassData(&m);
+        }
         if (!same(n.position, e.lastPosition) || !same(n.rotation, e.lastRotation)) {
             b->SetTransform(toB2(toMetres(n.position)), static_cast<float>(n.rotation.euler().z / kDegrees));
             b->SetAwake(true);
@@ -205,7 +221,7 @@ size_t Physics2D::bodyCount() const {
     return impl_->entries.size();
 }
 
-void Physics2D::step(double dt, const std::function<void(Node&, Node&)>& begin) {
+void Physics2D::step(double dt, const std::function<void(Node&, Node&, bool trigger)>& begin) {
     Impl& m = *impl_;
     if (!m.engine.hasScene() || dt <= 0) return;
     m.buildNew(m.engine.scene().root());
@@ -223,8 +239,8 @@ void Physics2D::step(double dt, const std::function<void(Node&, Node&)>& begin) 
     for (Node* n : live) m.finish(*n, m.entries.at(n));
     auto pairs = std::move(m.recorder.pairs);
     m.recorder.pairs.clear();
-    for (auto& [a, b] : pairs) {
-        if (a && b) begin(*a.get(), *b.get());
+    for (auto& p : pairs) {
+        if (p.a && p.b) begin(*p.a.get(), *p.b.get(), p.trigger);
     }
 }
 

@@ -18,7 +18,7 @@ public:
     explicit Physics2D(Engine& engine, Vec2 gravity = {0, -9.81f});
     ~Physics2D() override;
 
-    void step(double dt, const std::function<void(Node&, Node&)>& begin) override;
+    void step(double dt, const std::function<void(Node&, Node&, bool trigger)>& begin) override;
     void forget(Node& node) override;
     // Copies the body, sprite and animation player of `from` and of each of its descendants onto the
     // matching nodes under `to` (a copy made by Scene::copy, same shape of tree); the copied bodies start

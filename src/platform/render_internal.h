@@ -173,6 +173,9 @@ private:
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
+    // render_widgets.cpp: the box of a toggle (filled while on) and the arrow of a dropdown.
+    void drawToggle(const Node& node, const Viewport& view);
+    void drawDropdown(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);
     struct FocusLook {
         bool ring = false, tip = false;

@@ -192,7 +192,8 @@ size_t Painter::coveredItems(uint64_t& hash) const {
 
 void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!n.activeSelf()) return;
-    bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text;
+    bool draws = n.image || n.button || n.sprite || n.animator || n.slider || n.input || n.label || n.text ||
+                 n.toggle || n.dropdown;
     if (draws) {
         Hasher h;
         SDL_FRect r = view.map(n.rect);
@@ -221,6 +222,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         if (n.input) {
             h.add(n.input->text), h.add(ui.focused.get() == &n), h.add(ui.focused.get() == &n && ui.caretOn);
         }
+        if (n.toggle) h.add(n.toggle->isOn);
+        if (n.dropdown) h.add(n.dropdown->value);
         SDL_FRect tr;
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
@@ -511,6 +514,8 @@ void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const
     if (node.sprite || node.animator) drawSpriteRenderer(node, view);
     if (node.slider) drawSlider(node, view);
     if (node.input) drawInput(node, view, ui);
+    if (node.toggle) drawToggle(node, view);
+    if (node.dropdown) drawDropdown(node, view);
     if (node.label) drawLabel(node, view);
     if (node.text) drawText(node, view);
 }

@@ -1,6 +1,10 @@
 // The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
 #include "platform/render_window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -37,18 +41,9 @@ Key keyOf(const SDL_Keysym& k) {
             break;
     }
     // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
-    switch (k.scancode) {
-        case SDL_SCANCODE_W:
-            return Key::W;
-        case SDL_SCANCODE_A:
-            return Key::A;
-        case SDL_SCANCODE_S:
-            return Key::S;
-        case SDL_SCANCODE_D:
-            return Key::D;
-        default:
-            return Key::Other;
-    }
+    if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k.scancode - SDL_SCANCODE_A));
+    return Key::Other;
 }
 
 std::string oneLine(std::string s) {
@@ -153,6 +148,10 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
         impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+#ifdef __EMSCRIPTEN__
+    // The page keeps the canvas's picture between frames (web/page.js), so only what changed is drawn.
+    impl_->keepsPixels = true;
+#endif
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
     impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets));
 }
@@ -231,7 +230,37 @@ void Window::setTextInput(bool on) {
     } else {
         SDL_StopTextInput();
     }
+#ifdef __EMSCRIPTEN__
+    // A phone shows its keyboard only for a focused text field of the page (web/page.js).
+    EM_ASM(
+        {
+            if (Module.setTyping) Module.setTyping($0);
+        },
+        on ? 1 : 0);
+#endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The page's text field hands over what the phone's keyboard typed, as the window's own text and keys.
+extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_typed(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+    SDL_PushEvent(&e);
+}
+
+// 0: Backspace, 1: Enter.
+extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_typed_key(int which) {
+    SDL_Keycode code = which == 0 ? SDLK_BACKSPACE : SDLK_RETURN;
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+        SDL_PushEvent(&e);
+    }
+}
+#endif
 
 double Window::seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /

@@ -15,6 +15,7 @@
 #include <map>
 #include <system_error>
 
+#include "platform/web_storage.h"
 #include "scene/log.h"
 #include "scene/store.h"
 
@@ -39,12 +40,13 @@ bool corruptCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// One open connection with its two prepared statements.
+// One open connection with its three prepared statements.
 class Connection {
 public:
     ~Connection() {
         sqlite3_finalize(upsert_);
         sqlite3_finalize(clear_);
+        sqlite3_finalize(erase_);
         sqlite3_close(db_);
     }
     explicit Connection(sqlite3* db) : db_(db) {}
@@ -56,11 +58,17 @@ public:
         int rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, ival, sval) VALUES (?1, ?2, ?3)",
                                     -1, &upsert_, nullptr);
         if (rc != SQLITE_OK) return rc;
-        return sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
+        rc = sqlite3_prepare_v2(db_, "DELETE FROM prefs", -1, &clear_, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        return sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &erase_, nullptr);
     }
     int exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
 
     int clearAll() { return step(clear_); }
+    int erase(const std::string& key) {
+        sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        return step(erase_);
+    }
     int upsert(const std::string& key, const StoredValue& value) {
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -85,6 +93,7 @@ private:
     sqlite3* db_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
 };
 
 // The first error of a statement: the prepare's, or the step's that did not end in a row or done.
@@ -291,6 +300,7 @@ public:
             return retryLater();
         }
         pending_.clear();
+        storeCommitted();
         if (failing_) {
             log_.write("store: " + path_ + " is written again; nothing made in this run was lost");
             sqlite3_busy_timeout(conn_->db(), kBusyWaitMs);
@@ -306,7 +316,17 @@ private:
         int rc = conn_->exec("BEGIN IMMEDIATE");
         for (const auto& op : pending_) {
             if (rc != SQLITE_OK) break;
-            rc = op.kind == PendingOp::Kind::DeleteAll ? conn_->clearAll() : conn_->upsert(op.key, op.value);
+            switch (op.kind) {
+                case PendingOp::Kind::Set:
+                    rc = conn_->upsert(op.key, op.value);
+                    break;
+                case PendingOp::Kind::Delete:
+                    rc = conn_->erase(op.key);
+                    break;
+                case PendingOp::Kind::DeleteAll:
+                    rc = conn_->clearAll();
+                    break;
+            }
         }
         if (rc == SQLITE_OK) rc = conn_->exec("COMMIT");
         if (rc != SQLITE_OK && !sqlite3_get_autocommit(conn_->db())) conn_->exec("ROLLBACK");
@@ -378,6 +398,7 @@ private:
                 at.clear();
                 kept.push_back(std::move(op));
             } else if (auto it = at.find(op.key); it != at.end()) {
+                kept[it->second].kind = op.kind;  // a write after a removal, or a removal after a write
                 kept[it->second].value = std::move(op.value);
             } else {
                 at[op.key] = kept.size();

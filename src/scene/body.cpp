@@ -1,6 +1,7 @@
 #include "scene/body.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "scene/yaml.h"
 
@@ -29,7 +30,8 @@ void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r)
     if (!map.isMapping()) r.fail(map, "body must be a mapping");
     static const char* const kKeys[] = {"type",        "shape",         "size",           "radius",
                                         "sensor",      "gravityScale",  "density",        "friction",
-                                        "restitution", "linearDamping", "angularDamping", "fixedRotation"};
+                                        "restitution", "linearDamping", "angularDamping", "fixedRotation",
+                                        "mass",        "useGravity"};
     for (const auto& [k, v] : map.entries()) {
         if (std::find(std::begin(kKeys), std::end(kKeys), k) == std::end(kKeys))
             r.fail(v, "unknown body key '" + k + "'");
@@ -81,6 +83,16 @@ void readBodySettings(BodySettings& s, const YamlNode& map, const YamlReader& r)
     if (const YamlNode* v = map.find("linearDamping")) s.linearDamping = nonNegative(*v, "linearDamping");
     if (const YamlNode* v = map.find("angularDamping")) s.angularDamping = nonNegative(*v, "angularDamping");
     if (const YamlNode* v = map.find("fixedRotation")) s.fixedRotation = r.boolean(*v, "fixedRotation");
+    if (const YamlNode* v = map.find("mass")) s.mass = nonNegative(*v, "mass");
+    if (const YamlNode* v = map.find("useGravity")) s.useGravity = r.boolean(*v, "useGravity");
+}
+
+float Body::mass() const {
+    if (settings.mass > 0) return settings.mass;
+    float w = settings.size.x / kPixelsPerMetre, h = settings.size.y / kPixelsPerMetre;
+    float r = settings.radius / kPixelsPerMetre;
+    float area = settings.shape == ShapeType::Box ? w * h : std::numbers::pi_v<float> * r * r;
+    return settings.density * area;
 }
 
 }  // namespace scene

@@ -33,7 +33,9 @@ struct BodySettings {
     float radius = 50;    // circle
     bool sensor = false;  // overlaps are noticed by no one: they begin no collision
     float gravityScale = 1;
-    float density = 1;  // kilograms per square metre
+    bool useGravity = true;  // off: gravity does not pull the body, whatever its scale
+    float density = 1;       // kilograms per square metre
+    float mass = 0;          // kilograms; 0 takes the mass from the density and the shape
     float friction = 0.4f;
     float restitution = 0;
     float linearDamping = 0;
@@ -49,6 +51,13 @@ public:
     BodySettings settings;
 
     BodyType type() const { return settings.type; }
+    // Dynamic bodies follow physics, kinematic ones move only by code, static ones never move.
+    void setType(BodyType t) { settings.type = t; }
+    // Kilograms: the value set, else what the density gives the shape.
+    float mass() const;
+    void setMass(float kilograms) { settings.mass = kilograms > 0 ? kilograms : 0; }
+    bool useGravity() const { return settings.useGravity; }
+    void setUseGravity(bool on) { settings.useGravity = on; }
 
     // For the physics world: what is pending, taken once per step.
     struct Pending {
@@ -104,6 +113,9 @@ private:
     Vec2 velocity_;
     float angularVelocity_ = 0;
 };
+
+// The name scripts know a body by.
+using PhysicsBody = Body;
 
 class YamlNode;
 struct YamlReader;

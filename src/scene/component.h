@@ -6,31 +6,47 @@
 //   onStart        once, at the start of the first frame after it was enabled, before its first onFrame
 //   onPhysicsStep  at every fixed physics step (0.02 s of scaled time), before the world moves
 //   onCollisionBegin  after the physics step in which a collision with `other` began
+//   onTriggerBegin    after the physics step in which a body began to overlap this node's sensor (or
+//                     this node's body began to overlap another's sensor)
 //   onFrame        every frame
+//   onLateFrame    every frame, after every component's onFrame
+//   onShown        when the node's rect comes onto the canvas while the component is enabled
+//   onHidden       when it leaves the canvas, or the component is disabled while shown
 //   onDraw         every frame, in the immediate-mode draw pass after the frame hooks and timers
-//   onDisable      every time the node stops being active in hierarchy; its repeating calls are cancelled
+//   onDisable      every time the node stops being active in hierarchy, or the component is switched off
+//                  with setEnabled(false); its repeating calls and routines end
 //   onDestroy      when its node is removed (end of frame) or the scene is torn down, if it was created
+//
+// Besides these, onPointerDown/Up/Enter/Exit/Drag follow the pointer over the node's rect, onFocusChanged
+// tells when the app goes to the background and back, and onQuit runs once when the app closes.
 //
 // Showing a node runs onCreate/onEnable of everything under it before setActive returns; hiding runs
 // onDisable. Only components that are enabled receive onStart, onPhysicsStep, onFrame, onDraw and
 // onCollisionBegin.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "scene/handle.h"
+#include "scene/routine.h"
 
 namespace scene {
 
 class Engine;
 class Gui;
+class Input;
 class Node;
+class Prefs;
 class Scene;
+class SceneLoader;
+class Sound;
+class Time;
 
 class Component {
 public:
     Component() = default;
     // A copy (for copied nodes) shares no state with the original: it is created and enabled anew.
-    Component(const Component& other) : typeName_(other.typeName_) {}
+    Component(const Component& other) : typeName_(other.typeName_), enabledSelf_(other.enabledSelf_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -39,7 +55,18 @@ public:
     virtual void onStart() {}
     virtual void onPhysicsStep() {}
     virtual void onCollisionBegin(Node& /*other*/) {}
+    virtual void onTriggerBegin(Node& /*other*/) {}
     virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onShown() {}
+    virtual void onHidden() {}
+    virtual void onPointerDown() {}
+    virtual void onPointerUp() {}
+    virtual void onPointerEnter() {}
+    virtual void onPointerExit() {}
+    virtual void onPointerDrag() {}
+    virtual void onFocusChanged(bool /*focused*/) {}
+    virtual void onQuit() {}
     virtual void onDraw(Gui& /*gui*/) {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
@@ -54,12 +81,37 @@ public:
     Handle<Component> handle() const { return Handle<Component>(life_.watch()); }
 
     bool created() const { return created_; }
+    // Whether the engine calls this component now: switched on and on a node active in hierarchy.
     bool enabled() const { return enabled_; }
+    // The component's own switch. Off, it gets no calls while the rest of the node goes on working.
+    bool enabledSelf() const { return enabledSelf_; }
+    void setEnabled(bool on);
 
     // Repeating call of this component's operation `operation` (registered, no argument), first after
     // `delay` then every `period` seconds of scaled time. Cancelled by name, and all of them at disable.
     void repeat(const std::string& operation, double delay, double period);
     void cancelRepeat(const std::string& operation);
+    // One call of `operation` after `delay` seconds of scaled time.
+    void callLater(const std::string& operation, double delay);
+
+    // Runs `routine` at once up to its first wait; the id stops it early. Routines end at disable.
+    int startRoutine(Routine routine);
+    void stopRoutine(int id);
+    void stopAllRoutines();
+
+    // The services a script uses: the debug log, time, input, saved settings and scene loading.
+    void log(std::string_view line) const;
+    Time time() const;
+    Input& input() const;
+    Prefs prefs() const;
+    SceneLoader sceneLoader() const;
+    // The audio of the scene: clips played at a point, with no source of their own.
+    Sound& sound() const;
+    // The screen in pixels.
+    int screenWidth() const;
+    int screenHeight() const;
+    // A uniformly distributed whole number from `from` up to but not including `to`.
+    int randomRange(int from, int to) const;
 
 private:
     friend class Scene;
@@ -70,6 +122,8 @@ private:
     bool created_ = false;
     bool enabled_ = false;
     bool started_ = false;
+    bool enabledSelf_ = true;
+    bool shown_ = false;
     size_t enabledSlot_ = 0;
     Lifetime<Component> life_{this};
 };

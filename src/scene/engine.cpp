@@ -5,20 +5,37 @@
 namespace scene {
 
 Engine::Engine(ComponentRegistry& registry, KeyValueStore& store, DebugLog& log, LinkOpener& links)
-    : registry_(registry), store_(store), log_(log), links_(links) {}
+    : registry_(registry), store_(store), log_(log), links_(links), sound_(log, "content/sounds") {}
 
 Engine::~Engine() {
     scene_.reset();
     physics_.reset();
 }
 
-float Engine::axis(const std::string& name) const {
-    auto it = axes_.find(name);
-    return it == axes_.end() ? 0.0f : it->second;
+void Engine::requestLoad(const std::string& name) {
+    auto it = std::ranges::find(sceneNames_, name);
+    if (it == sceneNames_.end()) {
+        log_.write("SceneLoader: no scene named '" + name + "' in the build list");
+        return;
+    }
+    requestReload(static_cast<int>(it - sceneNames_.begin()));
 }
 
-void Engine::setAxis(const std::string& name, float value) {
-    axes_[name] = std::clamp(value, -1.0f, 1.0f);
+void Engine::requestLoad(int buildIndex) {
+    // Without a build list the app has the one scene it was started with.
+    int count = sceneNames_.empty() ? 1 : static_cast<int>(sceneNames_.size());
+    if (buildIndex < 0 || buildIndex >= count) {
+        log_.write("SceneLoader: no scene with build index " + std::to_string(buildIndex) +
+                   " (the build list has " + std::to_string(count) + ")");
+        return;
+    }
+    requestReload(buildIndex);
+}
+
+void Engine::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (scene_) scene_->forEachEnabledComponent([focused](Component& c) { c.onFocusChanged(focused); });
 }
 
 int Engine::randomRange(int from, int to) {
@@ -48,18 +65,23 @@ void Engine::runFrame(double unscaledDelta) {
         physicsBacklog_ -= kPhysicsStep;
         scene_->runPhysicsStep();
         if (physics_) {
-            physics_->step(kPhysicsStep, [this](Node& a, Node& b) { scene_->deliverCollision(a, b); });
+            physics_->step(kPhysicsStep, [this](Node& a, Node& b, bool trigger) {
+                scene_->deliverCollision(a, b, trigger);
+            });
         }
     }
 
     scene_->runFrame();
     timers_.run(clock_.time(), registry_, log_);
+    routines_.run(clock_.time());
+    sound_.update(unscaledDelta);
     for (auto& task : frameTasks_) task(unscaledDelta);
     gui_.beginFrame();
     scene_->runDraw(gui_);
 
     scene_->processRemovals();
     store_.commit();
+    input_.endFrame();
     ++frames_;
     if (reloadRequest_ >= 0) {
         int index = reloadRequest_;
@@ -70,6 +92,10 @@ void Engine::runFrame(double unscaledDelta) {
 }
 
 void Engine::shutdown() {
+    if (!quit_ && scene_) {
+        quit_ = true;
+        scene_->forEachEnabledComponent([](Component& c) { c.onQuit(); });
+    }
     store_.commit();
 }
 

@@ -20,10 +20,13 @@
 #include <typeindex>
 #include <vector>
 
+#include "scene/audio.h"
 #include "scene/gui.h"
+#include "scene/input.h"
 #include "scene/links.h"
 #include "scene/log.h"
 #include "scene/registry.h"
+#include "scene/routine.h"
 #include "scene/scene.h"
 #include "scene/store.h"
 #include "scene/timers.h"
@@ -35,8 +38,8 @@ class PhysicsWorld {
 public:
     virtual ~PhysicsWorld() = default;
     // Moves every body by `dt` seconds and writes node positions; calls `begin` for every pair whose
-    // contact began in this step, after the step has finished.
-    virtual void step(double dt, const std::function<void(Node&, Node&)>& begin) = 0;
+    // contact began in this step, after the step has finished; `trigger` when one of them is a sensor.
+    virtual void step(double dt, const std::function<void(Node&, Node&, bool trigger)>& begin) = 0;
     // A node was removed or the scene torn down: forget its body.
     virtual void forget(Node& node) = 0;
     // Copies the body of `from` onto `to`.
@@ -56,13 +59,16 @@ public:
     LinkOpener& links() { return links_; }
     Clock& clock() { return clock_; }
     TimerQueue& timers() { return timers_; }
+    RoutineQueue& routines() { return routines_; }
+    Input& input() { return input_; }
+    Sound& sound() { return sound_; }
     Gui& gui() { return gui_; }
     Scene& scene() { return *scene_; }
     bool hasScene() const { return scene_ != nullptr; }
 
-    // Input axes from -1 to 1, held by the window or the driver.
-    float axis(const std::string& name) const;
-    void setAxis(const std::string& name, float value);
+    // Input axes from -1 to 1, held by the window or the driver (see Input::axis).
+    float axis(const std::string& name) const { return input_.axis(name); }
+    void setAxis(const std::string& name, float value) { input_.setAxis(name, value); }
     // A uniformly distributed integer in [from, to).
     int randomRange(int from, int to);
     void seed(uint64_t s) { random_.seed(s); }
@@ -98,9 +104,20 @@ public:
     void loadScene(int buildIndex);
     // Carried out after the current frame.
     void requestReload(int buildIndex) { reloadRequest_ = buildIndex; }
+    // The build list: scene names in build-index order, for loading by name. Set by the app.
+    void setSceneNames(std::vector<std::string> names) { sceneNames_ = std::move(names); }
+    const std::vector<std::string>& sceneNames() const { return sceneNames_; }
+    // Asks for the scene with this name or build index after the current frame; one log line and nothing
+    // else when there is no such scene.
+    void requestLoad(const std::string& name);
+    void requestLoad(int buildIndex);
+
+    // The app went to the background (false) or came back (true): every enabled component hears it.
+    void setFocus(bool focused);
+    bool focused() const { return focused_; }
 
     void runFrame(double unscaledDelta);
-    // Commits what is pending; called at a normal exit.
+    // Tells every enabled component onQuit (once), then commits what is pending; called at a normal exit.
     void shutdown();
 
     long frameCount() const { return frames_; }
@@ -118,13 +135,18 @@ private:
     LinkOpener& links_;
     Clock clock_;
     TimerQueue timers_;
+    RoutineQueue routines_;
+    Input input_;
+    Sound sound_;
     Gui gui_;
     std::unique_ptr<PhysicsWorld> physics_;
     std::unique_ptr<Scene> scene_;
     SceneFactory factory_;
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::function<void(double)>> frameTasks_;
-    std::map<std::string, float> axes_;
+    std::vector<std::string> sceneNames_;
+    bool focused_ = true;
+    bool quit_ = false;
     std::mt19937_64 random_{0};
     double physicsBacklog_ = 0;
     long frames_ = 0;

@@ -12,11 +12,12 @@ namespace {
 
 // Whether a node's own widgets make it a target of the pointer.
 bool blocksPointer(const Node& node) {
-    return node.button || node.slider || node.input || (node.image && node.image->color.a > 0);
+    return node.button || node.slider || node.input || node.toggle || node.dropdown ||
+           (node.image && node.image->color.a > 0);
 }
 
 bool controlOf(const Node& n) {
-    return n.button || n.slider || n.input;
+    return n.button || n.slider || n.input || n.toggle || n.dropdown;
 }
 
 // The rect a pointer hits: controls grow to the smallest comfortable touch target around their centre.
@@ -66,6 +67,26 @@ bool Interaction::reachable(const Node& node) const {
     return targetAt(node.rect.x + node.rect.w / 2, node.rect.y + node.rect.h / 2) == &node;
 }
 
+Node* Interaction::pointerNodeAt(float x, float y) const {
+    // The last in scene order is drawn on top.
+    Node* found = nullptr;
+    engine_.scene().forEachNode([&](Node& n) {
+        if (n.components().empty() || !n.rect.contains(x, y) || !n.activeInHierarchy()) return;
+        for (const auto& c : n.components())
+            if (c->enabled()) found = &n;
+    });
+    return found;
+}
+
+void Interaction::tellPointer(Node* node, void (Component::*callback)()) {
+    if (!node) return;
+    NodeRef keep = node->handle();
+    for (size_t i = 0; i < node->components().size() && keep.get(); ++i) {
+        Component& c = *node->components()[i];
+        if (c.enabled()) (c.*callback)();
+    }
+}
+
 Node* Interaction::scrollAreaAt(float x, float y) const {
     if (!engine_.hasScene()) return nullptr;
     // As a tap would find its target, with a shown scroll area counting as drawn over what lies below it:
@@ -108,6 +129,9 @@ void Interaction::pointerDown(float x, float y) {
     dragScrolling_ = false;
     downX_ = lastX_ = x;
     downY_ = lastY_ = y;
+    Node* under = pointerNodeAt(x, y);
+    pointerPressed_ = under ? under->handle() : NodeRef{};
+    tellPointer(under, &Component::onPointerDown);
     Node* t = targetAt(x, y);
     if (focused_.get() != t) focused_ = {};
     if (!t) return;
@@ -115,7 +139,7 @@ void Interaction::pointerDown(float x, float y) {
         focused_ = t->handle();
         caretClock_ = 0;
     }
-    if (t->button) pressed_ = t->handle();
+    if (t->button || t->toggle || t->dropdown) pressed_ = t->handle();
     if (t->slider) {
         dragged_ = t->handle();
         dragTo(*t, x);
@@ -123,6 +147,13 @@ void Interaction::pointerDown(float x, float y) {
 }
 
 void Interaction::pointerMove(float x, float y) {
+    Node* under = pointerNodeAt(x, y);
+    if (under != pointerOver_.get()) {
+        tellPointer(pointerOver_.get(), &Component::onPointerExit);
+        pointerOver_ = under ? under->handle() : NodeRef{};
+        tellPointer(under, &Component::onPointerEnter);
+    }
+    tellPointer(pointerPressed_.get(), &Component::onPointerDrag);
     if (Node* area = scrolled_.get(); area && !dragged_.get()) {
         if (!dragScrolling_ && std::hypot(x - downX_, y - downY_) > kDragStart) {
             dragScrolling_ = true;
@@ -138,12 +169,18 @@ void Interaction::pointerMove(float x, float y) {
 }
 
 void Interaction::pointerUp(float x, float y) {
+    Node* pointerPressed = pointerPressed_.get();
+    pointerPressed_ = {};
+    tellPointer(pointerPressed, &Component::onPointerUp);
     Node* pressed = pressed_.get();
     pressed_ = {};
     dragged_ = {};
     scrolled_ = {};
     dragScrolling_ = false;
-    if (pressed && pressed->button && targetAt(x, y) == pressed) pressed->button->onClick.fire();
+    if (pressed && targetAt(x, y) == pressed) {
+        if (pressed->button) pressed->button->onClick.fire();
+        tapToggleOrDropdown(*pressed);
+    }
     pointerMove(x, y);
 }
 
@@ -191,6 +228,7 @@ bool Interaction::keyDown(Key key) {
     Node* field = focused_.get();
     if (!field || !field->input) {
         setHeld(key, true);
+        if (key != Key::Other) engine_.input().press(key);
         if (key == Key::Tab || key == Key::BackTab) {
             moveFocus(key == Key::BackTab);
             return true;
@@ -228,6 +266,7 @@ bool Interaction::scrollKey(Key key) {
 
 void Interaction::keyUp(Key key) {
     setHeld(key, false);
+    if (key != Key::Other) engine_.input().release(key);
 }
 
 void Interaction::textInput(const std::string& utf8) {

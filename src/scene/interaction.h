@@ -4,13 +4,12 @@
 // Pointer positions are on the 1920x1080 reference canvas.
 #include <string>
 
+#include "scene/input.h"
 #include "scene/render.h"
 
 namespace scene {
 
 class Engine;
-
-enum class Key { Left, Right, Up, Down, Space, Enter, Backspace, Escape, W, A, S, D, Tab, BackTab, Other };
 
 class Interaction {
 public:
@@ -62,12 +61,17 @@ public:
 
 private:
     void dragTo(Node& slider, float x);
+    // The pointer callbacks of components: onPointerDown/Up/Drag on the node pressed, Enter/Exit as the
+    // pointer moves over nodes.
+    Node* pointerNodeAt(float x, float y) const;
+    void tellPointer(Node* node, void (Component::*callback)());
     void setHeld(Key key, bool down);
     // Arrow keys move the shown scroll area; false when none is shown.
     bool scrollKey(Key key);
 
     Engine& engine_;
     NodeRef hovered_, pressed_, dragged_, focused_, scrolled_, keyFocus_;
+    NodeRef pointerPressed_, pointerOver_;
     float downX_ = 0, downY_ = 0, lastX_ = 0, lastY_ = 0;
     bool dragScrolling_ = false;
     bool held_[8] = {};  // Left, A, Right, D, Up, W, Down, S

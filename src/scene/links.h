@@ -21,7 +21,8 @@ public:
     void open(const std::string& url) override { opened_.push_back(url); }
 };
 
-// The desktop: passes an https URL as one argument to xdg-open, without a shell; other schemes are refused.
+// The desktop and the browser: hands an https URL to the system browser without waiting for it and without a
+// shell; other schemes are refused.
 class DesktopLinkOpener : public LinkOpener {
 public:
     void open(const std::string& url) override;

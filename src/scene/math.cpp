@@ -63,4 +63,21 @@ Vec3 Quaternion::euler() const {
             static_cast<float>(wrap360(ez / kDeg))};
 }
 
+Vec3 Quaternion::apply(const Vec3& v) const {
+    // v' = q v q*, written out.
+    double tx = 2 * (y * v.z - z * v.y), ty = 2 * (z * v.x - x * v.z), tz = 2 * (x * v.y - y * v.x);
+    return {static_cast<float>(v.x + w * tx + (y * tz - z * ty)),
+            static_cast<float>(v.y + w * ty + (z * tx - x * tz)),
+            static_cast<float>(v.z + w * tz + (x * ty - y * tx))};
+}
+
+Quaternion Quaternion::lookRotation(const Vec3& direction) {
+    double len = direction.length();
+    if (len <= 0) return {};
+    // Turn about y to face the direction across the ground, then tilt about x to its height.
+    double yaw = std::atan2(direction.x, direction.z) / kDeg;
+    double pitch = -std::asin(std::clamp(direction.y / len, -1.0, 1.0)) / kDeg;
+    return fromEuler(pitch, yaw, 0);
+}
+
 }  // namespace scene

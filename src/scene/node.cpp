@@ -95,6 +95,25 @@ Component& Node::attach(std::unique_ptr<Component> component) {
     return c;
 }
 
+void Node::attachNew(std::unique_ptr<Component> component, std::type_index type) {
+    // Named as the registry knows the type, so that copies of this node carry it too.
+    if (const std::string* name = scene_.engine().registry().nameOf(type)) component->typeName_ = *name;
+    attach(std::move(component));
+}
+
+void showChoice(Node& n) {
+    if (!n.dropdown || !n.text || n.dropdown->options.empty()) return;
+    n.text->text = n.dropdown->options[static_cast<size_t>(n.dropdown->value)];
+}
+
+void tapToggleOrDropdown(Node& n) {
+    if (n.toggle) n.toggle->set(!n.toggle->isOn);
+    if (n.dropdown && !n.dropdown->options.empty()) {
+        n.dropdown->set((n.dropdown->value + 1) % static_cast<int>(n.dropdown->options.size()));
+        showChoice(n);
+    }
+}
+
 std::string escapeName(const std::string& name) {
     std::string out;
     for (char ch : name) {

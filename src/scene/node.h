@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +22,41 @@ class Scene;
 class Node;
 
 using NodeRef = Handle<Node>;
+// A node kept as a blueprint (usually inactive), set in the scene file, that Scene::copy copies.
+using Template = NodeRef;
+
+template <class W>
+std::optional<W>& widgetOf(Node& n);
+// The kinds of widget a node carries in place of a component; node.component<W>() reaches them too.
+template <class T>
+constexpr bool isNodeWidget =
+    std::is_same_v<T, Button> || std::is_same_v<T, RichLabel> || std::is_same_v<T, TextLabel> ||
+    std::is_same_v<T, Image> || std::is_same_v<T, Slider> || std::is_same_v<T, InputField> ||
+    std::is_same_v<T, Toggle> || std::is_same_v<T, Dropdown> || std::is_same_v<T, Body> ||
+    std::is_same_v<T, SpriteRenderer> || std::is_same_v<T, Animator>;
+
+// A node's placement, reached with node.transform(): its position, rotation and scale and the ways to
+// change them. A view onto the node's own fields, so changes land on the node at once.
+class Transform {
+public:
+    Transform(Vec3& position, Quaternion& rotation, Vec3& scale)
+        : position(position), rotation(rotation), scale(scale) {}
+    Vec3& position;
+    Quaternion& rotation;
+    Vec3& scale;
+
+    // Moves by `offset` from where the node is now.
+    void translate(const Vec3& offset) { position += offset; }
+    // Turns by `degrees` about the node's own x, y and z axes.
+    void rotate(const Vec3& degrees) {
+        rotation = rotation.rotatedAboutOwnAxes(degrees.x, degrees.y, degrees.z);
+    }
+    // The rotation as three angles in degrees, each from 0 up to 360.
+    Vec3 euler() const { return rotation.euler(); }
+    void setEuler(const Vec3& degrees) { rotation = Quaternion::fromEuler(degrees.x, degrees.y, degrees.z); }
+    // Turns the node so that its forward direction (0, 0, 1) points at `target`.
+    void lookAt(const Vec3& target) { rotation = Quaternion::lookRotation(target - position); }
+};
 
 // A straight line between the centres of two nodes' rects, drawn while both are active in hierarchy.
 struct Connector {
@@ -66,17 +103,34 @@ public:
     // Components, in the order they were attached.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component& attach(std::unique_ptr<Component> component);
+    // Adds a new component of type T and returns it; its creation and enable hooks run at once when the
+    // node is active.
+    template <class T>
+    T* attach() {
+        auto made = std::make_unique<T>();
+        T* p = made.get();
+        attachNew(std::move(made), typeid(T));
+        return p;
+    }
+    // The first component of type T, or the node's widget of that kind; null when there is none.
     template <class T>
     T* component() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        if constexpr (isNodeWidget<T>) {
+            auto& w = widgetOf<T>(const_cast<Node&>(*this));
+            return w ? &*w : nullptr;
+        } else {
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            return nullptr;
+        }
     }
 
     // Placement on the 1920x1080 reference canvas and in 3D for the demos.
     Rect rect;
     Vec3 position;
     Quaternion rotation;
+    Vec3 scale{1, 1, 1};
+    Transform transform() { return {position, rotation, scale}; }
 
     // Widgets: at most one of each kind.
     std::optional<Button> button;
@@ -85,6 +139,8 @@ public:
     std::optional<Image> image;
     std::optional<Slider> slider;
     std::optional<InputField> input;
+    std::optional<Toggle> toggle;
+    std::optional<Dropdown> dropdown;
     std::optional<ScrollArea> scroll;
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
@@ -101,6 +157,7 @@ public:
 
 private:
     friend class Scene;
+    void attachNew(std::unique_ptr<Component> component, std::type_index type);
     // Only the scene takes a node out of the tree, at the end of the frame (Scene::remove), so no walk
     // over the tree ever loses the node it stands on.
     std::unique_ptr<Node> detachChild(Node& child);
@@ -128,8 +185,6 @@ struct WidgetRef {
     explicit operator bool() const { return get() != nullptr; }
 };
 
-template <class W>
-std::optional<W>& widgetOf(Node& n);
 template <>
 inline std::optional<Button>& widgetOf<Button>(Node& n) {
     return n.button;
@@ -153,6 +208,14 @@ inline std::optional<Slider>& widgetOf<Slider>(Node& n) {
 template <>
 inline std::optional<InputField>& widgetOf<InputField>(Node& n) {
     return n.input;
+}
+template <>
+inline std::optional<Toggle>& widgetOf<Toggle>(Node& n) {
+    return n.toggle;
+}
+template <>
+inline std::optional<Dropdown>& widgetOf<Dropdown>(Node& n) {
+    return n.dropdown;
 }
 template <>
 inline std::optional<Body>& widgetOf<Body>(Node& n) {
@@ -179,6 +242,11 @@ W* WidgetRef<W>::get() const {
     auto& w = widgetOf<W>(*n);
     return w ? &*w : nullptr;
 }
+
+// Taps on a toggle or a dropdown, as the window's pointer and keys and the driver make them: the toggle
+// flips, the dropdown moves to its next option. A dropdown with a text label shows its chosen option there.
+void tapToggleOrDropdown(Node& n);
+void showChoice(Node& n);
 
 // Splits a path into segments: "/" separates, "\/" is a slash inside a name, "\\" a backslash.
 std::vector<std::string> splitPath(const std::string& path);

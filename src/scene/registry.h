@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "scene/component.h"
@@ -108,11 +109,17 @@ public:
     TypeBuilder<T> add(const std::string& name) {
         auto& t = types_[name];
         t.name = name;
+        names_[typeid(T)] = name;
         t.make = [] { return std::make_unique<T>(); };
         t.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         return TypeBuilder<T>(t);
     }
     const ComponentType* find(const std::string& name) const;
+    // The registered name of a component class; null when it was never registered.
+    const std::string* nameOf(std::type_index type) const {
+        auto it = names_.find(type);
+        return it == names_.end() ? nullptr : &it->second;
+    }
     std::unique_ptr<Component> make(const std::string& name) const;
     std::unique_ptr<Component> clone(const Component& c) const;
     // Calls `operation` on `c`, converting an int or float argument to what the operation takes.
@@ -127,6 +134,7 @@ public:
 private:
     std::map<std::string, ComponentType> types_;
     std::map<std::string, ImportStep> imports_;
+    std::map<std::type_index, std::string> names_;
 };
 
 // ---- field codecs ----
@@ -210,6 +218,16 @@ template <>
 struct FieldCodec<Color> {
     static void read(Color& v, const YamlNode& y, const FieldContext& c) { v = readColor(y, c.reader); }
     static std::string json(const Color& v) { return JsonArray().num(v.r).num(v.g).num(v.b).num(v.a).done(); }
+};
+// A point or direction written [x, y, z].
+template <>
+struct FieldCodec<Vec3> {
+    static void read(Vec3& v, const YamlNode& y, const FieldContext& c) {
+        if (!y.isSequence() || y.items().size() != 3)
+            c.reader.fail(y, "this field must be a list of 3 numbers");
+        for (size_t i = 0; i < 3; ++i) v[i] = static_cast<float>(c.reader.number(y.items()[i], "this field"));
+    }
+    static std::string json(const Vec3& v) { return JsonArray().num(v.x).num(v.y).num(v.z).done(); }
 };
 template <class X>
 struct FieldCodec<std::vector<X>> {

@@ -47,6 +47,14 @@ void Scene::forEachNode(const std::function<void(Node&)>& visit) const {
     visitTree(*root_, visit);
 }
 
+Node* Scene::findByTag(const std::string& tag) const {
+    Node* found = nullptr;
+    forEachNode([&](Node& n) {
+        if (!found && n.tag() == tag) found = &n;
+    });
+    return found;
+}
+
 Component* Scene::firstComponent(const std::string& typeName) const {
     Component* found = nullptr;
     forEachNode([&](Node& n) {
@@ -79,6 +87,11 @@ void Scene::disable(Component& c) {
         ++nullSlots_;
     }
     engine_.timers().cancelAll(c);
+    engine_.routines().stopAll(c);
+    if (c.shown_) {
+        c.shown_ = false;
+        c.onHidden();
+    }
     c.onDisable();
 }
 
@@ -92,7 +105,7 @@ void Scene::becameActive(Node& node) {
             c.created_ = true;
             c.onCreate();
         }
-        if (!c.enabled_ && node.activeInHierarchy()) enable(c);
+        if (!c.enabled_ && c.enabledSelf_ && node.activeInHierarchy()) enable(c);
     }
     for (size_t i = 0; i < node.children_.size(); ++i) {
         if (!node.activeInHierarchy()) return;
@@ -117,8 +130,27 @@ void Scene::componentAttached(Node& node, Component& c) {
     if (!building_ && node.inTree() && node.activeInHierarchy()) {
         c.created_ = true;
         c.onCreate();
-        if (!c.enabled_ && node.activeInHierarchy()) enable(c);
+        if (!c.enabled_ && c.enabledSelf_ && node.activeInHierarchy()) enable(c);
     }
+}
+
+void Scene::setEnabled(Component& c, bool on) {
+    c.enabledSelf_ = on;
+    if (building_) return;
+    Node& n = c.node();
+    if (!on && c.enabled_) {
+        disable(c);
+    } else if (on && !c.enabled_ && n.inTree() && n.activeInHierarchy()) {
+        if (!c.created_) {
+            c.created_ = true;
+            c.onCreate();
+        }
+        if (!c.enabled_ && c.enabledSelf_ && n.activeInHierarchy()) enable(c);
+    }
+}
+
+void Scene::forEachEnabledComponent(const std::function<void(Component&)>& visit) {
+    forEachEnabled(visit);
 }
 
 template <class Hook>
@@ -146,19 +178,39 @@ void Scene::runPhysicsStep() {
 }
 void Scene::runFrame() {
     forEachEnabled([](Component& c) { c.onFrame(); });
+    forEachEnabled([](Component& c) { c.onLateFrame(); });
+    // On the canvas or not, as of the end of this frame's movement.
+    const Rect canvas{0, 0, 1920, 1080};
+    forEachEnabled([&canvas](Component& c) {
+        const Rect& r = c.node().rect;
+        bool visible =
+            r.w > 0 && r.h > 0 && r.x < canvas.w && r.x + r.w > 0 && r.y < canvas.h && r.y + r.h > 0;
+        if (visible == c.shown_) return;
+        c.shown_ = visible;
+        if (visible) {
+            c.onShown();
+        } else {
+            c.onHidden();
+        }
+    });
 }
 void Scene::runDraw(Gui& gui) {
     forEachEnabled([&](Component& c) { c.onDraw(gui); });
 }
 
-void Scene::deliverCollision(Node& a, Node& b) {
+void Scene::deliverCollision(Node& a, Node& b, bool trigger) {
     NodeRef ha = a.handle(), hb = b.handle();
-    auto tell = [](const NodeRef& self, const NodeRef& other) {
+    auto tell = [trigger](const NodeRef& self, const NodeRef& other) {
         Node* n = self.get();
         if (!n) return;
         for (size_t i = 0; i < n->components_.size(); ++i) {
             Component& c = *n->components_[i];
-            if (c.enabled_ && other.get()) c.onCollisionBegin(*other.get());
+            if (!c.enabled_ || !other.get()) continue;
+            if (trigger) {
+                c.onTriggerBegin(*other.get());
+            } else {
+                c.onCollisionBegin(*other.get());
+            }
         }
     };
     tell(ha, hb);
@@ -204,18 +256,24 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     copy->rect = original.rect;
     copy->position = original.position;
     copy->rotation = original.rotation;
+    copy->scale = original.scale;
     copy->button = original.button;
     copy->label = original.label;
     copy->text = original.text;
     copy->image = original.image;
     copy->slider = original.slider;
     copy->input = original.input;
+    copy->toggle = original.toggle;
+    copy->dropdown = original.dropdown;
     copy->sprite = original.sprite;
     if (original.animator) {
         copy->animator = original.animator;
         copy->animator->play(original.animator->state());  // a copy starts its state afresh
     }
-    for (const auto& c : original.components()) copy->attach(registry.clone(*c));
+    for (const auto& c : original.components()) {
+        // A component type the registry does not know cannot be copied; the copy goes without it.
+        if (auto made = registry.clone(*c)) copy->attach(std::move(made));
+    }
     for (const auto& child : original.children()) copy->addChild(cloneTree(scene, *child, registry));
     return copy;
 }
@@ -238,6 +296,11 @@ Node& Scene::copy(const Node& original, Node& parent, Vec3 position) {
     made->position = position;
     engine_.copyExtras(original, *made);
     return parent.addChild(std::move(made));
+}
+
+Node* Scene::copy(const Template& original, Node& parent, Vec3 position) {
+    const Node* n = original.get();
+    return n ? &copy(*n, parent, position) : nullptr;
 }
 
 }  // namespace scene

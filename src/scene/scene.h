@@ -29,6 +29,8 @@ public:
 
     // A node by path from the root (see splitPath; a segment "#k" is child k); nullptr when nothing is there.
     Node* find(const std::string& path) const;
+    // The first node in scene order whose tag is `tag`; nullptr when none is.
+    Node* findByTag(const std::string& tag) const;
     // Child names compared or indexed by lookups so far: what finding nodes by name has cost.
     size_t namesCompared() const { return namesCompared_; }
     void countNameCompared() const { ++namesCompared_; }
@@ -41,6 +43,8 @@ public:
     void remove(Node& node);
     // A copy of `original` with its children, components and widgets, under `parent` at `position`.
     Node& copy(const Node& original, Node& parent, Vec3 position);
+    // The same from a template set in the scene file; nullptr (and nothing made) when it is gone.
+    Node* copy(const Template& original, Node& parent, Vec3 position);
 
     // While building, attaching nodes and components runs no hooks; activateAll() runs them afterwards.
     void setBuilding(bool building) { building_ = building; }
@@ -53,7 +57,12 @@ public:
     void runPhysicsStep();
     void runFrame();
     void runDraw(Gui& gui);
-    void deliverCollision(Node& a, Node& b);
+    // `trigger`: one side is a sensor, so the components hear onTriggerBegin instead.
+    void deliverCollision(Node& a, Node& b, bool trigger = false);
+    // Every started, enabled component, in enable order (focus changes, quitting, pointer events).
+    void forEachEnabledComponent(const std::function<void(Component&)>& visit);
+    // Called by Component::setEnabled.
+    void setEnabled(Component& c, bool on);
     void processRemovals();
 
     // Called by Node::setActive.

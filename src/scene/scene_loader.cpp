@@ -15,9 +15,10 @@ namespace {
 constexpr size_t kMaxInstances = 10000;
 constexpr int kMaxIncludeDepth = 8;
 
-const std::set<std::string> kNodeKeys = {
-    "name",   "tag",    "active", "rect",       "position", "euler",  "label", "text",   "image",
-    "button", "slider", "input",  "components", "children", "import", "body",  "sprite", "animator"};
+const std::set<std::string> kNodeKeys = {"name",   "tag",    "active",     "rect",     "position",
+                                         "euler",  "label",  "text",       "image",    "button",
+                                         "slider", "input",  "components", "children", "import",
+                                         "body",   "sprite", "animator",   "toggle",   "dropdown"};
 
 class Loader {
 public:
@@ -342,6 +343,31 @@ private:
             if (const YamlNode* v = w->find("value")) s.value = static_cast<float>(r.number(*v, "value"));
             if (const YamlNode* v = w->find("onChange"))
                 bindings(n, s.onChange, instanced(*v, index), r, ArgType::Float);
+        }
+        if (const YamlNode* w = desc.find("toggle")) {
+            r.onlyKeys(*w, {"isOn", "onChange"}, "toggle");
+            auto& t = n.toggle ? *n.toggle : n.toggle.emplace();
+            if (const YamlNode* v = w->find("isOn")) t.isOn = r.boolean(*v, "isOn");
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, t.onChange, instanced(*v, index), r, ArgType::Int);
+        }
+        if (const YamlNode* w = desc.find("dropdown")) {
+            r.onlyKeys(*w, {"options", "value", "onChange"}, "dropdown");
+            auto& d = n.dropdown ? *n.dropdown : n.dropdown.emplace();
+            if (const YamlNode* v = w->find("options")) {
+                if (!v->isSequence()) r.fail(*v, "options must be a list of texts");
+                d.options.clear();
+                for (const auto& o : v->items()) d.options.push_back(r.text(o, "an option"));
+            }
+            if (const YamlNode* v = w->find("value")) {
+                long long k = r.integer(*v, "value");
+                if (k < 0 || k >= static_cast<long long>(d.options.size()))
+                    r.fail(*v, "value must be the index of one of the options");
+                d.value = static_cast<int>(k);
+            }
+            if (const YamlNode* v = w->find("onChange"))
+                bindings(n, d.onChange, instanced(*v, index), r, ArgType::Int);
+            showChoice(n);
         }
         if (const YamlNode* w = desc.find("input")) {
             r.onlyKeys(*w, {"text", "onSubmit"}, "input");

@@ -16,8 +16,11 @@
 //       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit:
 //       [...]} body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor,
 //       gravityScale,
-//              density, friction, restitution, linearDamping, angularDamping, fixedRotation}
-//       sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate,
+//              density, friction, restitution, linearDamping, angularDamping, fixedRotation, mass,
+//              useGravity}
+//       toggle: {isOn, onChange: [...]}   dropdown: {options: [TEXT...], value, onChange: [...]}  (both pass
+//       an int: the toggle 1 or 0, the dropdown the index chosen; a dropdown shows its choice in the node's
+//       text) sprite: {sprite, color}        animator: {enabled, state, states: [{name, frames: [...], rate,
 //       loop}]} components:
 //         - {type: TypeName, field: value, ref: "Path/To/Node"}
 //       children: [NODE...]

@@ -26,6 +26,11 @@ void KeyValueStore::setText(const std::string& key, const std::string& value) {
     pending_.push_back({PendingOp::Kind::Set, key, value});
 }
 
+void KeyValueStore::remove(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    pending_.push_back({PendingOp::Kind::Delete, key, 0});
+}
+
 void KeyValueStore::deleteAll() {
     values_.clear();
     // Writes queued before the delete no longer matter; the delete itself must still reach the file.

@@ -29,6 +29,8 @@ public:
     bool has(const std::string& key) const { return values_.contains(key); }
     void setInt(const std::string& key, int32_t value);
     void setText(const std::string& key, const std::string& value);
+    // Removes one key; nothing happens when it is absent.
+    void remove(const std::string& key);
     void deleteAll();
 
     const std::unordered_map<std::string, StoredValue>& all() const { return values_; }
@@ -40,7 +42,7 @@ public:
 
 protected:
     struct PendingOp {
-        enum class Kind { Set, DeleteAll } kind;
+        enum class Kind { Set, Delete, DeleteAll } kind;
         std::string key;
         StoredValue value;
     };

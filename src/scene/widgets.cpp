@@ -23,6 +23,24 @@ void Event::fire(const Arg& value) {
     }
 }
 
+void Event::attach(const Component& receiver, std::function<void()> call) {
+    attach(Listener{receiver.handle(), "", [call = std::move(call)](const Arg&) { call(); }});
+}
+
+void Toggle::set(bool on) {
+    if (on == isOn) return;
+    isOn = on;
+    onChange.fire(on ? 1 : 0);
+}
+
+void Dropdown::set(int index) {
+    if (options.empty()) return;
+    index = std::clamp(index, 0, static_cast<int>(options.size()) - 1);
+    if (index == value) return;
+    value = index;
+    onChange.fire(value);
+}
+
 void Slider::set(float v) {
     v = std::clamp(v, std::min(min, max), std::max(min, max));
     if (v == value) return;

@@ -30,6 +30,9 @@ public:
         listener.id = ++lastId_;
         listeners_.push_back(std::move(listener));
     }
+    // Code of `receiver` to run when the event fires, for as long as `receiver` exists:
+    //   button.onClick.attach(*this, [this] { sceneLoader().load("Level1"); });
+    void attach(const Component& receiver, std::function<void()> call);
     // Removes every listener of `receiver` for `operation`.
     void detach(const Component* receiver, const std::string& operation);
     // Calls the listeners present when the event fires; one detached meanwhile is skipped.
@@ -100,6 +103,24 @@ struct ScrollArea {
 struct InputField {
     std::string text;
     Event onSubmit;  // fired with the text
+};
+
+// A switch with two states; a tap flips it.
+struct Toggle {
+    bool isOn = false;
+    Event onChange;  // fired with 1 for on, 0 for off
+    // Fires only when the state changes.
+    void set(bool on);
+};
+
+// One choice out of a list of options; `value` is the index of the chosen one, counting from 0. A tap moves
+// to the next option (after the last, the first again); the window draws the chosen one.
+struct Dropdown {
+    std::vector<std::string> options;
+    int value = 0;
+    Event onChange;  // fired with the new index
+    // Held within the options; fires only when the choice changes.
+    void set(int index);
 };
 
 }  // namespace scene

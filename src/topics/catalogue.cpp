@@ -23,7 +23,9 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
             r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         for (const auto& [key, value] : entry.entries()) {
-            if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info")
+            // "context" is for the course check only (see content/README.md).
+            if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info" &&
+                key != "context")
                 r.fail(value, at + "unknown key '" + key + "'");
         }
         Topic t;

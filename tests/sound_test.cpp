@@ -1,0 +1,118 @@
+// Sound on the generated clips: reading WAV files, voices that end with their clip, sources, the one log
+// line for a clip that cannot play, and the driver's report of what is playing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "fixture.h"
+#include "scene/audio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Fixture;
+
+std::string soundDir() {
+    return app::defaultContentDir() + "/sounds";
+}
+
+TEST(Sound, ReadsTheGeneratedClipsAndRefusesWhatIsNoPcmWav) {
+    scene::WavInfo w;
+    std::string why;
+    ASSERT_TRUE(scene::readWavInfo(soundDir() + "/coin.wav", w, why)) << why;
+    EXPECT_EQ(w.channels, 1);
+    EXPECT_EQ(w.rate, 22050);
+    EXPECT_EQ(w.bits, 16);
+    EXPECT_NEAR(w.seconds, 0.33, 0.001);
+
+    fs::path dir = fs::temp_directory_path() / "mentorel-sound-test";
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"text", "hello, not a sound", "not a WAV file"},
+        {"cut", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), "no sound data in it"},
+        {"float",
+         std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x03\0\x01\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x20\0",
+                     36),
+         "not plain PCM"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        EXPECT_FALSE(scene::readWavInfo((dir / c.name).string(), w, why)) << c.name;
+        EXPECT_EQ(why, c.why) << c.name;
+    }
+    EXPECT_FALSE(scene::readWavInfo((dir / "absent").string(), w, why));
+    EXPECT_EQ(why, "no such file");
+    fs::remove_all(dir);
+}
+
+TEST(Sound, VoicesEndWithTheirClipAndABadClipIsToldOnce) {
+    scene::DebugLog log(false);
+    scene::Sound sound(log, soundDir());
+    sound.setListener({960, 0, 0});
+    sound.playAt("boom", {1920, 0, 0});
+    ASSERT_EQ(sound.voices().size(), 1u);
+    EXPECT_FLOAT_EQ(sound.voices()[0].pan, 1) << "far right of the listener";
+    sound.update(0.5);
+    EXPECT_EQ(sound.voices().size(), 1u);
+    sound.update(0.5);  // the clip lasts 0.9 s
+    EXPECT_TRUE(sound.voices().empty());
+
+    for (const char* bad : {"missing", "missing", "../sounds/coin", ""}) sound.playAt(bad, {});
+    EXPECT_TRUE(sound.voices().empty());
+    EXPECT_EQ(log.all(),
+              (std::vector<std::string>{"sound: cannot play 'missing' (no such file)",
+                                        "sound: cannot play '../sounds/coin' (not a plain clip name)",
+                                        "sound: cannot play '' (not a plain clip name)"}));
+}
+
+TEST(Sound, SourcesPlayStopLoopAndStopWhenDisabled) {
+    Fixture f;
+    f.engine->sound().setFolder(soundDir());
+    f.load(R"(
+nodes:
+  - name: Radio
+    position: [100, 0, 0]
+    components: [{type: SoundSource, clip: music, loop: true, playOnStart: true}]
+  - name: Coin
+    components: [{type: SoundSource, clip: coin}]
+)");
+    auto& radio = f.component<scene::SoundSource>("Radio");
+    auto& coin = f.component<scene::SoundSource>("Coin");
+    f.frames(1);
+    EXPECT_TRUE(radio.isPlaying());
+    f.frames(600);  // ten seconds: a looping clip goes on
+    EXPECT_TRUE(radio.isPlaying());
+
+    coin.play();
+    coin.playOnce("jump");
+    EXPECT_EQ(f.engine->sound().voices().size(), 3u);
+    coin.play();  // starts over: still one voice of its own
+    EXPECT_EQ(f.engine->sound().voices().size(), 3u);
+    f.frames(30);  // half a second: the coin (0.33 s) and the jump (0.22 s) are over
+    EXPECT_FALSE(coin.isPlaying());
+    EXPECT_EQ(f.engine->sound().voices().size(), 1u);
+
+    f.node("Radio").setActive(false);
+    EXPECT_FALSE(radio.isPlaying());
+    EXPECT_TRUE(f.engine->sound().voices().empty());
+}
+
+using SoundDriver = testing_support::MainSceneDriver;
+
+TEST_F(SoundDriver, TheSoundsCommandReportsWhatIsPlaying) {
+    EXPECT_EQ(run("sounds"), R"({"sounds": []})");
+    app_->engine().sound().playAt("coin", {10, 20, 0});
+    // No listener in the main scene: the ears stay at the origin.
+    EXPECT_EQ(run("sounds"),
+              R"({"sounds": [{"clip": "coin", "at": [10, 20, 0], "pan": 0.010416667, "loop": false, )"
+              R"("remaining": 0.329977324}]})");
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
+// protocol: first launch, Turkish, forward to a break point, the spoken row, the menu, typing a name, a link,
+// the tree and its scrolling, a lesson, a reload that keeps the progress, an offline reload that still
+// starts, the upright phone's screen, and a storage that cannot be used. A screenshot of each step goes to
+// docs/web/. The app's own state is read through the driver's commands (Mentorel.command).
+//
+// Usage: node tests/web/browser_test.mjs URL [SCREENSHOT_DIR]   (CHROMIUM: the browser, default chromium)
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const url = process.argv[2] || 'http://localhost:8080/';
+const shots = process.argv[3] || 'docs/web';
+const viewport = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mentorel-chromium-'));
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+              '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+
+let failures = 0;
+async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (err) {
+    failures++;
+    console.log(`FAIL ${name}: ${err.stack || err}`);
+    throw err;
+  }
+}
+
+const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+                                        args, defaultViewport: viewport});
+const page = (await browser.pages())[0] || await browser.newPage();
+const log = [];
+page.on('console', (m) => log.push(m.text()));
+page.on('pageerror', (e) => log.push('page error: ' + e.message));
+
+// The driver's reply to one command on the running app.
+const command = (line) => page.evaluate((l) => window.Mentorel.command(l), line);
+const state = () => command('state');
+
+async function started() {
+  await page.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+  await page.evaluate(() => window.Mentorel.ready);
+}
+
+// A finger's tap on the centre of a node, through the page: the canvas letterboxes 1920x1080.
+async function tap(nodePath, settle = true) {
+  const where = await command(`where "${nodePath}"`);
+  assert.ok(where.rect, `${nodePath}: ${JSON.stringify(where)}`);
+  assert.ok(where.reachable, `${nodePath} is covered or hidden`);
+  const [x, y, w, h] = where.rect;
+  const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
+  const left = (viewport.width - 1920 * scale) / 2, top = (viewport.height - 1080 * scale) / 2;
+  await page.touchscreen.tap(left + (x + w / 2) * scale, top + (y + h / 2) * scale);
+  if (settle) await frames(3);
+}
+
+// A finger pressed at (x, y), moved sideways to x2 in steps, and lifted.
+async function drag(x, y, x2) {
+  await page.touchscreen.touchStart(x, y);
+  for (let k = 1; k <= 8; k++) {
+    await page.touchscreen.touchMove(x + ((x2 - x) * k) / 8, y);
+    await frames(1);
+  }
+  await page.touchscreen.touchEnd();
+  await frames(3);
+}
+
+// Waits for the app to run `n` more animation frames, so a tap has been taken in.
+async function frames(n) {
+  await page.evaluate((k) => new Promise((resolve) => {
+    const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+    next(k);
+  }), n);
+}
+
+const visible = async (nodePath) => (await command(`dump "${nodePath}"`)).node?.visible === true;
+const shot = (name) => page.screenshot({path: path.join(shots, `${name}.png`)});
+const prefs = async () => (await command('prefs')).prefs;
+
+fs.mkdirSync(shots, {recursive: true});
+try {
+  await step('first launch shows the language chooser', async () => {
+    await page.goto(url, {waitUntil: 'load'});
+    await started();
+    assert.ok(await visible('Canvas/FirstLaunchChooser'));
+    assert.deepEqual(await prefs(), {});
+    await shot('1-first-launch');
+  });
+
+  await step('Turkish reloads the course in Turkish', async () => {
+    await tap('Canvas/FirstLaunchChooser/Turkish');
+    await frames(3);
+    const p = await prefs();
+    assert.equal(p.Language, 1);
+    assert.equal((await state()).reloads, 1);
+    await shot('2-turkish');
+  });
+
+  await step('forward by touch to the break point', async () => {
+    for (let k = 0; k < 11; k++) await tap(`Canvas/Tutorial/${k}/Forward`);
+    assert.equal((await state()).dialogue, 11);
+    assert.equal((await prefs()).savedDialogue, 10);
+    await shot('3-break-point');
+  });
+
+  await step("the speaker button reads the row with the browser's voice", async () => {
+    await page.evaluate(() => {
+      window.spokenRows = [];
+      speechSynthesis.speak = (u) => window.spokenRows.push({text: u.text, lang: u.lang});
+    });
+    await tap('Canvas/TopBar/SpeakButton');
+    const rows = await page.evaluate(() => window.spokenRows);
+    const spoken = (await command('spoken')).spoken;
+    assert.equal(rows.length, 1);
+    assert.deepEqual(rows[0], {text: spoken.text, lang: 'tr-TR'});
+    assert.ok(spoken.text.length > 0 && spoken.voice === 'tr', JSON.stringify(spoken));
+  });
+
+  await step('the menu opens by touch', async () => {
+    await tap('Canvas/TopBar/MenuButton');
+    assert.ok(await visible('Canvas/Menu'));
+    await shot('4-menu');
+  });
+
+  await step('the name field takes the keyboard through the page', async () => {
+    await tap('Canvas/Menu/EditNameButton');
+    await tap('Canvas/Menu/NameInput');
+    assert.ok(await page.evaluate(() => document.activeElement.id === 'typing'), 'the page field has focus');
+    // A hardware keyboard's keys, then what a phone's keyboard sends: input events without key codes.
+    await page.keyboard.type('Ad');
+    await page.evaluate(() => {
+      const field = document.getElementById('typing');
+      for (const [inputType, data] of [['insertText', 'a'], ['insertText', 'a'], ['deleteContentBackward', null]])
+        field.dispatchEvent(new InputEvent('input', {inputType, data}));
+    });
+    await frames(2);
+    assert.equal((await command('dump Canvas/Menu/NameInput')).node.input.text, 'Ada');
+    await page.keyboard.press('Enter');
+    await frames(2);
+    assert.match(JSON.stringify(await command('dump Canvas/Menu/Name')), /"text": ?"Ada"/);
+    assert.ok(await page.evaluate(() => document.activeElement.id !== 'typing'), 'the keyboard goes away');
+  });
+
+  await step('a contact link opens in a new tab and the app goes on', async () => {
+    const opened = new Promise((resolve) => browser.once('targetcreated', resolve));
+    await tap('Canvas/Menu/GroupButton', false);  // the new tab hides the page, which stops its frames
+    const target = await Promise.race([opened, new Promise((_, no) => setTimeout(() => no(new Error('no tab')), 10000))]);
+    assert.match(target.url(), /^https:\/\//);
+    const tab = await target.page();
+    if (tab) await tab.close();
+    await page.bringToFront();
+    await frames(2);
+    assert.equal((await command('links')).links.at(-1), target.url());
+    assert.ok(await visible('Canvas/Menu'));
+  });
+
+  await step('the tree opens and scrolls by touch', async () => {
+    await tap('Canvas/Menu/TreeButton');
+    assert.ok(await visible('Canvas/TreePanel'));
+    await shot('5-tree');
+    // The tree is wider than the screen: a finger's drag scrolls it sideways, and back.
+    const offset = async () => (await command('scroll Canvas/TreePanel/Tree 0 0')).scroll[0];
+    await drag(viewport.width * 0.7, viewport.height * 0.6, viewport.width * 0.3);
+    const moved = await offset();
+    assert.ok(moved < 0, `scrolled to ${moved}`);
+    await drag(viewport.width * 0.3, viewport.height * 0.6, viewport.width * 0.9);
+    assert.equal(await offset(), 0);
+  });
+
+  await step('a topic of the tree jumps to its lesson', async () => {
+    await tap('Canvas/TreePanel/Tree/Topic Tree');
+    assert.ok(await visible('Canvas/TreePanel/Detail'));
+    await tap('Canvas/TreePanel/Detail/LessonButton');
+    assert.equal(await visible('Canvas/TreePanel'), false);
+    assert.equal((await state()).dialogue, 9);
+    await shot('6-lesson');
+  });
+
+  await step('a reload resumes with the progress kept', async () => {
+    assert.ok(await page.evaluate(() => window.Mentorel.flushed()), 'the storage took the progress');
+    await page.reload({waitUntil: 'load'});
+    await started();
+    const p = await prefs();
+    assert.equal(p.Language, 1);
+    assert.equal(p.savedDialogue, 9);
+    assert.equal(await visible('Canvas/FirstLaunchChooser'), false);
+    assert.equal((await state()).dialogue, 9);
+    await shot('7-reloaded');
+  });
+
+  await step('offline, a reload still starts the app', async () => {
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 30000});
+    await page.setOfflineMode(true);
+    await page.reload({waitUntil: 'load'});
+    await started();
+    assert.equal((await prefs()).savedDialogue, 9);
+    await shot('8-offline');
+    await page.setOfflineMode(false);
+  });
+
+  await step('an upright phone is asked to turn', async () => {
+    await page.setViewport({...viewport, width: viewport.height, height: viewport.width, isLandscape: false});
+    const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    assert.ok(await shown());
+    await shot('9-portrait');
+    await page.setViewport(viewport);
+    assert.equal(await shown(), false);
+    await frames(3);
+    // Turned back, the whole picture is there again, not only what changed since.
+    const blank = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const probe = document.createElement('canvas');
+      probe.width = 160;
+      probe.height = 90;
+      const g = probe.getContext('2d');
+      const scale = Math.min(c.width / 1920, c.height / 1080);
+      g.drawImage(c, (c.width - 1920 * scale) / 2, (c.height - 1080 * scale) / 2, 1920 * scale, 1080 * scale,
+                  0, 0, 160, 90);
+      const px = g.getImageData(0, 0, 160, 90).data;
+      let empty = 0;
+      for (let i = 0; i < px.length; i += 4) empty += px[i] + px[i + 1] + px[i + 2] === 0;
+      return empty / (px.length / 4);
+    });
+    assert.ok(blank < 0.02, `${(blank * 100).toFixed(0)} % of the canvas is empty`);
+  });
+
+  // No IndexedDB at all, and one that refuses to open (as in some private modes).
+  const blockers = {
+    'missing': () => Object.defineProperty(window, 'indexedDB', {value: undefined}),
+    'refusing': () => { IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); }; },
+  };
+  for (const [kind, block] of Object.entries(blockers)) {
+    await step(`a ${kind} storage leaves one log line and the app running in memory`, async () => {
+      const context = await browser.createBrowserContext();
+      const blocked = await context.newPage();
+      const lines = [];
+      blocked.on('console', (m) => lines.push(m.text()));
+      await blocked.evaluateOnNewDocument(block);
+      await blocked.goto(url, {waitUntil: 'load'});
+      await blocked.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+      const said = lines.filter((l) => l.includes('progress is kept in memory only'));
+      assert.equal(said.length, 1, lines.join('\n'));
+      const tapped = await blocked.evaluate(() => window.Mentorel.command('tap Canvas/FirstLaunchChooser/English'));
+      assert.deepEqual(tapped, {ok: true});
+      assert.equal((await blocked.evaluate(() => window.Mentorel.command('prefs'))).prefs.ilkAcilis, 1);
+      await context.close();
+    });
+  }
+
+  await step('a full storage leaves one log line and the app goes on in memory', async () => {
+    const context = await browser.createBrowserContext();
+    const full = await context.newPage();
+    const lines = [];
+    full.on('console', (m) => lines.push(m.text()));
+    await full.goto(url, {waitUntil: 'load'});
+    await full.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+    await full.evaluate(() => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+      window.Mentorel.command('tap Canvas/FirstLaunchChooser/English');
+    });
+    await full.evaluate(() => window.Mentorel.flushed());
+    await full.evaluate(() => window.Mentorel.command('tap Canvas/Tutorial/0/Forward'));
+    await full.evaluate(() => window.Mentorel.flushed());
+    const said = lines.filter((l) => l.includes('progress is kept in memory only'));
+    assert.equal(said.length, 1, lines.join('\n'));
+    assert.equal((await full.evaluate(() => window.Mentorel.command('state'))).dialogue, 1);
+    await context.close();
+  });
+} catch {
+  // reported by the step
+} finally {
+  await browser.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+  if (failures) console.log('the page said:\n  ' + log.join('\n  '));
+}
+process.exit(failures ? 1 : 0);

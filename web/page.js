@@ -1,0 +1,163 @@
+// The page around the app: the data folder kept in the browser's storage, the phone keyboard's typing handed
+// to the app, and the headless driver's commands offered to scripts and tests as Mentorel.command(line).
+'use strict';
+
+const canvas = document.getElementById('canvas');
+// The app repaints only what changed since the last frame, so the canvas must keep its picture between
+// frames; WebGL clears it after each frame unless asked to preserve it.
+const getContext = canvas.getContext.bind(canvas);
+canvas.getContext = (type, attributes) =>
+  getContext(type, type.startsWith('webgl') ? {...attributes, preserveDrawingBuffer: true} : attributes);
+const typing = document.getElementById('typing');
+const SENTINEL = ' ';  // keeps a character in the field so the phone's Backspace has something to delete
+
+let app = 0;              // the running app's address, for the driver entry
+let storageOk = true;
+let syncing = false, syncAgain = false;
+let readyResolve;
+
+const Mentorel = {
+  ready: new Promise((resolve) => { readyResolve = resolve; }),
+  persisted: 0,           // copies of the data folder written to the browser's storage
+  firstFrameAt: 0,        // milliseconds after navigation
+  // Runs one headless driver command on the running app; returns its parsed reply.
+  command(line) {
+    if (!app) throw new Error('the app has not started');
+    return JSON.parse(Module.ccall('mentorel_command', 'string', ['number', 'string'], [app, line]));
+  },
+  // Resolves once everything committed so far is in the browser's storage.
+  flushed() {
+    return new Promise((resolve) => {
+      const check = () => (syncing || syncAgain ? setTimeout(check, 10) : resolve(storageOk));
+      check();
+    });
+  },
+};
+window.Mentorel = Mentorel;
+
+function storageFailed(err) {
+  storageOk = false;
+  Module.ENV.MENTOREL_STORAGE_ERROR = String((err && err.message) || err);
+}
+
+// Before the app starts: the data folder comes back from IndexedDB. Private mode, a blocked or a broken
+// storage leave the app running in memory (it writes one log line saying so).
+function mountData() {
+  const fs = Module.FS;
+  fs.mkdir('/data');
+  // Without IndexedDB at all the file system would stop the app, so that case is caught here.
+  if (!window.indexedDB) {
+    storageFailed('IndexedDB is not available');
+    return;
+  }
+  try {
+    fs.mount(fs.filesystems.IDBFS, {}, '/data');
+  } catch (err) {
+    storageFailed(err);
+    return;
+  }
+  Module.addRunDependency('data');
+  try {
+    fs.syncfs(true, (err) => {
+      if (err) storageFailed(err);
+      Module.removeRunDependency('data');
+    });
+  } catch (err) {
+    storageFailed(err);
+    Module.removeRunDependency('data');
+  }
+}
+
+// After each committed frame: the data folder goes back to IndexedDB, one copy at a time.
+function persist() {
+  if (!storageOk) return;
+  if (syncing) {
+    syncAgain = true;
+    return;
+  }
+  syncing = true;
+  Module.FS.syncfs(false, (err) => {
+    syncing = false;
+    if (err) {
+      storageOk = false;
+      console.warn(`mentorel: store: the browser's storage refused the progress (${err.message || err}); ` +
+                   'progress is kept in memory only for this run');
+      syncAgain = false;
+      return;
+    }
+    Mentorel.persisted++;
+    if (syncAgain) {
+      syncAgain = false;
+      persist();
+    }
+  });
+}
+
+// The phone shows its keyboard only for a focused field, and only when focused during a touch: the app
+// takes focus on the press, so the release focuses the hidden field.
+let wantsTyping = false;
+function setTyping(on) {
+  wantsTyping = !!on;
+  if (wantsTyping) {
+    typing.value = SENTINEL;
+    typing.focus({preventScroll: true});
+  } else if (document.activeElement === typing) {
+    typing.blur();
+  }
+}
+canvas.addEventListener('pointerup', () => {
+  if (wantsTyping && document.activeElement !== typing) setTyping(true);
+});
+typing.addEventListener('keydown', (e) => {
+  // Keys typed into the field are the field's: the window must not see them a second time.
+  if (e.key === 'Escape') return;
+  e.stopPropagation();
+  if (e.key === 'Backspace' || e.key === 'Enter') {
+    e.preventDefault();
+    Module.ccall('mentorel_typed_key', null, ['number'], [e.key === 'Backspace' ? 0 : 1]);
+  }
+});
+typing.addEventListener('keypress', (e) => e.stopPropagation());
+typing.addEventListener('keyup', (e) => { if (e.key !== 'Escape') e.stopPropagation(); });
+typing.addEventListener('input', (e) => {
+  if (e.inputType === 'deleteContentBackward') {
+    Module.ccall('mentorel_typed_key', null, ['number'], [0]);
+  } else if (e.inputType === 'insertLineBreak') {
+    Module.ccall('mentorel_typed_key', null, ['number'], [1]);
+  } else if (e.data) {
+    Module.ccall('mentorel_typed', null, ['string'], [e.data]);
+  }
+  typing.value = SENTINEL;
+});
+
+var Module = {
+  canvas,
+  preRun: [mountData],
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  started(address) {
+    app = address;
+    readyResolve();
+  },
+  firstFrame() {
+    Mentorel.firstFrameAt = performance.now();
+    document.getElementById('loading').classList.add('gone');
+  },
+  persist,
+  setTyping,
+  // The spoken guide: the browser's own voice for the row's language ("en" or "tr").
+  speak(text, voice) {
+    if (!('speechSynthesis' in window)) return;
+    speechSynthesis.cancel();
+    const utterance = new SpeechSynthesisUtterance(text);
+    utterance.lang = voice === 'tr' ? 'tr-TR' : 'en-US';
+    speechSynthesis.speak(utterance);
+  },
+};
+
+// Whatever is still unsaved goes out when the page is hidden or closed.
+document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') persist(); });
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  navigator.serviceWorker.register('sw.js').catch((err) => console.warn('mentorel: no offline start: ' + err));
+}
