@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "profile/ProfileScreen.h"
 #include "profile/ProgressScreen.h"
+#include "progress/progress.h"
+#include "scene/richtext.h"
 #include "shell/settings.h"
 #include "topics/indexSetET.h"
 
@@ -186,6 +188,31 @@ TEST(ProfileScreen, ANameIsStoredAsTypedEvenEmptyAndTheFieldHides) {
     }
     f.engine->loadScene(0);
     EXPECT_EQ(f.text("Name"), "") << "the key exists, so the empty name shows, not \"Unnamed\"";
+}
+
+// A name is text: markup typed into it shows as typed, and a very long one is cut on the card only.
+TEST(ProfileScreen, ATypedNameShowsAsTextAndALongOneIsCutForDisplayOnly) {
+    ProfileFixture f;
+    f.loadProfile();
+    const std::string markup = "<color=red>XXXXXXXX</color> <b>Ada</b>";
+    const std::string longName(100000, 'a');
+    for (const std::string& typed : {markup, longName}) {
+        f.node("Card/Input").setActive(true);
+        f.node("Card/Input").input->text = typed;
+        f.screen().getUserName();
+        EXPECT_EQ(f.store.getText("UserName"), typed) << "stored whole";
+        scene::ParsedText shown = scene::parseRichText(f.text("Name"));
+        EXPECT_TRUE(shown.tagsUsed.empty());
+        std::string plain;
+        for (const auto& span : shown.spans) {
+            EXPECT_FALSE(span.color || span.bold);
+            plain += span.text;
+        }
+        if (typed == markup)
+            EXPECT_EQ(plain, markup);
+        else
+            EXPECT_EQ(plain, std::string(progress::kMaxShownNameLength, 'a') + "\xE2\x80\xA6");
+    }
 }
 
 TEST(ProfileScreen, ResetEmptiesTheStoreAndReloadsAfterTheFrame) {

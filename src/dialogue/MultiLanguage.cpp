@@ -4,22 +4,17 @@
 #include "progress/progress.h"
 #include "scene/engine.h"
 #include "scene/richtext.h"
-#include "scene/utf8.h"
 
 namespace dialogue {
 namespace {
 const std::string kEmpty;
 constexpr double kFadeInterval = 0.05;
-// A longer name is cut (the store keeps it whole), so any name lays out in the bubble in normal time.
-constexpr size_t kMaxShownNameLength = 40;
 
 // A congratulation, the learner's name and the rest of the row, which begins with ". ". The name is text,
 // never markup. Without a name the congratulation runs straight into the rest's full stop.
 std::string greetingRow(const std::string& congratulation, const std::string& name, const std::string& rest) {
     if (name.empty()) return congratulation + rest;
-    std::string_view shown = scene::utf8Prefix(name, kMaxShownNameLength);
-    std::string cut = shown.size() < name.size() ? "\xE2\x80\xA6" : "";  // an ellipsis
-    return congratulation + " " + scene::escapeMarkup(shown) + cut + rest;
+    return congratulation + " " + scene::shownTypedText(name, progress::kMaxShownNameLength) + rest;
 }
 }  // namespace
 

@@ -17,7 +17,7 @@ constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
-constexpr size_t kTextBytes = 16u << 20;
+constexpr size_t kTextBytes = 8u << 20;
 constexpr size_t kPictureBytes = 16u << 20;
 // Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
 constexpr int kWarmMissesIdle = 6;

@@ -5,6 +5,7 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "scene/richtext.h"
 #include "shell/interface_texts.h"
 #include "shell/settings.h"
 #include "topics/catalogue.h"
@@ -85,7 +86,7 @@ void ProfileScreen::multiLanguage() {
 void ProfileScreen::setName() {
     progress::Progress prefs(engine().store());
     if (prefs.hasUserName())
-        setLabel(myName, prefs.userName());
+        setLabel(myName, scene::shownTypedText(prefs.userName(), progress::kMaxShownNameLength));
     else if (auto unnamed = shell::interfaceText(engine(), "profile.unnamed"))
         setLabel(myName, *unnamed);
 }
@@ -129,7 +130,7 @@ void ProfileScreen::getUserName() {
     if (!field) return;
     std::string name = field->text;
     progress::Progress(engine().store()).setUserName(name);
-    setLabel(myName, name);
+    setLabel(myName, scene::shownTypedText(name, progress::kMaxShownNameLength));
     setActive(inputField.node, false);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 // Typed access to the app's keys. Absent integers read 0 and absent texts the empty text.
+#include <cstddef>
 #include <string>
 
 #include "progress/keys.h"
 #include "scene/store.h"
 
 namespace progress {
+
+// Display name letters shown on the profile and in the greeting rows; a longer name is cut for display only.
+inline constexpr size_t kMaxShownNameLength = 40;
 
 class Progress {
 public:

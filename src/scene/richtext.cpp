@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "scene/utf8.h"
+
 namespace scene {
 namespace {
 
@@ -129,6 +131,11 @@ std::string escapeMarkup(std::string_view text) {
         if (c == '<') out.append(kEscapeMark);
     }
     return out;
+}
+
+std::string shownTypedText(std::string_view text, size_t maxCodePoints) {
+    std::string_view shown = utf8Prefix(text, maxCodePoints);
+    return escapeMarkup(shown) + (shown.size() < text.size() ? "\xE2\x80\xA6" : "");  // an ellipsis when cut
 }
 
 std::optional<Color> colorByName(std::string_view name) {

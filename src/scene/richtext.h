@@ -32,6 +32,9 @@ ParsedText parseRichText(std::string_view text);
 // followed by an invisible U+2060 word joiner, so no tag can start there, and the parser drops the joiner
 // again, so a reader sees exactly the text.
 std::string escapeMarkup(std::string_view text);
+// Typed text as a label shows it: escaped as above and cut to `maxCodePoints` code points, with an ellipsis
+// where it was cut, so a very long name lays out in normal time (the store keeps it whole).
+std::string shownTypedText(std::string_view text, size_t maxCodePoints);
 // The text without its paired tags: what a reader sees.
 std::string plainText(std::string_view text);
 std::optional<Color> colorByName(std::string_view name);
