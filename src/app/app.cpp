@@ -17,21 +17,21 @@
 
 namespace app {
 
+std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, scene::DebugLog& log) {
+    if (!dataDir.empty()) return scene::openSqliteStore(dataDir, log);
+    log.write(
+        "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
+        "progress is kept in memory only, give --data-dir DIR to keep it");
+    return std::make_unique<scene::MemoryStore>();
+}
+
 App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
 
-    if (options_.inMemoryStore) {
-        store_ = std::make_unique<scene::MemoryStore>();
-    } else if (options_.dataDir.empty()) {
-        log_.write(
-            "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
-            "progress is kept in memory only, give --data-dir DIR to keep it");
-        store_ = std::make_unique<scene::MemoryStore>();
-    } else {
-        store_ = scene::openSqliteStore(options_.dataDir, log_);
-    }
+    store_ =
+        options_.inMemoryStore ? std::make_unique<scene::MemoryStore>() : openStoreIn(options_.dataDir, log_);
     if (options_.headless) {
         links_ = std::make_unique<scene::RecordingLinkOpener>();
     } else {

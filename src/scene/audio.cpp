@@ -93,8 +93,8 @@ void Sound::stop(int voice) {
 }
 
 bool Sound::playing(int voice) const {
-    return voice != 0 &&
-           std::any_of(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    return voice != 0 && std::find_if(voices_.begin(), voices_.end(),
+                                      [voice](const Voice& v) { return v.id == voice; }) != voices_.end();
 }
 
 void Sound::update(double unscaledDelta) {
