@@ -27,7 +27,6 @@ import ctypes
 import ctypes.util
 import os
 import re
-import resource
 import shutil
 import sqlite3
 import statistics
@@ -98,6 +97,13 @@ def build(tree, jobs, panels=PANELS):
             sys.exit("frame_session: no panel count in %s" % header)
         with open(header, "w") as f:
             f.write(text)
+        # The loader bounds how many instances one template makes; the copy raises that bound too.
+        loader = os.path.join(tree, "src", "scene", "scene_loader.cpp")
+        with open(loader) as f:
+            text = f.read()
+        text = re.sub(r"kMaxInstances = \d+;", "kMaxInstances = %d;" % max(10000, panels), text)
+        with open(loader, "w") as f:
+            f.write(text)
     out = os.path.join(tree, "build-bench")
     subprocess.run(["cmake", "-S", tree, "-B", out, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMENTOREL_BENCH=OFF",
                     "-DMENTOREL_WERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
@@ -151,6 +157,10 @@ def prepared_data_dir(binary, content, resume_at=None):
 
 
 def headless_start(binary, content, runs):
+    """Median start time (process start to its exit after "quit") and peak memory after loading.
+
+    The memory is read from /proc (VmHWM) while the app waits for its next command: the resource usage that
+    wait4 reports would also count the pages the forking Python process had when it forked."""
     data = prepared_data_dir(binary, content)
     times, peaks = [], []
     for _ in range(runs):
@@ -159,12 +169,21 @@ def headless_start(binary, content, runs):
                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         proc.stdin.write(b"quit\n")
         proc.stdin.close()
-        _, status, usage = os.wait4(proc.pid, 0)
-        times.append(time.monotonic() - t0)
-        peaks.append(usage.ru_maxrss / 1024.0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        if proc.returncode != 0:
+        if proc.wait() != 0:
             sys.exit("frame_session: %s ended with %d" % (binary, proc.returncode))
+        times.append(time.monotonic() - t0)
+
+        proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--content", content],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        proc.stdin.write(b"frame\n")
+        proc.stdin.flush()
+        for line in proc.stdout:  # up to the answer to "frame": the scene is loaded and has run a frame
+            if line.startswith(b'{"frame"'):
+                break
+        peaks.append(status_mb(proc.pid, "VmHWM"))
+        proc.stdin.write(b"quit\n")
+        proc.stdin.close()
+        proc.wait()
     shutil.rmtree(data, ignore_errors=True)
     return statistics.median(times), statistics.median(peaks)
 
@@ -300,9 +319,10 @@ def run_session(binary, env, content, display, idle):
     s.step("spawner", "demo", lambda: None, 4)
     for rep in (1, 2):
         s.step("menu over spawner", "overlay", lambda: L.key(ESCAPE), 4)
-        s.step("menu closed", "close", lambda: L.tap(MENU_CLOSE), idle)
+        s.step("spawner, menu closed", "close", lambda: L.tap(MENU_CLOSE), idle)
         s.step("board over spawner", "overlay", lambda: (L.key(ESCAPE), time.sleep(0.3), L.tap(MENU_BOARD)), 4)
-        s.step("board closed", "close", lambda: (L.tap(BOARD_CLOSE), time.sleep(0.3), L.tap(MENU_CLOSE)), idle)
+        s.step("spawner, board closed", "close",
+               lambda: (L.tap(BOARD_CLOSE), time.sleep(0.3), L.tap(MENU_CLOSE)), idle)
     results.append(s.finish())
     shutil.rmtree(data, ignore_errors=True)
     return results
@@ -310,12 +330,14 @@ def run_session(binary, env, content, display, idle):
 
 def summarise(results):
     """Worst frame, each screen's opening frame, painted frames while still, overlay frame cost."""
-    out = {"worst": 0.0, "open": {}, "still_painted": {}, "overlay": {}, "peak": 0.0}
+    out = {"worst": 0.0, "open": {}, "still_painted": {}, "overlay": {}, "peak": 0.0, "worst_by_step": {}}
     for frames, marks, peak in results:
         out["peak"] = max(out["peak"], peak)
         out["worst"] = max([out["worst"]] + [ms for _, ms, _ in frames[1:]])
         for name, kind, start, end in marks:
-            inside = [(t, ms, p) for t, ms, p in frames if start <= t < end]
+            inside = [(t, ms, p) for t, ms, p in frames[1:] if start <= t < end]
+            worst = out["worst_by_step"].get(name, 0.0)
+            out["worst_by_step"][name] = max([worst] + [ms for _, ms, _ in inside])
             if kind in ("open", "overlay"):
                 # The frames of the opening: the taps that lead there and the first frames of the screen.
                 out["open"].setdefault(name, []).append(max([ms for _, ms, _ in inside] or [0]))
@@ -393,7 +415,11 @@ def main():
             for name in n["still_painted"]:
                 np_ = [sum(x) for x in zip(*n["still_painted"][name])]
                 bp = [sum(x) for x in zip(*b["still_painted"].get(name, [(0, 0)]))]
-                print("    %-20s %4d / %-5d baseline %4d / %d" % (name, np_[0], np_[1], bp[0], bp[1]))
+                print("    %-22s %4d / %-5d baseline %4d / %d" % (name, np_[0], np_[1], bp[0], bp[1]))
+            print("  worst frame of each step:")
+            for name in n["worst_by_step"]:
+                print("    %-22s %5.1f ms   baseline %5.1f ms" % (name, n["worst_by_step"][name],
+                                                               b["worst_by_step"].get(name, 0)))
             print("  peak memory of the session: %.1f MB (baseline %.1f MB, %s)" %
                   (n["peak"], b["peak"], ratio(n["peak"], b["peak"])))
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up and memory of the window app under a virtual X server (Xvfb), with the standard library only.
 
-  bench/window_start.py [--runs N] [--binary build/mentorel]
+  bench/window_start.py [--runs N] [--binary build/mentorel] [--content DIR]
 
 Start-up: the time from starting the process to the moment the app reports its first frame on screen
 (MENTOREL_FIRST_FRAME=exit makes it say so on stderr and stop there), over N fresh runs; the median is printed.
@@ -39,17 +39,20 @@ def start_xvfb(display):
     sys.exit("window_start: Xvfb did not come up")
 
 
+CONTENT = []  # --content DIR, for a binary built elsewhere
+
+
 def prepared_data_dir(binary):
     """A data folder where English has been chosen, so the window opens on the dialogue, not the chooser."""
     data = tempfile.mkdtemp(prefix="mentorel-bench-")
-    subprocess.run([binary, "--headless", "--data-dir", data], input="tap Canvas/FirstLaunchChooser/English\nframe\nquit\n",
+    subprocess.run([binary, "--headless", "--data-dir", data] + CONTENT, input="tap Canvas/FirstLaunchChooser/English\nframe\nquit\n",
                    text=True, capture_output=True, check=True)
     return data
 
 
 def first_frame_ms(binary, env, data):
     t0 = time.monotonic()
-    proc = subprocess.Popen([binary, "--data-dir", data], env=dict(env, MENTOREL_FIRST_FRAME="exit"),
+    proc = subprocess.Popen([binary, "--data-dir", data] + CONTENT, env=dict(env, MENTOREL_FIRST_FRAME="exit"),
                             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     for line in proc.stderr:
         if "first frame shown" in line:
@@ -105,7 +108,7 @@ def saved_dialogue(data):
 
 
 def walk_memory(binary, env, data, display):
-    proc = subprocess.Popen([binary, "--data-dir", data], env=dict(env, MENTOREL_FIRST_FRAME="1"),
+    proc = subprocess.Popen([binary, "--data-dir", data] + CONTENT, env=dict(env, MENTOREL_FIRST_FRAME="1"),
                             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
     for line in proc.stderr:
         if "first frame shown" in line:
@@ -129,7 +132,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "mentorel"))
+    ap.add_argument("--content")
     args = ap.parse_args()
+    if args.content:
+        CONTENT.extend(["--content", args.content])
     display = ":%d" % (90 + os.getpid() % 9)
     xvfb = start_xvfb(display)
     env = dict(os.environ, DISPLAY=display)
