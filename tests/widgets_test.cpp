@@ -213,6 +213,14 @@ nodes:
     ASSERT_TRUE(scene::chooseOption(f.node("Level"), 2));
     renderer.draw();
     EXPECT_EQ(rowInside(0).b, 30) << "choosing closes the list";
+
+    // A list left open when its dropdown is hidden is closed by the next press, and does not come back.
+    scene::tapToggleOrDropdown(f.node("Level"));
+    f.node("Level").setActive(false);
+    scene::Interaction pointer(*f.engine);
+    pointer.pointerDown(1500, 900);
+    pointer.pointerUp(1500, 900);
+    EXPECT_FALSE(f.node("Level").dropdown->open);
 }
 
 TEST(Anchors, AnAnchoredWidgetKeepsItsPlaceAsItsParentIsResized) {

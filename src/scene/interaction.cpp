@@ -129,11 +129,16 @@ void Interaction::wheel(float x, float y, float dx, float dy) {
     scrollBy(*area, mx, my);
 }
 
-Node* Interaction::openDropdown() const {
+Node* Interaction::openDropdown() {
     if (!engine_.hasScene()) return nullptr;
     Node* found = nullptr;
     engine_.scene().forEachNode([&](Node& n) {
-        if (n.dropdown && n.dropdown->open && n.activeInHierarchy()) found = &n;
+        if (!n.dropdown || !n.dropdown->open) return;
+        // A list whose dropdown went out of sight closes, so that it is not open when the dropdown returns.
+        if (n.activeInHierarchy())
+            found = &n;
+        else
+            n.dropdown->open = false;
     });
     return found;
 }

@@ -67,8 +67,8 @@ private:
     Node* pointerNodeAt(float x, float y) const;
     void tellPointer(Node* node, void (Component::*callback)());
     void setHeld(Key key, bool down);
-    // The shown dropdown whose list is open, if any.
-    Node* openDropdown() const;
+    // The shown dropdown whose list is open, if any; the lists of dropdowns no longer shown are closed.
+    Node* openDropdown();
     // A press while a dropdown's list is open: on an option it waits for the release to choose it; elsewhere
     // (but on the dropdown) it closes the list. True when the press goes no further.
     bool pressOpenList(float x, float y);
