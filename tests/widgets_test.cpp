@@ -221,6 +221,11 @@ nodes:
     pointer.pointerDown(1500, 900);
     pointer.pointerUp(1500, 900);
     EXPECT_FALSE(f.node("Level").dropdown->open);
+    f.node("Level").setActive(true);
+    scene::tapToggleOrDropdown(f.node("Level"));
+    EXPECT_TRUE(pointer.keyDown(scene::Key::Escape)) << "Escape closes an open list";
+    EXPECT_FALSE(f.node("Level").dropdown->open);
+    EXPECT_EQ(f.node("Level").dropdown->value, 2);
 }
 
 TEST(Anchors, AnAnchoredWidgetKeepsItsPlaceAsItsParentIsResized) {

@@ -290,6 +290,12 @@ bool Interaction::keyDown(Key key) {
             return true;
         }
         if (key == Key::Enter && pressFocused()) return true;
+        if (key == Key::Escape) {
+            if (Node* list = openDropdown()) {
+                list->dropdown->open = false;
+                return true;
+            }
+        }
         return scrollKey(key);
     }
     InputField& in = *field->input;

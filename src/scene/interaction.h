@@ -32,7 +32,8 @@ public:
     void wheel(float x, float y, float dx, float dy);
 
     // Returns true when the focused input field took the key (Backspace, Enter submits, Escape leaves it);
-    // otherwise the key is the app's to map. Held direction keys steer the axes either way.
+    // otherwise the key is the app's to map. Escape also closes an open dropdown list. Held direction keys
+    // steer the axes either way.
     bool keyDown(Key key);
     void keyUp(Key key);
     void textInput(const std::string& utf8);
