@@ -104,6 +104,8 @@ Pixels tintText(const TextImage& image, Color c);
 // `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
 // every pixel came out opaque, so that it can be copied without blending.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
+// A prepared picture stretched (smoothly) to w x h; `opaque` as above.
+Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 
 class Painter {
 public:
@@ -127,6 +129,8 @@ private:
     // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
         TexturePtr texture;
+        Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
+        bool opaque = false;
     };
     // A laid-out text and its pixels, shared by every node that shows the same text in the same box.
     struct TextEntry {
@@ -169,6 +173,8 @@ private:
                      Color c, uint8_t topShade, float crop);
     SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
+    Pixels composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
+                          bool& opaque);
     SDL_Texture* turnedTexture(Sprite& s, bool top);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);

@@ -355,6 +355,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
     uint64_t coveredHash = 0;
     size_t covered = coveredItems(coveredHash);
+    if (covered == 0) layer_.reset();  // no backdrop left open: its composition is a full screen of memory
     bool layerReady =
         covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
     // What lies under a backdrop and stayed the same over two frames is composed into the layer: in a
@@ -599,41 +600,89 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
     if (s->top) draw(turnedTexture(own, true), {topShade, topShade, topShade, c.a});
 }
 
+namespace {
+// A picture drawn at least this many times its own size in both directions (a full-screen backdrop from a
+// small sprite) is kept ready at its own size only: the full-size copy costs megabytes per screen, while
+// stretching the ready copy costs one pass over the output.
+constexpr int kStretchFactor = 2;
+}  // namespace
+
 SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
                             uint8_t topShade, float crop) {
-    std::string key = name;
-    key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' +
-           std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
-           std::to_string(topShade) + '/' + std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    std::string look = '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' +
+                       std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
+                       std::to_string(topShade) + '/' +
+                       std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    std::string key = name + '@' + std::to_string(w) + 'x' + std::to_string(h) + look;
+    bool stretched = w >= kStretchFactor * s.base->w && h >= kStretchFactor * s.base->h;
+    // The tinted picture at the sprite's own size, from which a stretched one is made.
+    auto source = [&]() -> SDL_Surface* {
+        std::string sourceKey = '\x1e' + name + look;
+        if (warming_) warmPictures_.insert(sourceKey);
+        if (Baked* found = baked_.find(sourceKey)) {
+            if (warming_) baked_.pin(sourceKey, true);
+            return found->pixels.get();
+        }
+        if (warming_) {
+            --warmMisses_;
+            ++stats_.warmed;
+        }
+        ++stats_.bakes;
+        int sw = std::max(1, static_cast<int>(std::lround(s.base->w * std::clamp(crop, 0.f, 1.f))));
+        Baked b;
+        b.pixels = composePicture(s, sw, s.base->h, tint, topShade, crop, b.opaque);
+        if (!b.pixels) return nullptr;
+        size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.base->h) * 4;
+        Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
+        if (warming_) baked_.pin(sourceKey, true);
+        return stored.pixels.get();
+    };
+    if (stretched && warming_) {
+        source();
+        return nullptr;
+    }
     if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
     if (Baked* found = baked_.find(key)) {
         if (warming_) baked_.pin(key, true);
         return found->texture.get();
     }
-    if (warming_) {
-        --warmMisses_;
-        ++stats_.warmed;
-    }
-    ++stats_.bakes;
-    {
-        Baked b;
-        // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
-        bool opaque = false, topOpaque = false;
-        Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
-        if (!pixels) return nullptr;
-        if (s.top) {
-            Pixels top =
-                bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
-            if (top) blendInto(pixels.get(), top.get(), 0, 0);
-            opaque = opaque || topOpaque;
+    Baked b;
+    bool opaque = false;
+    Pixels pixels;
+    if (stretched) {
+        SDL_Surface* small = source();
+        if (!small) return nullptr;
+        ++stats_.stretches;
+        pixels = stretchPicture(small, w, h, opaque);
+    } else {
+        if (warming_) {
+            --warmMisses_;
+            ++stats_.warmed;
         }
-        b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
-        if (!b.texture) return nullptr;
-        SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (warming_) baked_.pin(key, true);
-        return stored.texture.get();
+        ++stats_.bakes;
+        pixels = composePicture(s, w, h, tint, topShade, crop, opaque);
     }
+    if (!pixels) return nullptr;
+    b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+    if (!b.texture) return nullptr;
+    SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (warming_ && !stretched) baked_.pin(key, true);
+    return stored.texture.get();
+}
+
+Pixels Painter::composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
+                               bool& opaque) {
+    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
+    bool topOpaque = false;
+    Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
+    if (!pixels) return nullptr;
+    if (s.top) {
+        Pixels top = bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+        if (top) blendInto(pixels.get(), top.get(), 0, 0);
+        opaque = opaque || topOpaque;
+    }
+    return pixels;
 }
 
 SDL_Texture* Painter::turnedTexture(Sprite& s, bool top) {

@@ -556,4 +556,26 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
     return out;
 }
 
+Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
+    opaque = false;
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    if (SDL_SoftStretchLinear(src, nullptr, out.get(), nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(src, nullptr, out.get(), nullptr);
+    }
+    opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        const auto* d =
+            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w; ++x)
+            if ((d[x] >> 24) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    return out;
+}
+
 }  // namespace scene
