@@ -124,6 +124,7 @@ public:
 private:
     struct Sprite {
         Pixels base, top;
+        bool opaque = false;                 // every pixel of the base is opaque
         TexturePtr baseTexture, topTexture;  // for turned nodes, made when first needed
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
@@ -150,10 +151,13 @@ private:
         SDL_Rect bounds;
         bool coversCanvas = false;  // a picture over the whole canvas (a backdrop): what lies under it can
                                     // be composed once into the layer
+        bool hidesBelow = false;    // such a picture with no pixel to see through: what lies under it is
+                                    // not drawn at all
     };
 
     void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
-    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false);
+    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false,
+                 bool hidesBelow = false);
     // The number of items up to and including the last one that covers the canvas (0: none), and a hash
     // of them.
     size_t coveredItems(uint64_t& hash) const;
@@ -224,6 +228,7 @@ private:
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
     SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};  // the canvas within the region being painted
     size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
+    size_t hidden_ = 0;  // items before the last opaque backdrop: never seen, never drawn
     // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
     // repaints from one copy instead of blending the screen under it again.
     TexturePtr layer_;

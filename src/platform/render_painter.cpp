@@ -159,6 +159,12 @@ bool near(const SDL_Rect& a, const SDL_Rect& b) {
     return overlaps(grown, b);
 }
 
+// A text whose rect lies this far off the output is neither laid out nor drawn: its box could only reach in
+// by overflowing its rect by more than the rect's own size.
+bool nearTheOutput(const SDL_FRect& r, const Viewport& view) {
+    return overlaps(outward(r, static_cast<int>(std::max(r.w, r.h))), {0, 0, view.outW, view.outH});
+}
+
 SDL_Rect textBox(const TextLayout& l, const SDL_FRect& r) {
     return {static_cast<int>(std::lround(r.x)) + l.boxX, static_cast<int>(std::lround(r.y)) + l.boxY, l.boxW,
             l.boxH};
@@ -172,9 +178,9 @@ bool Painter::sameView(const Viewport& v) const {
            v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
 }
 
-void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas) {
+void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas, bool hidesBelow) {
     itemOf_[key] = items_.size();
-    items_.push_back({key, hash, bounds, coversCanvas});
+    items_.push_back({key, hash, bounds, coversCanvas, hidesBelow});
 }
 
 size_t Painter::coveredItems(uint64_t& hash) const {
@@ -225,21 +231,27 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         if (n.toggle) h.add(n.toggle->isOn);
         if (n.dropdown) h.add(n.dropdown->value);
         SDL_FRect tr;
+        bool nearOutput = nearTheOutput(r, view);
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
-            if (TextEntry* e = labelText(n, view, tr))
+            if (TextEntry* e = nearOutput ? labelText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         if (n.text) {
             h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
-            if (TextEntry* e = plainText(n, view, tr))
+            if (TextEntry* e = nearOutput ? plainText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
                       n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
                       n.rect.y + n.rect.h >= kCanvasHeight &&
                       !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
-        addItem(&n, h.value(), bounds, covers);
+        bool hides = covers && n.image->color.a == 255;
+        if (hides && !n.image->sprite.empty()) {
+            const Sprite* s = sprite(n.image->sprite);
+            hides = !s || s->opaque;  // a missing sprite is drawn as a filled rectangle
+        }
+        addItem(&n, h.value(), bounds, covers, hides);
     }
     if (!n.connectors.empty()) {
         // The node's connector lines: one item over all of them, keyed one byte past the node.
@@ -355,6 +367,12 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
     uint64_t coveredHash = 0;
     size_t covered = coveredItems(coveredHash);
+    hidden_ = 0;
+    for (size_t i = covered; i > 0; --i)
+        if (items_[i - 1].hidesBelow) {
+            hidden_ = i - 1;
+            break;
+        }
     if (covered == 0) layer_.reset();  // no backdrop left open: its composition is a full screen of memory
     bool layerReady =
         covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
@@ -376,6 +394,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         if (layerReady) {
             ++stats_.fromLayer;
             drawFrom_ = covered;
+        } else {
+            drawFrom_ = hidden_;
         }
         paintRegion(region, view, ui, letterboxed, layerReady);
         drawFrom_ = 0;
@@ -400,8 +420,10 @@ void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterbox
         layer_.reset();
         return;
     }
+    drawFrom_ = hidden_;
     drawTo_ = covered;
     paintRegion({0, 0, view.outW, view.outH}, view, ui, letterboxed, false);
+    drawFrom_ = 0;
     drawTo_ = SIZE_MAX;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -425,7 +447,9 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
     }
     if (!fromLayer && SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
         SDL_RenderSetClipRect(renderer_, &sceneClip_);
-        fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
+        // The canvas colour, unless an opaque backdrop covers it anyway.
+        if (hidden_ >= items_.size() || !items_[hidden_].hidesBelow)
+            fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
         if (engine_.hasScene())
             for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
     }
@@ -486,9 +510,11 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
             baked(n.image->sprite, *s, w, h, n.image->color, 255, crop);
     }
     SDL_FRect r;
-    if (n.label) labelText(n, view, r);
-    if (n.text) plainText(n, view, r);
-    if (n.input) inputText(n, view, r);
+    if (nearTheOutput(view.map(n.rect), view)) {
+        if (n.label) labelText(n, view, r);
+        if (n.text) plainText(n, view, r);
+        if (n.input) inputText(n, view, r);
+    }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
     for (const auto& child : n.children())
         if (!warmNode(*child, view, slider, false)) return false;
@@ -706,6 +732,18 @@ Painter::Sprite* Painter::sprite(const std::string& name) {
                 return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             };
             s.base = load(name + ".png");
+            if (s.base) {
+                s.opaque = true;
+                for (int y = 0; y < s.base->h && s.opaque; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(s.base->pixels) + y * s.base->pitch);
+                    for (int x = 0; x < s.base->w; ++x)
+                        if ((row[x] >> 24) != 255) {
+                            s.opaque = false;
+                            break;
+                        }
+                }
+            }
             if (s.base) s.top = load(name + "+top.png");
         }
         if (!s.base)
@@ -739,6 +777,8 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
         ++stats_.warmed;
     }
     ++stats_.layouts;
+        fprintf(stderr, "DBG miss %d %zu/%zu %s\n", warming_, texts_.bytes(), texts_.pinnedBytes(),
+                key.c_str());
     TextEntry e;
     e.layout = layoutText(fonts_, spans, req);
     e.image = renderLayout(fonts_, e.layout);
