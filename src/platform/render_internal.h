@@ -104,6 +104,8 @@ Pixels tintText(const TextImage& image, Color c);
 // `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
 // every pixel came out opaque, so that it can be copied without blending.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
+// Whether every pixel of an ARGB8888 surface is opaque.
+bool allOpaque(const SDL_Surface* s);
 // A prepared picture stretched (smoothly) to w x h; `opaque` as above.
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 

@@ -732,18 +732,7 @@ Painter::Sprite* Painter::sprite(const std::string& name) {
                 return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             };
             s.base = load(name + ".png");
-            if (s.base) {
-                s.opaque = true;
-                for (int y = 0; y < s.base->h && s.opaque; ++y) {
-                    const auto* row = reinterpret_cast<const uint32_t*>(
-                        static_cast<const uint8_t*>(s.base->pixels) + y * s.base->pitch);
-                    for (int x = 0; x < s.base->w; ++x)
-                        if ((row[x] >> 24) != 255) {
-                            s.opaque = false;
-                            break;
-                        }
-                }
-            }
+            s.opaque = s.base && allOpaque(s.base.get());
             if (s.base) s.top = load(name + "+top.png");
         }
         if (!s.base)
@@ -777,8 +766,6 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
         ++stats_.warmed;
     }
     ++stats_.layouts;
-        fprintf(stderr, "DBG miss %d %zu/%zu %s\n", warming_, texts_.bytes(), texts_.pinnedBytes(),
-                key.c_str());
     TextEntry e;
     e.layout = layoutText(fonts_, spans, req);
     e.image = renderLayout(fonts_, e.layout);

@@ -556,6 +556,16 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
     return out;
 }
 
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;
@@ -565,16 +575,7 @@ Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         SDL_BlitScaled(src, nullptr, out.get(), nullptr);
     }
-    opaque = true;
-    for (int y = 0; y < h && opaque; ++y) {
-        const auto* d =
-            reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
-        for (int x = 0; x < w; ++x)
-            if ((d[x] >> 24) != 255) {
-                opaque = false;
-                break;
-            }
-    }
+    opaque = allOpaque(out.get());
     return out;
 }
 
