@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built .deb with apt-get, starts the installed program the way its desktop entry does from a
-# directory outside the source tree, walks a few panels headless, and removes the package again, checking
-# that nothing of it is left. Needs root (or sudo). Usage: scripts/check-install.sh PATH/mentorel_*.deb
+# directory outside the source tree, walks headless to the first stopping point (panel 12), checks that the
+# next start resumes there, and removes the package again, checking that nothing of it is left. Needs root
+# (or sudo). Usage: scripts/check-install.sh PATH/mentorel_*.deb
 set -euo pipefail
 deb=$(realpath "$1")
 sudo_cmd=()
@@ -26,15 +27,15 @@ cd "$away"
 [ "$(/usr/bin/mentorel --version)" = "mentorel $(dpkg-query -W -f='${Version}' mentorel)" ] ||
   fail "--version does not match the package"
 walk="tap Canvas/FirstLaunchChooser/English"
-for i in 0 1 2 3 4; do walk+=$'\n'"tap Canvas/Tutorial/$i/Forward"; done
+for i in $(seq 0 11); do walk+=$'\n'"tap Canvas/Tutorial/$i/Forward"; done
 walk+=$'\n'"state"$'\n'"quit"
 # The desktop entry's command with no display: it says so and runs headless on standard input.
 out=$(printf '%s\n' "$walk" | env -u DISPLAY -u WAYLAND_DISPLAY HOME="$away/home" XDG_DATA_HOME= \
   "$exec_line" 2>"$away/err")
-grep -q '"dialogue": 5' <<<"$out" || fail "the walk did not reach panel 5: $out $(cat "$away/err")"
+grep -q '"dialogue": 12' <<<"$out" || fail "the walk did not reach panel 12: $out $(cat "$away/err")"
 [ -f "$away/home/.local/share/mentorel/prefs.sqlite" ] || fail "no store in the home directory"
 again=$(printf 'state\nquit\n' | /usr/bin/mentorel --headless --data-dir "$away/home/.local/share/mentorel" 2>/dev/null)
-grep -q '"dialogue": 5' <<<"$again" || fail "the next start did not resume at panel 5: $again"
+grep -q '"dialogue": 12' <<<"$again" || fail "the next start did not resume at panel 12: $again"
 cd /
 rm -rf "$away"
 

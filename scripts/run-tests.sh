@@ -21,13 +21,14 @@ HOME="$sandbox/home" XDG_DATA_HOME="$sandbox/data" XDG_CONFIG_HOME="$sandbox/con
   XDG_CACHE_HOME="$sandbox/cache" XDG_STATE_HOME="$sandbox/state" XDG_RUNTIME_DIR="$sandbox/runtime" \
   TMPDIR="$sandbox/tmp" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
 
-# Everything new or changed since the tests started, outside build trees and version control.
+# Every file new or changed since the tests started, outside build trees and version control. Directories
+# are left out: a file made and removed again changes its directory's time and leaves nothing behind.
 written=$(
   find "$started_in" \( -path "$started_in/.git" -o -path "$started_in/build" -o -path "$started_in/build-*" \
-    -o -path "$build_dir" \) -prune -o -newer "$stamp" -print
+    -o -path "$build_dir" \) -prune -o -newer "$stamp" ! -type d -print
   for place in ${real_home:+"$real_home/.local/share/mentorel" "$real_home/.mentorel"} \
     ${XDG_DATA_HOME:+"$XDG_DATA_HOME/mentorel"}; do
-    [ -e "$place" ] && find "$place" -newer "$stamp" -print
+    [ -e "$place" ] && find "$place" -newer "$stamp" ! -type d -print
   done
   true
 )

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -551,6 +552,31 @@ TEST_F(LessonWidgets, TheToggleDropdownAndInputFieldLessonsShowTheirWidgetWorkin
     EXPECT_EQ(run("type Canvas/Tutorial/153/Demo/Name Ada"), R"({"ok": true})");
     EXPECT_EQ(run("log"), R"({"log": ["Hello, Ada"]})");
     EXPECT_EQ(node("Canvas/Tutorial/153/Demo/Greeting").text->text, "Hello, Ada");
+}
+
+TEST_F(LessonWidgets, TheSpriteLessonsShowAMirroredSpriteAndAWalkingPlayer) {
+    run("tap Canvas/FirstLaunchChooser/English");
+    run("call indexSetET.setEt 30");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 30");
+    ASSERT_EQ(aktifSahneIndexi, 42);
+    for (int i = 0; i < 3; ++i) run("call newPanelController.sagaGec");
+    ASSERT_EQ(aktifSahneIndexi, 45);
+    const scene::Node& crate = node("Canvas/Tutorial/45/Demo/Crate");
+    const scene::Node& mirrored = node("Canvas/Tutorial/45/Demo/Mirrored");
+    ASSERT_TRUE(crate.activeInHierarchy() && mirrored.activeInHierarchy());
+    EXPECT_EQ(mirrored.sprite->sprite, crate.sprite->sprite);
+    EXPECT_TRUE(mirrored.sprite->flipX && !crate.sprite->flipX);
+
+    run("call newPanelController.sagaGec");
+    const scene::Node& player = node("Canvas/Tutorial/46/Demo/Player");
+    ASSERT_TRUE(player.activeInHierarchy());
+    std::set<std::string> shown;
+    for (int i = 0; i < 24; ++i) {  // over a second: two rounds of four frames at 8 a second
+        shown.insert(scene::shownSprite(player));
+        run("wait 0.05");
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"walk-0", "walk-1", "walk-2", "walk-3"}))
+        << "it walks on its own";
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/cli.h"
 #include "app/locations.h"
 #include "scene/json.h"
+#include "scene/log.h"
+#include "scene/store.h"
 
 namespace {
 
@@ -102,6 +105,17 @@ TEST(Locations, TheStoreFollowsXdgThenHomeThenThePasswdEntryAndNeverARelativePat
         EXPECT_EQ(app::storeDirFor(c.env), c.dir)
             << c.env.xdgDataHome << " | " << c.env.home << " | " << c.env.passwdHome;
     }
+}
+
+TEST(Locations, WithNoHomeKnownTheStoreLivesInMemoryAndTheLogSaysSoOnce) {
+    scene::DebugLog log(false);
+    auto store = app::openStoreIn("", log);
+    store->setInt("savedDialogue", 3);
+    EXPECT_TRUE(store->commit());
+    EXPECT_EQ(store->getInt("savedDialogue"), 3);
+    ASSERT_EQ(log.all().size(), 1u);
+    EXPECT_NE(log.all()[0].find("kept in memory only"), std::string::npos) << log.all()[0];
+    EXPECT_FALSE(fs::exists("prefs.sqlite"));
 }
 
 TEST(Locations, TheCourseIsFoundBesideTheProgramInstalledOrInABuildTree) {

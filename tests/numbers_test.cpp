@@ -139,6 +139,7 @@ TEST(Numbers, DecimalTextsReadWholeWithAPointOnly) {
         {"1,5", std::nullopt},
         {"1e999", std::nullopt},
         {"0x10", std::nullopt},
+        {"0x1p3", std::nullopt},
         {"inf", std::nullopt},
         {"nan", std::nullopt},
     };

@@ -164,6 +164,44 @@ TEST_F(Render, SpritesAreTintedAndAnUnknownOneIsARectangleLoggedOnce) {
     EXPECT_EQ(lines, 1);
 }
 
+TEST_F(Render, ASpriteIsMirroredByItsFlipsAndSizedByItsScale) {
+    // The check mark is lopsided both ways, so a mirrored copy differs from the original.
+    load(R"(
+      - {name: Normal, rect: [100, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255]}}
+      - {name: Sideways, rect: [300, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipX: true}}
+      - {name: Upside, rect: [500, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipY: true}}
+      - {name: Spun, rect: [700, 100, 72, 72], sprite: {sprite: topic-marker, color: [255, 200, 0, 255], flipX: true, flipY: true}}
+      - {name: Big, rect: [800, 400, 100, 100], sprite: {sprite: no-such-sprite, color: [0, 255, 0, 255]}}
+      - {name: Small, rect: [1200, 400, 100, 100], sprite: {sprite: no-such-sprite, color: [0, 0, 255, 255]}}
+)");
+    // Half a turn mirrors both ways, so a turned picture mirrored both ways looks unturned.
+    node("Spun").rotation = scene::Quaternion::fromEuler(0, 0, 180);
+    node("Big").scale = {2, 2, 1};
+    node("Small").scale = {-0.5f, 0.5f, 1};  // a negative scale sizes like a positive one
+    renderer->draw();
+    int lopsidedX = 0, lopsidedY = 0;
+    for (int y = 0; y < 72; y += 3)
+        for (int x = 0; x < 72; x += 3) {
+            Color original = at(100 + x, 100 + y);
+            ASSERT_TRUE(near(at(300 + 71 - x, 100 + y), original, 8)) << x << "," << y;
+            ASSERT_TRUE(near(at(500 + x, 100 + 71 - y), original, 8)) << x << "," << y;
+            ASSERT_TRUE(near(at(700 + x, 100 + y), original, 8)) << x << "," << y;
+            lopsidedX += !near(at(100 + 71 - x, 100 + y), original, 8);
+            lopsidedY += !near(at(100 + x, 100 + 71 - y), original, 8);
+        }
+    EXPECT_GT(lopsidedX, 0);
+    EXPECT_GT(lopsidedY, 0);
+    EXPECT_TRUE(near(at(760, 360), {0, 255, 0, 255})) << "twice the size about the centre";
+    EXPECT_TRUE(near(at(740, 340), ground));
+    EXPECT_TRUE(near(at(1250, 450), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(1210, 410), ground)) << "half the size about the centre";
+
+    // Growing a sprite repaints the area it grows into.
+    node("Small").scale = {1, 1, 1};
+    renderer->draw();
+    EXPECT_TRUE(near(at(1210, 410), {0, 0, 255, 255}));
+}
+
 TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
     load(
         "      - {name: Button, rect: [100, 100, 300, 120], image: {color: [100, 100, 100, 255]}, button: "

@@ -1,5 +1,6 @@
 // The page around the app: the data folder kept in the browser's storage, the phone keyboard's typing handed
-// to the app, and the headless driver's commands offered to scripts and tests as Mentorel.command(line).
+// to the app, and the headless driver's commands offered to scripts and tests as Mentorel.command(line),
+// beside a way to play a sound and to see what Web Audio plays (Mentorel.playSound, Mentorel.audio).
 'use strict';
 
 const canvas = document.getElementById('canvas');
@@ -24,6 +25,26 @@ const Mentorel = {
   command(line) {
     if (!app) throw new Error('the app has not started');
     return JSON.parse(Module.ccall('mentorel_command', 'string', ['number', 'string'], [app, line]));
+  },
+  // Plays a sound clip ("coin") as the scene would, from canvas x (the listener's place by default); returns
+  // its voice for stopSound, 0 when the clip cannot play.
+  playSound(clip, {x = 0, loop = false} = {}) {
+    if (!app) throw new Error('the app has not started');
+    return Module.ccall('mentorel_play_sound', 'number', ['number', 'string', 'number', 'number'],
+                        [app, clip, x, loop ? 1 : 0]);
+  },
+  stopSound(voice) {
+    if (app) Module.ccall('mentorel_stop_sound', null, ['number', 'number'], [app, voice]);
+  },
+  // What Web Audio is doing: the context's state and the voices it plays, with the settings they started
+  // with; null without Web Audio.
+  audio() {
+    const audio = Module.audio;
+    if (!audio) return null;
+    const voices = [];
+    for (const [channel, v] of audio.voices)
+      voices.push({channel, clip: v.clip, loop: v.loop, volume: v.volume, pan: v.pan, started: !!v.source});
+    return {state: audio.ctx.state, voices};
   },
   // Resolves once everything committed so far is in the browser's storage.
   flushed() {

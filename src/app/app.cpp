@@ -3,6 +3,7 @@
 #include "dialogue/script.h"
 #include "platform/physics.h"
 #ifdef __EMSCRIPTEN__
+#include "platform/audio_browser.h"
 #include "platform/speech_browser.h"
 #else
 #include "platform/mixer_audio.h"
@@ -16,21 +17,21 @@
 
 namespace app {
 
+std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, scene::DebugLog& log) {
+    if (!dataDir.empty()) return scene::openSqliteStore(dataDir, log);
+    log.write(
+        "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
+        "progress is kept in memory only, give --data-dir DIR to keep it");
+    return std::make_unique<scene::MemoryStore>();
+}
+
 App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
 
-    if (options_.inMemoryStore) {
-        store_ = std::make_unique<scene::MemoryStore>();
-    } else if (options_.dataDir.empty()) {
-        log_.write(
-            "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
-            "progress is kept in memory only, give --data-dir DIR to keep it");
-        store_ = std::make_unique<scene::MemoryStore>();
-    } else {
-        store_ = scene::openSqliteStore(options_.dataDir, log_);
-    }
+    store_ =
+        options_.inMemoryStore ? std::make_unique<scene::MemoryStore>() : openStoreIn(options_.dataDir, log_);
     if (options_.headless) {
         links_ = std::make_unique<scene::RecordingLinkOpener>();
     } else {
@@ -42,8 +43,10 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
     engine_->sound().setFolder(options_.contentDir + "/sounds");
     // Headless runs open no audio device: their sounds play silently, with the same timing. The browser
-    // build has no mixer yet, so there every run is silent in the same way.
-#ifndef __EMSCRIPTEN__
+    // plays them through the page's Web Audio, the desktop through its mixer.
+#ifdef __EMSCRIPTEN__
+    if (!options_.headless) engine_->sound().setDevice(scene::openBrowserAudio(log_));
+#else
     if (!options_.headless) engine_->sound().setDevice(scene::openMixerAudio(log_));
 #endif
     engine_->gui().screenWidth = options_.screenWidth;

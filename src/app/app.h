@@ -23,6 +23,9 @@ struct AppOptions {
     bool inMemoryStore = false;  // tests: no file at all
 };
 
+// The store file in `dataDir`; with no directory (no home known), a store in memory and one log line.
+std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, scene::DebugLog& log);
+
 class App {
 public:
     // Loads the content and the scene and runs the creation sequence; throws scene::LoadError on bad input.

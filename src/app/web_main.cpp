@@ -57,6 +57,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mentorel_command(WebApp* web, const 
     return web->reply.c_str();
 }
 
+// Plays a clip as the scene's Sound would, from canvas x `x` as heard by the listener, for the page's scripts
+// (Mentorel.playSound); returns the voice, 0 when the clip cannot play.
+extern "C" EMSCRIPTEN_KEEPALIVE int mentorel_play_sound(WebApp* web, const char* clip, double x, int loop) {
+    return web->app->engine().sound().start(clip, {static_cast<float>(x), 0, 0}, loop != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_stop_sound(WebApp* web, int voice) {
+    web->app->engine().sound().stop(voice);
+}
+
 int main() {
     app::AppOptions options;
     options.headless = false;

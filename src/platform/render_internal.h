@@ -176,7 +176,7 @@ private:
     void drawImage(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawSpriteRenderer(const Node& node, const Viewport& view);
     void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
-                     Color c, uint8_t topShade, float crop);
+                     Color c, uint8_t topShade, float crop, SDL_RendererFlip flip = SDL_FLIP_NONE);
     SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
     Pixels composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,

@@ -210,12 +210,20 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         if (n.button) h.add(ui.hovered.get() == &n), h.add(ui.pressed.get() == &n);
         if (parentSlider && startsWith(n.name(), "Fill"))
             h.add(parentSlider->value), h.add(parentSlider->min), h.add(parentSlider->max);
-        if (n.sprite || n.animator) h.add(shownSprite(n)), h.add(n.sprite ? n.sprite->color : Color{});
-        SDL_Rect bounds = outward(r, 2);
-        if (std::abs(n.rotation.w) < 0.99999) {
-            // A turned node stays within the circle through its corners.
-            float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
-            bounds = outward({r.x + r.w / 2 - half, r.y + r.h / 2 - half, 2 * half, 2 * half}, 2);
+        bool turned = std::abs(n.rotation.w) < 0.99999;
+        auto covering = [turned](const SDL_FRect& area) {
+            if (!turned) return outward(area, 2);
+            // A turned picture stays within the circle through its corners.
+            float half = std::sqrt(area.w * area.w + area.h * area.h) / 2;
+            return outward({area.x + area.w / 2 - half, area.y + area.h / 2 - half, 2 * half, 2 * half}, 2);
+        };
+        SDL_Rect bounds = covering(r);
+        if (n.sprite || n.animator) {
+            h.add(shownSprite(n));
+            h.add(n.sprite ? n.sprite->color : Color{});
+            h.add(n.sprite && n.sprite->flipX), h.add(n.sprite && n.sprite->flipY);
+            h.add(n.scale.x), h.add(n.scale.y);
+            bounds = unite(bounds, covering(view.map(spriteRect(n))));
         }
         if (n.slider) {
             const Slider& s = *n.slider;
@@ -577,11 +585,15 @@ void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
     std::string name = shownSprite(node);
     Color c = node.sprite ? node.sprite->color : Color{};
     if (name.empty() || c.a == 0) return;
-    drawPicture(name, sprite(name), view.map(node.rect), node.rotation, c, 255, 1);
+    int flip = SDL_FLIP_NONE;
+    if (node.sprite && node.sprite->flipX) flip |= SDL_FLIP_HORIZONTAL;
+    if (node.sprite && node.sprite->flipY) flip |= SDL_FLIP_VERTICAL;
+    drawPicture(name, sprite(name), view.map(spriteRect(node)), node.rotation, c, 255, 1,
+                static_cast<SDL_RendererFlip>(flip));
 }
 
 void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
-                          Color c, uint8_t topShade, float crop) {
+                          Color c, uint8_t topShade, float crop, SDL_RendererFlip flip) {
     bool turned = std::abs(q.w) < 0.99999;
     if (!turned) {
         if (!s) {
@@ -595,7 +607,7 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
         if (w <= 0 || h <= 0) return;
         SDL_Rect dst{x0, y0, w, h};
         if (SDL_Texture* t = baked(name, *s, w, h, c, topShade, crop))
-            SDL_RenderCopy(renderer_, t, nullptr, &dst);
+            SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, flip);
         return;
     }
     // A turned node: its rect rotated about its centre in 3D (y up) and seen straight on.
@@ -610,7 +622,10 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
         double rx = px + q.w * tx + (q.y * tz - q.z * ty);
         double ry = py + q.w * ty + (q.z * tx - q.x * tz);
         v[i].position = {cx + static_cast<float>(rx), cy - static_cast<float>(ry)};
-        v[i].tex_coord = {uv[i][0], uv[i][1]};
+        float u = uv[i][0], t = uv[i][1];
+        if (flip & SDL_FLIP_HORIZONTAL) u = 1 - u;
+        if (flip & SDL_FLIP_VERTICAL) t = 1 - t;
+        v[i].tex_coord = {u, t};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     auto draw = [&](SDL_Texture* t, SDL_Color col) {

@@ -75,9 +75,17 @@ std::string shownSprite(const Node& node) {
     return node.sprite ? node.sprite->sprite : std::string();
 }
 
+Rect spriteRect(const Node& node) {
+    const Rect& r = node.rect;
+    float w = r.w * std::abs(node.scale.x), h = r.h * std::abs(node.scale.y);
+    return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
 void readSpriteRenderer(SpriteRenderer& sprite, const YamlNode& map, const YamlReader& r) {
-    r.onlyKeys(map, {"sprite", "color"}, "sprite");
+    r.onlyKeys(map, {"sprite", "color", "flipX", "flipY"}, "sprite");
     if (const YamlNode* v = map.find("sprite")) sprite.sprite = r.text(*v, "sprite");
+    if (const YamlNode* v = map.find("flipX")) sprite.flipX = r.boolean(*v, "flipX");
+    if (const YamlNode* v = map.find("flipY")) sprite.flipY = r.boolean(*v, "flipY");
     if (const YamlNode* v = map.find("color")) sprite.color = readColor(*v, r);
 }
 

@@ -17,7 +17,9 @@ struct YamlReader;
 
 struct SpriteRenderer {
     std::string sprite;  // a sprite name, e.g. "hair-0"; empty shows nothing
-    Color color{};
+    Color color{};       // multiplies the picture's colours
+    bool flipX = false;  // mirrored left to right, e.g. for a character that turns around
+    bool flipY = false;  // mirrored top to bottom
 };
 
 // A named sequence of sprite frames shown at `rate` frames per second; a looping state starts over at its
@@ -64,9 +66,12 @@ private:
 // The sprite a renderer draws for `node`: the player's frame while the node's player is enabled and has one,
 // else the sprite renderer's sprite; empty when the node has neither.
 std::string shownSprite(const Node& node);
+// Where a node's sprite is drawn on the canvas: its rect grown or shrunk about its centre by the x and y of
+// its transform's scale (a negative scale counts as its size; mirroring is flipX and flipY).
+Rect spriteRect(const Node& node);
 
-// Scene file readers: `sprite: {sprite, color}` and `animator: {enabled, states: [{name, frames, rate,
-// loop}], state}` (state: the one to start in). Unknown keys are refused.
+// Scene file readers: `sprite: {sprite, color, flipX, flipY}` and `animator: {enabled, states: [{name,
+// frames, rate, loop}], state}` (state: the one to start in). Unknown keys are refused.
 void readSpriteRenderer(SpriteRenderer& sprite, const YamlNode& map, const YamlReader& reader);
 void readAnimator(Animator& animator, const YamlNode& map, const YamlReader& reader);
 

@@ -86,14 +86,15 @@ int Sound::start(const SoundClip& clip, const Vec3& at, bool loop) {
 }
 
 void Sound::stop(int voice) {
-    auto it = std::ranges::find(voices_, voice, &Voice::id);
+    auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
     if (it == voices_.end()) return;
     if (device_ && it->channel >= 0) device_->stop(it->channel);
     voices_.erase(it);
 }
 
 bool Sound::playing(int voice) const {
-    return voice != 0 && std::ranges::find(voices_, voice, &Voice::id) != voices_.end();
+    return voice != 0 && std::find_if(voices_.begin(), voices_.end(),
+                                      [voice](const Voice& v) { return v.id == voice; }) != voices_.end();
 }
 
 void Sound::update(double unscaledDelta) {

@@ -13,7 +13,7 @@ Engine::~Engine() {
 }
 
 void Engine::requestLoad(const std::string& name) {
-    auto it = std::ranges::find(sceneNames_, name);
+    auto it = std::find(sceneNames_.begin(), sceneNames_.end(), name);
     if (it == sceneNames_.end()) {
         log_.write("SceneLoader: no scene named '" + name + "' in the build list");
         return;

@@ -38,7 +38,7 @@ Input::Input() {
 bool Input::button(const std::string& name) const {
     auto it = buttons_.find(name);
     if (it == buttons_.end()) return false;
-    return std::ranges::any_of(it->second, [this](Key k) { return held_.contains(k); });
+    return std::any_of(it->second.begin(), it->second.end(), [this](Key k) { return held_.contains(k); });
 }
 
 float Input::axis(const std::string& name) const {

@@ -7,6 +7,8 @@
 //   image   the sprite content/art/NAME.png stretched over the rect and multiplied by the image colour; a
 //           sprite NAME+top.png, when present, is drawn over it with only the colour's alpha, for icons that
 //           keep their colours on any tint; no sprite (or an unknown one, logged once): a tinted rectangle
+//   sprite  the sprite a node shows (its animation player's frame or its sprite renderer's sprite), tinted
+//           like an image, in spriteRect (the rect sized by the transform's scale), mirrored by flipX/flipY
 //   label   rich text laid out in the rect: line feeds, word wrap, the largest size up to maxSize that fits;
 //           upper left, or centred when the label sits on a button or on a child of one
 //   text    plain text at its own size, wrapped in the rect

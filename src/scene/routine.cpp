@@ -29,7 +29,7 @@ void RoutineQueue::run(double now) {
     for (const Entry& e : entries_)
         if (e.due <= now + 1e-9) due.push_back(e.id);
     for (int id : due) {
-        auto it = std::ranges::find(entries_, id, &Entry::id);
+        auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
         if (it == entries_.end()) continue;
         if (!it->owner.get()) {
             entries_.erase(it);

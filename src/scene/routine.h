@@ -3,7 +3,16 @@
 // and carry on later, in scaled time, without holding up the frame. Component::startRoutine runs it at
 // once up to its first wait; the engine resumes it after its frame hooks once the wait is over. A
 // routine ends when its body returns, when stopRoutine is called, or when its component is disabled.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// The browser build's C++ library keeps coroutines under std::experimental.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace std
+#endif
 #include <exception>
 #include <utility>
 #include <vector>

@@ -231,6 +231,112 @@ try {
     assert.ok(blank < 0.02, `${(blank * 100).toFixed(0)} % of the canvas is empty`);
   });
 
+  // Sound on a sound lesson panel, in a page of its own: Web Audio's sources and decodings are recorded as
+  // the page makes them. Headless Chromium lets any page play; its contexts start held here, as a phone's
+  // browser holds them until the first touch.
+  const recordAudio = () => {
+    window.audioCalls = {decoded: 0, started: [], stopped: 0};
+    const Context = window.AudioContext;
+    window.AudioContext = function (...args) {
+      const made = new Context(...args);
+      made.suspend();
+      return made;
+    };
+    window.AudioContext.prototype = Context.prototype;
+    const decode = BaseAudioContext.prototype.decodeAudioData;
+    BaseAudioContext.prototype.decodeAudioData = function (...args) {
+      window.audioCalls.decoded++;
+      return decode.apply(this, args);
+    };
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...args) {
+      window.audioCalls.started.push({loop: this.loop, seconds: this.buffer.duration, state: this.context.state});
+      return start.apply(this, args);
+    };
+    const stop = AudioBufferSourceNode.prototype.stop;
+    AudioBufferSourceNode.prototype.stop = function (...args) {
+      window.audioCalls.stopped++;
+      return stop.apply(this, args);
+    };
+  };
+  const soundPage = async (before) => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.evaluateOnNewDocument(before);
+    await p.goto(url, {waitUntil: 'load'});
+    await p.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+    await p.evaluate(() => window.Mentorel.ready);
+    return {context, p, run: (line) => p.evaluate((l) => window.Mentorel.command(l), line)};
+  };
+  await step('a sound lesson panel plays through Web Audio, once decoded, panned, looped and stopped', async () => {
+    const {context, p, run} = await soundPage(recordAudio);
+    await p.waitForFunction(() => window.Mentorel.audio().state === 'suspended', {timeout: 5000});
+    const where = (await run('where Canvas/FirstLaunchChooser/English')).rect;
+    const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
+    await p.touchscreen.tap((viewport.width - 1920 * scale) / 2 + (where[0] + where[2] / 2) * scale,
+                            (viewport.height - 1080 * scale) / 2 + (where[1] + where[3] / 2) * scale);
+    await p.waitForFunction(() => window.Mentorel.audio().state === 'running', {timeout: 5000});
+    for (let k = 0; k < 200 && (await run('state')).dialogue < 166; k++) await run('call newPanelController.sagaGec');
+    assert.equal((await run('state')).dialogue, 166);
+
+    const coin = await p.evaluate(() => window.Mentorel.playSound('coin', {x: 480}));
+    assert.ok(coin > 0);
+    await p.waitForFunction(() => window.audioCalls.started.length === 1, {timeout: 5000});
+    let calls = await p.evaluate(() => window.audioCalls);
+    assert.deepEqual(calls.started[0], {loop: false, seconds: calls.started[0].seconds, state: 'running'});
+    assert.ok(Math.abs(calls.started[0].seconds - 0.33) < 0.01, `coin lasts ${calls.started[0].seconds} s`);
+    const music = await p.evaluate(() => window.Mentorel.playSound('music', {x: -1920, loop: true}));
+    await p.evaluate(() => window.Mentorel.playSound('coin'));
+    await p.waitForFunction(() => window.audioCalls.started.length === 3, {timeout: 5000});
+    calls = await p.evaluate(() => window.audioCalls);
+    assert.equal(calls.decoded, 2, 'each clip is decoded once');
+    const playing = (await p.evaluate(() => window.Mentorel.audio())).voices;
+    assert.deepEqual(playing.filter((v) => v.loop),
+                     [{channel: playing.find((v) => v.loop).channel, clip: '/content/sounds/music.wav', loop: true,
+                       volume: 1, pan: -0.800000011920929, started: true}]);
+    assert.deepEqual((await run('sounds')).sounds.filter((v) => v.loop).map((v) => [v.clip, v.pan]), [['music', -1]]);
+
+    await p.evaluate((v) => window.Mentorel.stopSound(v), music);
+    calls = await p.evaluate(() => window.audioCalls);
+    assert.equal(calls.stopped, 1);
+    assert.equal((await p.evaluate(() => window.Mentorel.audio())).voices.filter((v) => v.loop).length, 0);
+    await context.close();
+  });
+
+  await step('a missing clip, one the browser cannot decode and no Web Audio leave a log line each and the app running', async () => {
+    const {context, p, run} = await soundPage(recordAudio);
+    await run('tap Canvas/FirstLaunchChooser/English');
+    await run('log');
+    assert.equal(await p.evaluate(() => window.Mentorel.playSound('nosuch')), 0);
+    // The browser refuses the next clip's bytes, as it would a damaged file.
+    await p.evaluate(() => {
+      BaseAudioContext.prototype.decodeAudioData = function (bytes, ok, fail) {
+        window.audioCalls.decoded++;
+        setTimeout(() => fail(new DOMException('Unable to decode audio data', 'EncodingError')), 0);
+        return Promise.reject(new DOMException('Unable to decode audio data', 'EncodingError'));
+      };
+      window.Mentorel.playSound('boom');
+    });
+    await p.waitForFunction(() => window.Mentorel.audio().voices.length === 0, {timeout: 5000});
+    await p.evaluate(() => window.Mentorel.playSound('boom'));
+    assert.deepEqual((await run('log')).log.filter((l) => l.startsWith('sound:')),
+                     ["sound: cannot play 'nosuch' (no such file)",
+                      'sound: the browser cannot decode /content/sounds/boom.wav; it stays silent']);
+    assert.equal(await p.evaluate(() => window.audioCalls.decoded), 1, 'a refused clip is not tried again');
+    assert.equal((await p.evaluate(() => window.Mentorel.audio())).voices.length, 0);
+    await run('tap Canvas/Tutorial/0/Forward');
+    assert.equal((await run('state')).dialogue, 1);
+    await context.close();
+
+    const silent = await soundPage(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    assert.deepEqual((await silent.run('log')).log.filter((l) => l.startsWith('sound:')),
+                     ['sound: the browser has no Web Audio; sounds stay silent']);
+    assert.equal(await silent.p.evaluate(() => window.Mentorel.audio()), null);
+    assert.ok(await silent.p.evaluate(() => window.Mentorel.playSound('coin')) > 0, 'the voice still runs, unheard');
+    assert.deepEqual(await silent.run('tap Canvas/FirstLaunchChooser/English'), {ok: true});
+    await silent.context.close();
+  });
+
   // No IndexedDB at all, and one that refuses to open (as in some private modes).
   const blockers = {
     'missing': () => Object.defineProperty(window, 'indexedDB', {value: undefined}),
