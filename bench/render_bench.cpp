@@ -85,7 +85,12 @@ template <void (*Show)(Screen&)>
 void BM_RenderRepaint(benchmark::State& state) {
     Screen s;
     Show(s);
+    long layouts = s.renderer->stats().layouts, bakes = s.renderer->stats().bakes;
     for (auto _ : state) s.repaint();
+    // Cache misses per repaint: a steady screen should have none.
+    auto perFrame = [&](long n) { return static_cast<double>(n) / static_cast<double>(state.iterations()); };
+    state.counters["layouts"] = perFrame(s.renderer->stats().layouts - layouts);
+    state.counters["bakes"] = perFrame(s.renderer->stats().bakes - bakes);
 }
 BENCHMARK(BM_RenderRepaint<onPanel>)->Name("BM_RenderRepaintPanel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRepaint<onTree>)->Name("BM_RenderRepaintTree")->Unit(benchmark::kMillisecond);

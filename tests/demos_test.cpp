@@ -1,4 +1,5 @@
-// The lesson demonstrations on small fixture scenes: spawning, rotation, hair, animation, timer and slider.
+// The lesson demonstrations on small fixture scenes (spawning, rotation, hair, animation, timer, slider)
+// and the sound board on its lesson panels.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -347,6 +348,85 @@ nodes:
         f.node("Slider").slider->set(c.value);
         EXPECT_EQ(f.node("HP").text->text, c.text);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using SoundLessons = testing_support::MainSceneDriver;
+
+size_t voicesOf(const std::string& sounds, const std::string& clip) {
+    size_t n = 0;
+    for (size_t at = sounds.find("\"clip\": \"" + clip + "\""); at != std::string::npos;
+         at = sounds.find("\"clip\": \"" + clip + "\"", at + 1))
+        ++n;
+    return n;
+}
+
+// The sound board on the sound lesson panels: each button does what its row says, as the driver hears it.
+TEST_F(SoundLessons, TheBoardPlaysStopsPlaysOnceAndPlaysAtAPointAndLeavingThePanelStopsIt) {
+    run("tap Canvas/FirstLaunchChooser/English");
+    run("call indexSetET.setEt 57");
+    run("call PassiveTreeMultiLanguage.atanacakFonksiyon 57");
+    ASSERT_EQ(aktifSahneIndexi, 165);
+    const std::string board = "Canvas/Tutorial/165/Demo";
+    auto status = [&] { return node(board + "/Status").label->text(); };
+    run("frame 2");
+    EXPECT_EQ(run("sounds"), R"({"sounds": []})");
+    EXPECT_EQ(status(), "isPlaying(): false");
+
+    // play(): the music loops, heard from the right of the listener.
+    EXPECT_EQ(run("tap " + board + "/Play"), R"({"ok": true})");
+    run("frame 1");
+    std::string heard = run("sounds");
+    EXPECT_NE(heard.find(R"({"clip": "music", "at": [1510, 360, 0], "pan": 0.57)"), std::string::npos)
+        << heard;
+    EXPECT_NE(heard.find(R"("loop": true)"), std::string::npos) << heard;
+    EXPECT_EQ(status(), "isPlaying(): true");
+
+    // playOnce(): a coin on top; the music goes on after the coin is over.
+    run("tap " + board + "/PlayOnce");
+    run("tap " + board + "/PlayOnce");
+    heard = run("sounds");
+    EXPECT_EQ(voicesOf(heard, "coin"), 2u) << heard;
+    EXPECT_EQ(voicesOf(heard, "music"), 1u) << heard;
+    run("wait 0.5");
+    heard = run("sounds");
+    EXPECT_EQ(voicesOf(heard, "coin"), 0u) << heard;
+    EXPECT_EQ(voicesOf(heard, "music"), 1u) << heard;
+
+    // play() again starts over instead of adding a second music voice.
+    run("tap " + board + "/Play");
+    EXPECT_EQ(voicesOf(run("sounds"), "music"), 1u);
+
+    // playAt(): a boom where the enemy stands, left of the listener.
+    run("tap " + board + "/PlayAtPoint");
+    heard = run("sounds");
+    EXPECT_NE(heard.find(R"({"clip": "boom", "at": [430, 360, 0], "pan": -0.55)"), std::string::npos)
+        << heard;
+
+    // stop(): the music ends, and the label says so.
+    run("tap " + board + "/Stop");
+    run("frame 1");
+    EXPECT_EQ(voicesOf(run("sounds"), "music"), 0u);
+    EXPECT_EQ(status(), "isPlaying(): false");
+
+    // Music left playing does not follow the learner to the next panel.
+    run("tap " + board + "/Play");
+    run("call newPanelController.sagaGec");
+    ASSERT_EQ(aktifSahneIndexi, 166);
+    EXPECT_EQ(voicesOf(run("sounds"), "music"), 0u);
+
+    // The play-at-a-point lesson has the same board.
+    for (int i = 0; i < 4; ++i) run("call newPanelController.sagaGec");
+    ASSERT_EQ(aktifSahneIndexi, 170);
+    run("wait 1");  // the first boom (0.9 s) is over
+    EXPECT_EQ(run("sounds"), R"({"sounds": []})");
+    run("tap Canvas/Tutorial/170/Demo/PlayAtPoint");
+    heard = run("sounds");
+    EXPECT_EQ(voicesOf(heard, "boom"), 1u) << heard;
+    EXPECT_NE(heard.find(R"("at": [430, 360, 0])"), std::string::npos) << heard;
 }
 
 }  // namespace

@@ -452,6 +452,35 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_TRUE(sameAsFull());
 }
 
+TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIsOverIt) {
+    load(R"(
+      - {name: Far, rect: [4000, 100, 400, 100], label: {text: "Off to the right", maxSize: 40}}
+      - {name: Above, rect: [100, -900, 400, 100], label: {text: "Scrolled up", maxSize: 40}}
+      - {name: Under, rect: [100, 100, 400, 100], label: {text: "Hidden", maxSize: 40}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {sprite: tree-backdrop, color: [14, 20, 34, 255]}}
+      - {name: Over, rect: [600, 500, 120, 120], image: {color: [255, 0, 0, 255]}}
+)");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layouts, 1) << "only the label on the canvas";
+    node("Above").rect.y = 100;  // scrolled into view
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layouts, 2);
+    EXPECT_TRUE(where(*renderer, {100, 100, 500, 200}, bright).empty()) << "both lie under the backdrop";
+
+    scene::OffscreenRenderer full(*f.engine, assets());
+    for (int i = 0; i < 4; ++i) {
+        node("Over").rect.x += 50;
+        node("Under").label->setText("Hidden " + std::to_string(i));
+        renderer->draw();
+        full.repaint();
+        for (int y = 0; y < 1080; y += 3)
+            for (int x = 0; x < 1920; x += 3)
+                ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y << " frame " << i;
+    }
+    EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
+    EXPECT_GT(renderer->stats().stretches, 0) << "the backdrop is stretched from its sprite-sized copy";
+}
+
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
     load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
     f.engine->gui().screenWidth = 960;

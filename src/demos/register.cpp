@@ -15,6 +15,7 @@
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
 #include "demos/ScreenWidth.h"
+#include "demos/SoundBoard.h"
 #include "demos/TimerScene260.h"
 #include "demos/__DeveloperNotes.h"
 #include "demos/oneShotForButtons.h"
@@ -88,6 +89,16 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<oneShotForButtons>("oneShotForButtons")
         .field("sliderYazi", &oneShotForButtons::sliderYazi)
         .op("sliderFunc", &oneShotForButtons::sliderFunc);
+
+    registry.add<SoundBoard>("SoundBoard")
+        .field("coinClip", &SoundBoard::coinClip)
+        .field("boomClip", &SoundBoard::boomClip)
+        .field("enemy", &SoundBoard::enemy)
+        .field("status", &SoundBoard::status)
+        .op("Play", &SoundBoard::Play)
+        .op("Stop", &SoundBoard::Stop)
+        .op("PlayOnce", &SoundBoard::PlayOnce)
+        .op("PlayAtPoint", &SoundBoard::PlayAtPoint);
 
     registry.add<Checker>("Checker");
     registry.add<NormalSpeedOnLeave>("NormalSpeedOnLeave");

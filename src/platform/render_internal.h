@@ -104,6 +104,10 @@ Pixels tintText(const TextImage& image, Color c);
 // `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
 // every pixel came out opaque, so that it can be copied without blending.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
+// Whether every pixel of an ARGB8888 surface is opaque.
+bool allOpaque(const SDL_Surface* s);
+// A prepared picture stretched (smoothly) to w x h; `opaque` as above.
+Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 
 class Painter {
 public:
@@ -122,11 +126,14 @@ public:
 private:
     struct Sprite {
         Pixels base, top;
+        bool opaque = false;                 // every pixel of the base is opaque
         TexturePtr baseTexture, topTexture;  // for turned nodes, made when first needed
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
         TexturePtr texture;
+        Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
+        bool opaque = false;
     };
     // A laid-out text and its pixels, shared by every node that shows the same text in the same box.
     struct TextEntry {
@@ -146,10 +153,13 @@ private:
         SDL_Rect bounds;
         bool coversCanvas = false;  // a picture over the whole canvas (a backdrop): what lies under it can
                                     // be composed once into the layer
+        bool hidesBelow = false;    // such a picture with no pixel to see through: what lies under it is
+                                    // not drawn at all
     };
 
     void collect(const Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
-    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false);
+    void addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas = false,
+                 bool hidesBelow = false);
     // The number of items up to and including the last one that covers the canvas (0: none), and a hash
     // of them.
     size_t coveredItems(uint64_t& hash) const;
@@ -169,6 +179,8 @@ private:
                      Color c, uint8_t topShade, float crop, SDL_RendererFlip flip = SDL_FLIP_NONE);
     SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
+    Pixels composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
+                          bool& opaque);
     SDL_Texture* turnedTexture(Sprite& s, bool top);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
@@ -221,6 +233,7 @@ private:
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
     SDL_Rect sceneClip_{0, 0, kCanvasWidth, kCanvasHeight};  // the canvas within the region being painted
     size_t drawFrom_ = 0, drawTo_ = SIZE_MAX;  // the items being painted, by their index in items_
+    size_t hidden_ = 0;  // items before the last opaque backdrop: never seen, never drawn
     // Everything under the topmost backdrop, composed once while it stays the same: an overlay then
     // repaints from one copy instead of blending the screen under it again.
     TexturePtr layer_;

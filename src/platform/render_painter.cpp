@@ -159,6 +159,12 @@ bool near(const SDL_Rect& a, const SDL_Rect& b) {
     return overlaps(grown, b);
 }
 
+// A text whose rect lies this far off the output is neither laid out nor drawn: its box could only reach in
+// by overflowing its rect by more than the rect's own size.
+bool nearTheOutput(const SDL_FRect& r, const Viewport& view) {
+    return overlaps(outward(r, static_cast<int>(std::max(r.w, r.h))), {0, 0, view.outW, view.outH});
+}
+
 SDL_Rect textBox(const TextLayout& l, const SDL_FRect& r) {
     return {static_cast<int>(std::lround(r.x)) + l.boxX, static_cast<int>(std::lround(r.y)) + l.boxY, l.boxW,
             l.boxH};
@@ -172,9 +178,9 @@ bool Painter::sameView(const Viewport& v) const {
            v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
 }
 
-void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas) {
+void Painter::addItem(const void* key, uint64_t hash, SDL_Rect bounds, bool coversCanvas, bool hidesBelow) {
     itemOf_[key] = items_.size();
-    items_.push_back({key, hash, bounds, coversCanvas});
+    items_.push_back({key, hash, bounds, coversCanvas, hidesBelow});
 }
 
 size_t Painter::coveredItems(uint64_t& hash) const {
@@ -243,21 +249,27 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             }
         }
         SDL_FRect tr;
+        bool nearOutput = nearTheOutput(r, view);
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
-            if (TextEntry* e = labelText(n, view, tr))
+            if (TextEntry* e = nearOutput ? labelText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         if (n.text) {
             h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
-            if (TextEntry* e = plainText(n, view, tr))
+            if (TextEntry* e = nearOutput ? plainText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
         bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
                       n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
                       n.rect.y + n.rect.h >= kCanvasHeight &&
                       !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
-        addItem(&n, h.value(), bounds, covers);
+        bool hides = covers && n.image->color.a == 255;
+        if (hides && !n.image->sprite.empty()) {
+            const Sprite* s = sprite(n.image->sprite);
+            hides = !s || s->opaque;  // a missing sprite is drawn as a filled rectangle
+        }
+        addItem(&n, h.value(), bounds, covers, hides);
     }
     if (!n.connectors.empty()) {
         // The node's connector lines: one item over all of them, keyed one byte past the node.
@@ -373,6 +385,13 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
     uint64_t coveredHash = 0;
     size_t covered = coveredItems(coveredHash);
+    hidden_ = 0;
+    for (size_t i = covered; i > 0; --i)
+        if (items_[i - 1].hidesBelow) {
+            hidden_ = i - 1;
+            break;
+        }
+    if (covered == 0) layer_.reset();  // no backdrop left open: its composition is a full screen of memory
     bool layerReady =
         covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
     // What lies under a backdrop and stayed the same over two frames is composed into the layer: in a
@@ -393,6 +412,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         if (layerReady) {
             ++stats_.fromLayer;
             drawFrom_ = covered;
+        } else {
+            drawFrom_ = hidden_;
         }
         paintRegion(region, view, ui, letterboxed, layerReady);
         drawFrom_ = 0;
@@ -417,8 +438,10 @@ void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterbox
         layer_.reset();
         return;
     }
+    drawFrom_ = hidden_;
     drawTo_ = covered;
     paintRegion({0, 0, view.outW, view.outH}, view, ui, letterboxed, false);
+    drawFrom_ = 0;
     drawTo_ = SIZE_MAX;
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -442,7 +465,9 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
     }
     if (!fromLayer && SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
         SDL_RenderSetClipRect(renderer_, &sceneClip_);
-        fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
+        // The canvas colour, unless an opaque backdrop covers it anyway.
+        if (hidden_ >= items_.size() || !items_[hidden_].hidesBelow)
+            fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
         if (engine_.hasScene())
             for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
     }
@@ -503,9 +528,11 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
             baked(n.image->sprite, *s, w, h, n.image->color, 255, crop);
     }
     SDL_FRect r;
-    if (n.label) labelText(n, view, r);
-    if (n.text) plainText(n, view, r);
-    if (n.input) inputText(n, view, r);
+    if (nearTheOutput(view.map(n.rect), view)) {
+        if (n.label) labelText(n, view, r);
+        if (n.text) plainText(n, view, r);
+        if (n.input) inputText(n, view, r);
+    }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
     for (const auto& child : n.children())
         if (!warmNode(*child, view, slider, false)) return false;
@@ -644,41 +671,89 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
     if (s->top) draw(turnedTexture(own, true), {topShade, topShade, topShade, c.a});
 }
 
+namespace {
+// A picture drawn at least this many times its own size in both directions (a full-screen backdrop from a
+// small sprite) is kept ready at its own size only: the full-size copy costs megabytes per screen, while
+// stretching the ready copy costs one pass over the output.
+constexpr int kStretchFactor = 2;
+}  // namespace
+
 SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
                             uint8_t topShade, float crop) {
-    std::string key = name;
-    key += '@' + std::to_string(w) + 'x' + std::to_string(h) + '/' + std::to_string(tint.r) + ',' +
-           std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
-           std::to_string(topShade) + '/' + std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    std::string look = '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' +
+                       std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
+                       std::to_string(topShade) + '/' +
+                       std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    std::string key = name + '@' + std::to_string(w) + 'x' + std::to_string(h) + look;
+    bool stretched = w >= kStretchFactor * s.base->w && h >= kStretchFactor * s.base->h;
+    // The tinted picture at the sprite's own size, from which a stretched one is made.
+    auto source = [&]() -> SDL_Surface* {
+        std::string sourceKey = '\x1e' + name + look;
+        if (warming_) warmPictures_.insert(sourceKey);
+        if (Baked* found = baked_.find(sourceKey)) {
+            if (warming_) baked_.pin(sourceKey, true);
+            return found->pixels.get();
+        }
+        if (warming_) {
+            --warmMisses_;
+            ++stats_.warmed;
+        }
+        ++stats_.bakes;
+        int sw = std::max(1, static_cast<int>(std::lround(s.base->w * std::clamp(crop, 0.f, 1.f))));
+        Baked b;
+        b.pixels = composePicture(s, sw, s.base->h, tint, topShade, crop, b.opaque);
+        if (!b.pixels) return nullptr;
+        size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.base->h) * 4;
+        Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
+        if (warming_) baked_.pin(sourceKey, true);
+        return stored.pixels.get();
+    };
+    if (stretched && warming_) {
+        source();
+        return nullptr;
+    }
     if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
     if (Baked* found = baked_.find(key)) {
         if (warming_) baked_.pin(key, true);
         return found->texture.get();
     }
-    if (warming_) {
-        --warmMisses_;
-        ++stats_.warmed;
-    }
-    ++stats_.bakes;
-    {
-        Baked b;
-        // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
-        bool opaque = false, topOpaque = false;
-        Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
-        if (!pixels) return nullptr;
-        if (s.top) {
-            Pixels top =
-                bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
-            if (top) blendInto(pixels.get(), top.get(), 0, 0);
-            opaque = opaque || topOpaque;
+    Baked b;
+    bool opaque = false;
+    Pixels pixels;
+    if (stretched) {
+        SDL_Surface* small = source();
+        if (!small) return nullptr;
+        ++stats_.stretches;
+        pixels = stretchPicture(small, w, h, opaque);
+    } else {
+        if (warming_) {
+            --warmMisses_;
+            ++stats_.warmed;
         }
-        b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
-        if (!b.texture) return nullptr;
-        SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        if (warming_) baked_.pin(key, true);
-        return stored.texture.get();
+        ++stats_.bakes;
+        pixels = composePicture(s, w, h, tint, topShade, crop, opaque);
     }
+    if (!pixels) return nullptr;
+    b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+    if (!b.texture) return nullptr;
+    SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (warming_ && !stretched) baked_.pin(key, true);
+    return stored.texture.get();
+}
+
+Pixels Painter::composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
+                               bool& opaque) {
+    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
+    bool topOpaque = false;
+    Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
+    if (!pixels) return nullptr;
+    if (s.top) {
+        Pixels top = bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+        if (top) blendInto(pixels.get(), top.get(), 0, 0);
+        opaque = opaque || topOpaque;
+    }
+    return pixels;
 }
 
 SDL_Texture* Painter::turnedTexture(Sprite& s, bool top) {
@@ -702,6 +777,7 @@ Painter::Sprite* Painter::sprite(const std::string& name) {
                 return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
             };
             s.base = load(name + ".png");
+            s.opaque = s.base && allOpaque(s.base.get());
             if (s.base) s.top = load(name + "+top.png");
         }
         if (!s.base)

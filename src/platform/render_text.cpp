@@ -556,4 +556,27 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
     return out;
 }
 
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 255) return false;
+    }
+    return true;
+}
+
+Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
+    opaque = false;
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    if (SDL_SoftStretchLinear(src, nullptr, out.get(), nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(src, nullptr, out.get(), nullptr);
+    }
+    opaque = allOpaque(out.get());
+    return out;
+}
+
 }  // namespace scene
