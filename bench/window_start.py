@@ -9,8 +9,6 @@ Memory: one run walks every dialogue panel with the Space key, sent through the 
 as a learner's key presses would arrive, then reads the process's resident set (VmRSS) and its peak (VmHWM).
 """
 import argparse
-import ctypes
-import ctypes.util
 import os
 import shutil
 import sqlite3
@@ -20,23 +18,10 @@ import sys
 import tempfile
 import time
 
+from xsession import Learner, start_xvfb, status_mb
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
-
-
-def start_xvfb(display):
-    xvfb = shutil.which("Xvfb")
-    if not xvfb:
-        sys.exit("window_start: Xvfb is not installed (apt-get install xvfb)")
-    proc = subprocess.Popen([xvfb, display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    socket = "/tmp/.X11-unix/X" + display[1:]
-    for _ in range(100):
-        if os.path.exists(socket):
-            return proc
-        time.sleep(0.05)
-    proc.kill()
-    sys.exit("window_start: Xvfb did not come up")
 
 
 CONTENT = []  # --content DIR, for a binary built elsewhere
@@ -63,42 +48,6 @@ def first_frame_ms(binary, env, data):
     sys.exit("window_start: the app ended without showing a frame")
 
 
-class Keyboard:
-    """Key presses through XTEST, as a learner's would arrive at the window."""
-
-    def __init__(self, display):
-        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-        self.x11 = x11
-        self.dpy = x11.XOpenDisplay(display.encode())
-        if not self.dpy:
-            sys.exit("window_start: cannot reach the X server")
-
-    def point_at(self, x, y):
-        self.xtst.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
-        self.x11.XFlush(self.dpy)
-
-    def press(self, keysym):
-        code = self.x11.XKeysymToKeycode(self.dpy, keysym)
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.dpy, code, 0, 0)
-        self.x11.XFlush(self.dpy)
-
-
-def status(pid, key):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith(key + ":"):
-                return int(line.split()[1]) / 1024.0
-    return 0.0
-
-
 def saved_dialogue(data):
     db = sqlite3.connect(os.path.join(data, "prefs.sqlite"))
     try:
@@ -114,15 +63,15 @@ def walk_memory(binary, env, data, display):
         if "first frame shown" in line:
             break
     time.sleep(0.5)
-    at_start = status(proc.pid, "VmRSS")
-    keys = Keyboard(display)
-    keys.point_at(960, 540)  # with no window manager the keyboard follows the pointer
+    at_start = status_mb(proc.pid, "VmRSS")
+    keys = Learner(display)
+    keys.point(960, 540)  # with no window manager the keyboard follows the pointer
     space = 0x20
     for _ in range(400):
-        keys.press(space)
+        keys.key(space)
         time.sleep(0.02)
     time.sleep(1.0)
-    rss, peak = status(proc.pid, "VmRSS"), status(proc.pid, "VmHWM")
+    rss, peak = status_mb(proc.pid, "VmRSS"), status_mb(proc.pid, "VmHWM")
     proc.terminate()  # SDL turns the signal into a quit, and the app commits its store as it ends
     proc.wait(timeout=10)
     return at_start, rss, peak, saved_dialogue(data)

@@ -13,7 +13,7 @@ constexpr const char* kVersion = MENTOREL_VERSION;
 using ValueReader = std::function<bool(const std::string& value, AppOptions&, std::string& error)>;
 using FlagSetter = std::function<void(AppOptions&, CliAction&)>;
 
-struct OptionSpec {
+struct Option {
     const char* name;
     const char* valueName;  // nullptr: a flag
     const char* help;
@@ -54,8 +54,8 @@ ValueReader into(std::string AppOptions::*field) {
     };
 }
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = {
+const std::vector<Option>& optionTable() {
+    static const std::vector<Option> table = {
         {"--headless", nullptr, "run without a window, reading driver commands",
          [](AppOptions& o, CliAction&) { o.headless = true; }},
         {"--window", nullptr, "open a window (the default when there is a display)",
@@ -79,10 +79,10 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
-const OptionSpec* findOption(const std::string& arg) {
+const Option* findOption(const std::string& arg) {
     const std::string name = arg == "-h" ? "--help" : arg;
-    for (const auto& spec : optionTable())
-        if (name == spec.name) return &spec;
+    for (const auto& option : optionTable())
+        if (name == option.name) return &option;
     return nullptr;
 }
 
@@ -92,31 +92,31 @@ bool parseCommandLine(const std::vector<std::string>& args, AppOptions& o, CliAc
                       std::string& error) {
     action = CliAction::Run;
     for (size_t i = 0; i < args.size(); ++i) {
-        const OptionSpec* spec = findOption(args[i]);
-        if (!spec) {
+        const Option* option = findOption(args[i]);
+        if (!option) {
             error = "unknown option '" + args[i] + "' (mentorel --help lists the options)";
             return false;
         }
-        if (!spec->valueName) {
-            spec->flag(o, action);
+        if (!option->valueName) {
+            option->flag(o, action);
             continue;
         }
         if (i + 1 >= args.size()) {
-            error = args[i] + " needs a value: " + args[i] + " " + spec->valueName;
+            error = args[i] + " needs a value: " + args[i] + " " + option->valueName;
             return false;
         }
-        if (!spec->value(args[++i], o, error)) return false;
+        if (!option->value(args[++i], o, error)) return false;
     }
     return true;
 }
 
 std::string helpText() {
     std::string text = "usage: mentorel [OPTION...]\nA self-paced course in game-engine scripting.\n\n";
-    for (const auto& spec : optionTable()) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.valueName) left += std::string(" ") + spec.valueName;
+    for (const auto& option : optionTable()) {
+        std::string left = std::string("  ") + option.name;
+        if (option.valueName) left += std::string(" ") + option.valueName;
         if (left.size() < 20) left.resize(20, ' ');
-        text += left + spec.help + "\n";
+        text += left + option.help + "\n";
     }
     return text;
 }

@@ -206,6 +206,8 @@ private:
     // when missing; nullptr when the node has none of them.
     TextEntry* labelText(const Node& node, const Viewport& view, SDL_FRect& r);
     TextEntry* plainText(const Node& node, const Viewport& view, SDL_FRect& r);
+    LayoutRequest nodeTextRequest(const Node& node, const Viewport& view, float maxSize, float minSize,
+                                  SDL_FRect& r) const;
     TextEntry* inputText(const Node& node, const Viewport& view, SDL_FRect& r);
     TextEntry* guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r);
     TextEntry& cachedText(const std::string& key, const std::vector<TextSpan>& spans,

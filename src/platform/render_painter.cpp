@@ -827,34 +827,37 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
 Painter::TextEntry* Painter::labelText(const Node& node, const Viewport& view, SDL_FRect& r) {
     if (!node.label) return nullptr;
     const RichLabel& label = *node.label;
-    r = view.map(node.rect);
-    bool centred = centredLabel(node);
-    if (centred && node.button) r = inset(r, view.scale);
-    LayoutRequest req;
-    req.maxPx = toPx(label.maxSize() * view.scale);
-    req.minPx = toPx(std::min(label.maxSize(), kMinLabelSize) * view.scale);
-    req.width = toPx(r.w);
-    req.height = toPx(r.h);
-    req.h = centred ? HAlign::Centre : HAlign::Left;
-    req.v = centred ? VAlign::Middle : VAlign::Top;
-    std::string key = 'R' + label.text() + sizeKey(req.width, req.height, req.maxPx, req.minPx, centred);
+    LayoutRequest req =
+        nodeTextRequest(node, view, label.maxSize(), std::min(label.maxSize(), kMinLabelSize), r);
+    std::string key =
+        'R' + label.text() + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
     return &cachedText(key, parseRichText(label.text()).spans, req);
 }
 
 Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, SDL_FRect& r) {
     if (!node.text) return nullptr;
     const TextLabel& text = *node.text;
+    LayoutRequest req = nodeTextRequest(node, view, text.size, text.size, r);
+    std::string key =
+        'T' + text.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
+    return &cachedText(key, {TextSpan{text.text, std::nullopt}}, req);
+}
+
+// Where a node's own text goes and at which sizes: its rect (inset on a button), centred on buttons and
+// centred labels, else from the top left.
+LayoutRequest Painter::nodeTextRequest(const Node& node, const Viewport& view, float maxSize, float minSize,
+                                       SDL_FRect& r) const {
     r = view.map(node.rect);
     bool centred = centredLabel(node);
     if (centred && node.button) r = inset(r, view.scale);
     LayoutRequest req;
-    req.maxPx = req.minPx = toPx(text.size * view.scale);
+    req.maxPx = toPx(maxSize * view.scale);
+    req.minPx = toPx(minSize * view.scale);
     req.width = toPx(r.w);
     req.height = toPx(r.h);
     req.h = centred ? HAlign::Centre : HAlign::Left;
     req.v = centred ? VAlign::Middle : VAlign::Top;
-    std::string key = 'T' + text.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centred);
-    return &cachedText(key, {TextSpan{text.text, std::nullopt}}, req);
+    return req;
 }
 
 Painter::TextEntry* Painter::inputText(const Node& node, const Viewport& view, SDL_FRect& r) {
