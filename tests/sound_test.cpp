@@ -1,13 +1,17 @@
 // Sound on the generated clips: reading WAV files, voices that end with their clip, sources, the one log
 // line for a clip that cannot play, and the driver's report of what is playing.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/app.h"
 #include "fixture.h"
+#include "platform/mixer_audio.h"
 #include "scene/audio.h"
 
 namespace {
@@ -113,6 +117,57 @@ TEST_F(SoundDriver, TheSoundsCommandReportsWhatIsPlaying) {
     EXPECT_EQ(run("sounds"),
               R"({"sounds": [{"clip": "coin", "at": [10, 20, 0], "pan": 0.010416667, "loop": false, )"
               R"("remaining": 0.329977324}]})");
+}
+
+// SDL's audio driver for one test: "dummy" plays into nothing at the pace of a real card.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+    ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+// A window run's app opens no sound output while it starts: the window asks for it once its first frame is
+// shown, and the first clip waits for it, or opens it itself when nothing asked.
+TEST(MixerAudio, OpensOnlyWhenAskedAndPlaysOnceOpen) {
+    AudioDriver driver("dummy");
+    for (bool askedFirst : {true, false}) {
+        app::AppOptions options;
+        options.headless = false;
+        options.inMemoryStore = true;
+        options.echoLog = false;
+        app::App app(options);
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "no audio on the way to the first frame";
+        scene::Sound& sound = app.engine().sound();
+        if (askedFirst) sound.prepareDevice();
+        sound.playAt("music", {});
+        ASSERT_EQ(sound.voices().size(), 1u);
+        int channel = sound.voices()[0].channel;
+        ASSERT_GE(channel, 0) << (askedFirst ? "after opening in the background" : "opened by the clip");
+        EXPECT_EQ(Mix_Playing(channel), 1);
+        sound.stop(sound.voices()[0].id);
+        EXPECT_EQ(Mix_Playing(channel), 0);
+        sound.finishPreparingDevice();
+        for (const std::string& line : app.log().all()) EXPECT_NE(line.rfind("sound:", 0), 0u) << line;
+    }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "closed with the app";
+}
+
+TEST(MixerAudio, WithoutAnOutputSaysSoOnceAndStaysSilent) {
+    AudioDriver driver("no-such-driver");
+    scene::DebugLog log(false);
+    { auto unused = scene::openMixerAudio(log); }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "a device never asked opens nothing";
+    EXPECT_TRUE(log.all().empty());
+
+    auto device = scene::openMixerAudio(log);
+    device->prepare();
+    device->finishPreparing();
+    EXPECT_EQ(device->play(soundDir() + "/coin.wav", false, 1, 0), -1);
+    device->update();
+    EXPECT_EQ(device->play(soundDir() + "/coin.wav", false, 1, 0), -1);
+    ASSERT_EQ(log.all().size(), 1u);
+    EXPECT_EQ(log.all()[0].rfind("sound: no audio device (", 0), 0u) << log.all()[0];
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->setPhysics(std::make_unique<scene::Physics2D>(*engine_));
     engine_->sound().setFolder(options_.contentDir + "/sounds");
     // Headless runs open no audio device: their sounds play silently, with the same timing. The browser
-    // plays them through the page's Web Audio, the desktop through its mixer.
+    // plays them through the page's Web Audio, the desktop through its mixer (opened once the window shows).
 #ifdef __EMSCRIPTEN__
     if (!options_.headless) engine_->sound().setDevice(scene::openBrowserAudio(log_));
 #else

@@ -111,7 +111,9 @@ WindowFrames::WindowFrames(App& app, const scene::WindowOptions& options)
       last_(window_->seconds()),
       report_(std::getenv("MENTOREL_FIRST_FRAME")) {}
 
-WindowFrames::~WindowFrames() = default;
+WindowFrames::~WindowFrames() {
+    app_.engine().sound().finishPreparingDevice();
+}
 
 double WindowFrames::seconds() const {
     return window_->seconds();
@@ -164,6 +166,8 @@ bool WindowFrames::frame() {
         std::fflush(stderr);
         if (std::string(report_) == "exit") running = false;
     }
+    // The sound output opens in the background once the first frame is on screen, not before it.
+    if (first_) app_.engine().sound().prepareDevice();
     first_ = false;
     return running;
 }

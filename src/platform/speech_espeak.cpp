@@ -4,8 +4,10 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
+#include "platform/mixer_audio.h"
 #include "scene/log.h"
 
 namespace scene {
@@ -52,7 +54,7 @@ private:
             return false;
         }
         espeak_SetSynthCallback(collect);
-        if (play_ && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (play_ && startAudio()) {
             SDL_AudioSpec want{};
             want.freq = rate_;
             want.format = AUDIO_S16SYS;
@@ -62,6 +64,11 @@ private:
             if (device_) SDL_PauseAudioDevice(device_, 0);
         }
         return true;
+    }
+
+    static bool startAudio() {
+        std::lock_guard lock(audioSubsystemLock());
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
 
     bool play_;

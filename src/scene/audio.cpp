@@ -98,6 +98,7 @@ bool Sound::playing(int voice) const {
 }
 
 void Sound::update(double unscaledDelta) {
+    if (device_) device_->update();
     for (Voice& v : voices_)
         if (!v.loop) v.remaining -= unscaledDelta;
     // The device frees its channel by itself at the clip's end.

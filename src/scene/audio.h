@@ -29,9 +29,17 @@ bool readWavInfo(const std::string& path, WavInfo& out, std::string& why);
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Starts `path` on a free channel; -1 when it cannot.
+    // Starts `path` on a free channel; -1 when it cannot. Waits for what prepare() started, or gets the
+    // output ready itself when nothing asked for it before.
     virtual int play(const std::string& path, bool loop, float volume, float pan) = 0;
     virtual void stop(int channel) = 0;
+    // Gets the output ready without holding up the caller (the mixer opens it on a thread of its own), so
+    // that neither the first frame nor the first clip waits for the sound card.
+    virtual void prepare() {}
+    // Waits until what prepare() started is done.
+    virtual void finishPreparing() {}
+    // Called every frame: takes in what preparing has finished, without waiting for it.
+    virtual void update() {}
 };
 
 class Sound {
@@ -49,6 +57,14 @@ public:
     Sound(DebugLog& log, std::string folder) : log_(log), folder_(std::move(folder)) {}
     void setDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
     void setFolder(std::string folder) { folder_ = std::move(folder); }
+    // The device's preparing (see AudioDevice): the window starts it once its first frame is shown and
+    // waits for it before the window closes, so that the two are never set up or torn down at once.
+    void prepareDevice() {
+        if (device_) device_->prepare();
+    }
+    void finishPreparingDevice() {
+        if (device_) device_->finishPreparing();
+    }
 
     // Plays `clip` once at `point`, with no source of its own.
     void playAt(const SoundClip& clip, const Vec3& point) { start(clip, point, false); }
