@@ -184,21 +184,32 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     fs::remove_all(dir);
 }
 
-TEST(DriverProcess, ABadSceneFileIsRefusedWithItsLineAndNothingStarts) {
-    fs::path scene = fs::temp_directory_path() / ("mentorel-bad-scene-" + std::to_string(getpid()) + ".yaml");
-    std::ofstream(scene) << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
-    fs::path data = fs::temp_directory_path() / ("mentorel-bad-scene-data-" + std::to_string(getpid()));
-    std::string cmd = std::string(MENTOREL_BINARY) + " --headless --data-dir " + data.string() + " --scene " +
-                      scene.string() + " < /dev/null 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = pclose(p);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(out.find(scene.string() + ":3: unknown component type 'Missing'"), std::string::npos) << out;
-    fs::remove(scene);
-    fs::remove_all(data);
+// A broken scene file, or a broken course file (read on a thread of its own while the display is set up),
+// stops the start with the file's name and line.
+TEST(DriverProcess, ABadSceneOrCourseFileIsRefusedWithItsLineAndNothingStarts) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-bad-file-" + std::to_string(getpid()));
+    fs::create_directories(dir / "course");
+    std::ofstream(dir / "scene.yaml") << "nodes:\n  - name: A\n    components: [{type: Missing}]\n";
+    std::ofstream(dir / "course" / "dialogue.yaml") << "panels:\n  - [unclosed\n";
+    struct Case {
+        std::string args, expected;
+    } cases[] = {
+        {"--scene " + (dir / "scene.yaml").string(),
+         (dir / "scene.yaml").string() + ":3: unknown component type 'Missing'"},
+        {"--content " + (dir / "course").string(), (dir / "course" / "dialogue.yaml").string() + ":"},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string(MENTOREL_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                          " " + c.args + " < /dev/null 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.args;
+        EXPECT_EQ(out.rfind("mentorel: " + c.expected, 0), 0u) << out;
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

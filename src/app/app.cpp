@@ -25,7 +25,13 @@ std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, sc
     return std::make_unique<scene::MemoryStore>();
 }
 
-App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoLog) {
+CourseContent loadCourseContent(const std::string& contentDir) {
+    return {dialogue::loadScript(contentDir + "/dialogue.yaml"),
+            topics::loadCatalogue(contentDir + "/topics.yaml"),
+            shell::loadInterfaceTexts(contentDir + "/interface.yaml")};
+}
+
+App::App(AppOptions options, CourseContent content) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";
@@ -52,12 +58,12 @@ App::App(AppOptions options) : options_(std::move(options)), log_(options_.echoL
     engine_->gui().screenWidth = options_.screenWidth;
     engine_->gui().screenHeight = options_.screenHeight;
 
-    engine_->provide<const dialogue::Script>(dialogue::loadScript(options_.contentDir + "/dialogue.yaml"));
-    engine_->provide<const topics::Catalogue>(topics::loadCatalogue(options_.contentDir + "/topics.yaml"));
+    if (!content.script) content = loadCourseContent(options_.contentDir);
+    engine_->provide<const dialogue::Script>(std::move(content.script));
+    engine_->provide<const topics::Catalogue>(std::move(content.catalogue));
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
-    engine_->provide<const shell::InterfaceTexts>(
-        shell::loadInterfaceTexts(options_.contentDir + "/interface.yaml"));
+    engine_->provide<const shell::InterfaceTexts>(std::move(content.texts));
 #ifdef __EMSCRIPTEN__
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));

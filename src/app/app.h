@@ -8,6 +8,16 @@
 #include "app/locations.h"
 #include "scene/engine.h"
 
+namespace dialogue {
+struct Script;
+}
+namespace topics {
+struct Catalogue;
+}
+namespace shell {
+struct InterfaceTexts;
+}
+
 namespace app {
 
 struct AppOptions {
@@ -26,10 +36,21 @@ struct AppOptions {
 // The store file in `dataDir`; with no directory (no home known), a store in memory and one log line.
 std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, scene::DebugLog& log);
 
+// The course's own files: the dialogue script, the topic catalogue and the interface texts. They need
+// nothing else, so the desktop app reads them while the display is being set up.
+struct CourseContent {
+    std::shared_ptr<const dialogue::Script> script;
+    std::shared_ptr<const topics::Catalogue> catalogue;
+    std::shared_ptr<const shell::InterfaceTexts> texts;
+};
+// Throws scene::LoadError on bad input.
+CourseContent loadCourseContent(const std::string& contentDir);
+
 class App {
 public:
-    // Loads the content and the scene and runs the creation sequence; throws scene::LoadError on bad input.
-    explicit App(AppOptions options);
+    // Loads the content (unless `content` holds it already) and the scene and runs the creation sequence;
+    // throws scene::LoadError on bad input.
+    explicit App(AppOptions options, CourseContent content = {});
     ~App();
 
     scene::Engine& engine() { return *engine_; }

@@ -1,6 +1,7 @@
 // Mentorel: starts the app in a window, or headless under the driver.
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <iostream>
 
 #include "app/app.h"
@@ -22,12 +23,16 @@ int main(int argc, char** argv) {
         std::fputs((action == app::CliAction::Help ? app::helpText() : app::versionText()).c_str(), stdout);
         return 0;
     }
+    // The course's files are read on a thread of their own while SDL sets up the display: neither needs the
+    // other, and both stand before the first frame.
+    if (options.contentDir.empty()) options.contentDir = app::defaultContentDir();
+    auto content = std::async(std::launch::async, app::loadCourseContent, options.contentDir);
     if (!options.headless && !app::windowAvailable(error)) {
         std::fprintf(stderr, "mentorel: %s; starting headless\n", error.c_str());
         options.headless = true;
     }
     try {
-        app::App mentorel(options);
+        app::App mentorel(options, content.get());
         if (!options.headless) return app::runWindow(mentorel);
         app::Driver driver(mentorel);
         if (options.scriptPath.empty()) {
