@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
+#include "app/driver.h"
 #include "fixture.h"
 #include "platform/mixer_audio.h"
 #include "scene/audio.h"
+#include "scene/speech.h"
+#include "shell/accessibility.h"
 
 namespace {
 
@@ -168,6 +172,34 @@ TEST(MixerAudio, WithoutAnOutputSaysSoOnceAndStaysSilent) {
     ASSERT_EQ(log.all().size(), 1u);
     EXPECT_EQ(log.all()[0].rfind("sound: no audio device (", 0), 0u) << log.all()[0];
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+// In a window the spoken guide makes its row on a thread of its own, off the frame that shows the row; a
+// later frame plays it and only then is it the last utterance.
+TEST(SpokenGuide, InAWindowRunTheRowIsMadeOffTheFrameAndSpokenOnALaterOne) {
+    AudioDriver driver("dummy");
+    app::AppOptions options;
+    options.headless = false;
+    options.inMemoryStore = true;
+    options.echoLog = false;
+    app::App app(options);
+    app::Driver commands(app);
+    bool quit = false;
+    for (const char* line : {"tap Canvas/FirstLaunchChooser/English", "frame",
+                             "call AccessibilitySettings.toggleSpeech", "tap Canvas/Tutorial/0/Forward"})
+        commands.execute(line, quit);
+    scene::Speech* speech = app.engine().service<scene::Speech>();
+    ASSERT_NE(speech, nullptr);
+    // Frames until the row has been made: a bounded wait for the speaking thread, not a timing.
+    for (int i = 0; i < 10000 && speech->last().samples == 0; ++i) {
+        app.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(speech->last().text, shell::spokenForm(testing_support::courseScript()->en[1]));
+    EXPECT_EQ(speech->last().voice, "en");
+    EXPECT_GT(speech->last().samples, 22050 / 2) << "some speech was made";
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO)) << "and played";
+    for (const std::string& line : app.log().all()) EXPECT_EQ(line.find("spoken guide"), std::string::npos);
 }
 
 }  // namespace

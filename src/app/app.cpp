@@ -71,6 +71,7 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeEspeakSpeech(!options_.headless, log_)));
 #endif
+    engine_->addFrameTask([speech = engine_->serviceHandle<scene::Speech>()](double) { speech->update(); });
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
 
