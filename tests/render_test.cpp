@@ -454,12 +454,14 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
 }
 
 TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel) {
-    // The button's middle is copied and only its rounded edges are blended; the sum must be the picture.
+    // The button's middle is copied and only its rounded edges are blended; the sum must be the picture,
+    // mirrored piece by piece when flipped.
     load(R"(
       - {name: Button, rect: [100, 100, 400, 120], image: {sprite: button}}
+      - {name: Mirrored, rect: [700, 100, 400, 120], sprite: {sprite: button, flipX: true, flipY: true}}
 )");
     renderer->draw();
-    EXPECT_EQ(renderer->stats().interiors, 1);
+    EXPECT_EQ(renderer->stats().interiors, 1) << "one picture, shared by both nodes";
     scene::Pixels loaded(IMG_Load((assets().artDir + "/button.png").c_str()));
     ASSERT_TRUE(loaded);
     scene::Pixels src(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -475,6 +477,7 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
                            static_cast<uint8_t>(over((p >> 8) & 0xFF, ground.g)),
                            static_cast<uint8_t>(over(p & 0xFF, ground.b)), 255};
             wrong += !near(at(100 + x, 100 + y), expected, 3);
+            wrong += !near(at(700 + 399 - x, 100 + 119 - y), expected, 3);
         }
     EXPECT_GT(edge, 100) << "the sprite has soft edges";
     EXPECT_EQ(wrong, 0);

@@ -136,13 +136,18 @@ private:
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
-        TexturePtr texture;
+        // One piece of a picture: where it lies in the picture.
+        struct Part {
+            TexturePtr texture;
+            SDL_Rect at;
+        };
+        // The whole picture, or, for one with see-through edges round an opaque middle, the middle in the
+        // output's format (copied) and the bands of edge around it (blended): the software renderer blends
+        // pixel by pixel, and the parts hold no pixel twice.
+        std::vector<Part> parts;
         Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
         bool opaque = false;
-        // A picture with see-through edges and an opaque middle: the middle in the output's format, copied,
-        // and only the edges around it blended (blending costs the software renderer a pass per pixel).
-        TexturePtr interior;
-        SDL_Rect interiorRect{0, 0, 0, 0};
+        int w = 0, h = 0;
     };
     // A laid-out text and its pixels, shared by every node that shows the same text in the same box.
     struct TextEntry {
@@ -193,7 +198,9 @@ private:
     SDL_Texture* turnedTexture(Sprite& s, bool top);
     // A texture of `pixels`; an opaque picture is made in the output's format when that has no alpha.
     SDL_Texture* makeTexture(SDL_Surface* pixels, bool opaque);
-    // Copies a baked picture to `dst` (its size), the opaque interior apart from the blended edges.
+    // The pieces of a baked picture (see Baked); empty when no texture could be made.
+    std::vector<Baked::Part> pictureParts(SDL_Surface* pixels, bool opaque);
+    // Copies a baked picture to `dst` (its size), mirrored by `flip`.
     void copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);

@@ -719,7 +719,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
     if (Baked* found = baked_.find(key)) {
         if (warming_) baked_.pin(key, true);
-        return found->texture ? found : nullptr;
+        return found->parts.empty() ? nullptr : found;
     }
     Baked b;
     bool opaque = false;
@@ -738,47 +738,56 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         pixels = composePicture(s, w, h, tint, topShade, crop, opaque);
     }
     if (!pixels) return nullptr;
-    b.texture.reset(makeTexture(pixels.get(), opaque));
-    if (!b.texture) return nullptr;
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    if (!opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
-        SDL_Rect in = opaqueInterior(pixels.get());
-        // Worth a second texture only when it spares a good part of a large picture from blending.
-        if (in.w * in.h >= kMinInteriorPixels && 2 * in.w * in.h >= w * h) {
-            auto* start = static_cast<uint8_t*>(pixels->pixels) + in.y * pixels->pitch + in.x * 4;
-            Pixels middle(SDL_CreateRGBSurfaceWithFormatFrom(start, in.w, in.h, 32, pixels->pitch,
-                                                             SDL_PIXELFORMAT_ARGB8888));
-            if (middle) b.interior.reset(makeTexture(middle.get(), true));
-            if (b.interior) {
-                ++stats_.interiors;
-                b.interiorRect = in;
-                bytes += static_cast<size_t>(in.w) * static_cast<size_t>(in.h) * 4;
-            }
-        }
-    }
-    Baked& stored = baked_.insert(key, std::move(b), bytes);
+    b.parts = pictureParts(pixels.get(), opaque);
+    if (b.parts.empty()) return nullptr;
+    b.w = w;
+    b.h = h;
+    Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     if (warming_ && !stretched) baked_.pin(key, true);
     return &stored;
 }
 
+std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, bool opaque) {
+    std::vector<Baked::Part> parts;
+    int w = pixels->w, h = pixels->h;
+    SDL_Rect in{0, 0, 0, 0};
+    if (!opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
+        in = opaqueInterior(pixels);
+        // Worth splitting only when it spares a good part of a large picture from blending.
+        if (in.w * in.h < kMinInteriorPixels || 2 * in.w * in.h < w * h) in = {0, 0, 0, 0};
+    }
+    if (in.w == 0) {
+        Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}};
+        if (whole.texture) parts.push_back(std::move(whole));
+        return parts;
+    }
+    ++stats_.interiors;
+    // The middle, then the bands above and below it across the whole width, then left and right of it.
+    const SDL_Rect pieces[5] = {in,
+                                {0, 0, w, in.y},
+                                {0, in.y + in.h, w, h - in.y - in.h},
+                                {0, in.y, in.x, in.h},
+                                {in.x + in.w, in.y, w - in.x - in.w, in.h}};
+    for (const SDL_Rect& at : pieces) {
+        if (at.w <= 0 || at.h <= 0) continue;
+        auto* start = static_cast<uint8_t*>(pixels->pixels) + at.y * pixels->pitch + at.x * 4;
+        Pixels piece(SDL_CreateRGBSurfaceWithFormatFrom(start, at.w, at.h, 32, pixels->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+        TexturePtr t(piece ? makeTexture(piece.get(), parts.empty()) : nullptr);
+        if (!t) return {};
+        parts.push_back({std::move(t), at});
+    }
+    return parts;
+}
+
 void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip) {
-    const SDL_Rect& in = b.interiorRect;
-    if (!b.interior || flip != SDL_FLIP_NONE) {
-        SDL_RenderCopyEx(renderer_, b.texture.get(), nullptr, &dst, 0, nullptr, flip);
-        return;
+    for (const Baked::Part& part : b.parts) {
+        // A mirrored picture has each piece mirrored in its mirrored place.
+        int x = flip & SDL_FLIP_HORIZONTAL ? b.w - part.at.x - part.at.w : part.at.x;
+        int y = flip & SDL_FLIP_VERTICAL ? b.h - part.at.y - part.at.h : part.at.y;
+        SDL_Rect to{dst.x + x, dst.y + y, part.at.w, part.at.h};
+        SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
     }
-    // The edges: the bands above and below the interior across the whole width, then left and right of it.
-    const SDL_Rect parts[4] = {{0, 0, dst.w, in.y},
-                               {0, in.y + in.h, dst.w, dst.h - in.y - in.h},
-                               {0, in.y, in.x, in.h},
-                               {in.x + in.w, in.y, dst.w - in.x - in.w, in.h}};
-    for (const SDL_Rect& part : parts) {
-        if (part.w <= 0 || part.h <= 0) continue;
-        SDL_Rect to{dst.x + part.x, dst.y + part.y, part.w, part.h};
-        SDL_RenderCopy(renderer_, b.texture.get(), &part, &to);
-    }
-    SDL_Rect middle{dst.x + in.x, dst.y + in.y, in.w, in.h};
-    SDL_RenderCopy(renderer_, b.interior.get(), nullptr, &middle);
 }
 
 Pixels Painter::composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
