@@ -2,9 +2,12 @@
 """Start-up and memory of the window app under a virtual X server (Xvfb), with the standard library only.
 
   bench/window_start.py [--runs N] [--binary build/mentorel] [--content DIR]
+                        [--baseline OTHER_BINARY [--baseline-content DIR]]
 
 Start-up: the time from starting the process to the moment the app reports its first frame on screen
 (MENTOREL_FIRST_FRAME=exit makes it say so on stderr and stop there), over N fresh runs; the median is printed.
+With --baseline the other binary's runs alternate with these on the same display, and both medians and their
+ratio are printed, so that the load of a shared machine falls on both alike.
 Memory: one run walks every dialogue panel with the Space key, sent through the X server's test extension
 as a learner's key presses would arrive, then reads the process's resident set (VmRSS) and its peak (VmHWM).
 """
@@ -82,18 +85,37 @@ def main():
     ap.add_argument("--runs", type=int, default=11)
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "mentorel"))
     ap.add_argument("--content")
+    ap.add_argument("--baseline")
+    ap.add_argument("--baseline-content")
     args = ap.parse_args()
     if args.content:
         CONTENT.extend(["--content", args.content])
+    ours = list(CONTENT)
+    theirs = ["--content", args.baseline_content] if args.baseline_content else []
     display = ":%d" % (90 + os.getpid() % 9)
     xvfb = start_xvfb(display)
     env = dict(os.environ, DISPLAY=display)
     env.pop("SDL_VIDEODRIVER", None)
     try:
         data = prepared_data_dir(args.binary)
-        times = [first_frame_ms(args.binary, env, data) for _ in range(args.runs)]
+        if args.baseline:
+            CONTENT[:] = theirs
+            baseline_data = prepared_data_dir(args.baseline)
+        times, baseline_times = [], []
+        for _ in range(args.runs):
+            CONTENT[:] = ours
+            times.append(first_frame_ms(args.binary, env, data))
+            if args.baseline:
+                CONTENT[:] = theirs
+                baseline_times.append(first_frame_ms(args.baseline, env, baseline_data))
+        CONTENT[:] = ours
         print("start to first frame: median %.0f ms over %d runs (min %.0f, max %.0f)" %
               (statistics.median(times), len(times), min(times), max(times)))
+        if args.baseline:
+            print("baseline, alternating: median %.0f ms (min %.0f, max %.0f); ratio %.2f" %
+                  (statistics.median(baseline_times), min(baseline_times), max(baseline_times),
+                   statistics.median(times) / statistics.median(baseline_times)))
+            shutil.rmtree(baseline_data, ignore_errors=True)
         start, rss, peak, saved = walk_memory(args.binary, env, data, display)
         print("resident at the first panel %.1f MB; after walking every panel %.1f MB, peak %.1f MB "
               "(last break point stored: %s)" % (start, rss, peak, saved[0] if saved else "none"))
