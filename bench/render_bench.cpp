@@ -152,4 +152,38 @@ constexpr char kMenuButton[] = "Canvas/TopBar/MenuButton";
 constexpr char kMenuClose[] = "Canvas/Menu/CloseButton";
 BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Unit(benchmark::kMillisecond);
 
+// The first opening of a screen in a launch, after the idle frames in which the closed screens are
+// prepared: a new app for each iteration (not timed), then the frame that opens the menu, and for the tree
+// the one that opens it from the menu.
+template <bool Tree>
+void BM_RenderFirstOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Screen>();
+        for (int i = 0; i < 12; ++i)
+            s->tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        s->settle();
+        for (int i = 0; i < 600; ++i) s->frame();
+        if (Tree) {
+            s->tap(kMenuButton);
+            for (int i = 0; i < 600; ++i) s->frame();
+        }
+        state.ResumeTiming();
+        s->tap(Tree ? "Canvas/Menu/TreeButton" : kMenuButton);
+        s->frame();
+        state.PauseTiming();
+        state.counters["stretches"] = static_cast<double>(s->renderer->stats().stretches);
+        s.reset();  // torn down outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RenderFirstOpen<false>)
+    ->Name("BM_RenderFirstOpenMenu")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_RenderFirstOpen<true>)
+    ->Name("BM_RenderFirstOpenTree")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+
 }  // namespace

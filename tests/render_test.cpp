@@ -481,6 +481,24 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
     EXPECT_GT(renderer->stats().stretches, 0) << "the backdrop is stretched from its sprite-sized copy";
 }
 
+TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
+    load("      - {name: Picture, rect: [0, 0, 480, 270], image: {sprite: tree-backdrop}}\n");
+    renderer->draw();  // at the sprite's own size
+    std::vector<Color> own;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
+    node("Picture").rect = {0, 0, 1920, 1080};
+    renderer->draw();
+    EXPECT_GT(renderer->stats().stretches, 0);
+    // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture shows
+    // the same colour there; a shift, a swapped channel or a seam would not.
+    size_t k = 0;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9, ++k)
+            ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
+                << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
+}
+
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
     load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
     f.engine->gui().screenWidth = 960;
@@ -957,6 +975,18 @@ TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
     tapNode(firstShownTopic());
     frames(1);
     EXPECT_EQ(misses(), before) << "the detail";
+}
+
+TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
+    frames(600);  // idle frames, in which the closed screens are prepared
+    const scene::RenderStats& s = renderer_->stats();
+    // Misses of the frame's own drawing; what the warm pass prepares for the other screens is not one.
+    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
+    long before = misses();
+    tap("Canvas/TopBar/MenuButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the captions carry their interface texts before the menu first shows";
+    EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
 }
 
 TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {

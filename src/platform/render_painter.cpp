@@ -676,6 +676,88 @@ namespace {
 // small sprite) is kept ready at its own size only: the full-size copy costs megabytes per screen, while
 // stretching the ready copy costs one pass over the output.
 constexpr int kStretchFactor = 2;
+
+// Where output column (or row) i samples a source of `from` pixels stretched to `to`: the pixel centres
+// lined up, the two source pixels around the sample and the second one's weight out of 256.
+struct Tap {
+    int first, second;
+    uint16_t weight;
+};
+std::vector<Tap> tapsFor(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    float step = static_cast<float>(from) / static_cast<float>(to);
+    for (int i = 0; i < to; ++i) {
+        float at = std::max(0.f, (static_cast<float>(i) + 0.5f) * step - 0.5f);
+        int first = std::min(static_cast<int>(at), from - 1);
+        auto weight = static_cast<uint16_t>(std::lround((at - static_cast<float>(first)) * 256));
+        taps[static_cast<size_t>(i)] = {first, std::min(first + 1, from - 1), weight};
+    }
+    return taps;
+}
+
+// The mixing loops below are what a stretch spends its time in; GCC turns them into vector code only
+// when asked (clang does at -O2).
+#if defined(__GNUC__) && !defined(__clang__)
+#define MENTOREL_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#else
+#define MENTOREL_VECTORIZE
+#endif
+
+// out = a + (b - a) * weight / 256, byte by byte; the sums fit 16 bits (255 * 256 + 128).
+MENTOREL_VECTORIZE void mixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 uint8_t* __restrict out, size_t n, uint16_t weight) {
+    auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight + 128) >> 8);
+}
+// The same with a weight for each byte.
+MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                     const uint16_t* __restrict weights, uint8_t* __restrict out, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(
+            static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - weights[i]) + b[i] * weights[i] + 128) >>
+            8);
+}
+#undef MENTOREL_VECTORIZE
+
+// `src` (ARGB8888) stretched smoothly to w x h into ARGB8888 `pixels`: a locked texture.
+void stretchInto(const SDL_Surface* src, uint8_t* pixels, int pitch, int w, int h) {
+    // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
+    // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
+    std::vector<Tap> across = tapsFor(src->w, w), down = tapsFor(src->h, h);
+    auto width = static_cast<size_t>(w);
+    std::vector<uint16_t> weights(width * 4);
+    for (size_t x = 0; x < width; ++x)
+        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = across[x].weight;
+    std::vector<uint32_t> left(width), right(width);
+    std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
+    int wideRow[2] = {-1, -1};
+    int oldest = 0;
+    auto widened = [&](int y) -> const uint8_t* {
+        for (int k = 0; k < 2; ++k)
+            if (wideRow[k] == y) return reinterpret_cast<const uint8_t*>(wide[k].data());
+        int k = oldest;
+        oldest = 1 - oldest;
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                              static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
+        for (size_t x = 0; x < width; ++x) {
+            left[x] = row[across[x].first];
+            right[x] = row[across[x].second];
+        }
+        mixBytesEach(reinterpret_cast<const uint8_t*>(left.data()),
+                     reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
+                     reinterpret_cast<uint8_t*>(wide[k].data()), width * 4);
+        wideRow[k] = y;
+        return reinterpret_cast<const uint8_t*>(wide[k].data());
+    };
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = down[static_cast<size_t>(y)];
+        const uint8_t* a = widened(t.first);
+        const uint8_t* b = widened(t.second);
+        mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
+    }
+}
 }  // namespace
 
 SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
@@ -724,7 +806,19 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
         SDL_Surface* small = source();
         if (!small) return nullptr;
         ++stats_.stretches;
-        pixels = stretchPicture(small, w, h, opaque);
+        // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
+        b.texture.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        void* locked = nullptr;
+        int pitch = 0;
+        if (b.texture && SDL_LockTexture(b.texture.get(), nullptr, &locked, &pitch) == 0) {
+            stretchInto(small, static_cast<uint8_t*>(locked), pitch, w, h);
+            SDL_UnlockTexture(b.texture.get());
+            opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
+        } else {
+            b.texture.reset();
+            pixels = stretchPicture(small, w, h, opaque);
+        }
     } else {
         if (warming_) {
             --warmMisses_;
@@ -733,9 +827,11 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
         ++stats_.bakes;
         pixels = composePicture(s, w, h, tint, topShade, crop, opaque);
     }
-    if (!pixels) return nullptr;
-    b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
-    if (!b.texture) return nullptr;
+    if (!b.texture) {
+        if (!pixels) return nullptr;
+        b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+        if (!b.texture) return nullptr;
+    }
     SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     if (warming_ && !stretched) baked_.pin(key, true);
