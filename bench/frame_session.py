@@ -325,9 +325,13 @@ def main():
             env.pop("SDL_VIDEODRIVER", None)
             try:
                 sums = {}
-                for label, binary, _ in binaries:
+                for label, binary, tree in binaries:
                     log("session: %s" % label)
-                    sums[label] = summarise(run_session(binary, env, content_1x, display, args.idle))
+                    # Each binary reads its own tree's course: an older one may not read this tree's format.
+                    # A given baseline binary is taken to sit in a build folder of its tree.
+                    own = os.path.join(tree or os.path.dirname(os.path.dirname(binary)), "content")
+                    content = own if os.path.isdir(own) else content_1x
+                    sums[label] = summarise(run_session(binary, env, content, display, args.idle))
             finally:
                 xvfb.terminate()
                 xvfb.wait()

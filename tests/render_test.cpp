@@ -989,6 +989,20 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
     EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
 }
 
+TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
+    const scene::RenderStats& s = renderer_->stats();
+    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
+    for (int step = 0; step < 6; ++step) {
+        frames(120);  // the learner reads the panel shown
+        long before = misses();
+        int next = aktifSahneIndexi + 1;
+        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        frames(1);
+        ASSERT_EQ(aktifSahneIndexi, next);
+        EXPECT_EQ(misses(), before) << "panel " << next << " laid out or baked on its first frame";
+    }
+}
+
 TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);

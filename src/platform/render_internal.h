@@ -205,6 +205,8 @@ private:
     // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
     // when missing; nullptr when the node has none of them.
     TextEntry* labelText(const Node& node, const Viewport& view, SDL_FRect& r);
+    // The same label laid out with another text (one it will show next).
+    TextEntry* labelTextAs(const Node& node, const std::string& text, const Viewport& view, SDL_FRect& r);
     TextEntry* plainText(const Node& node, const Viewport& view, SDL_FRect& r);
     LayoutRequest nodeTextRequest(const Node& node, const Viewport& view, float maxSize, float minSize,
                                   SDL_FRect& r) const;

@@ -483,7 +483,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
 }
 
 void Painter::warm(const Viewport& view, int allowedMisses) {
-    if (assets_.warmRoots.empty() || !engine_.hasScene()) return;
+    if ((assets_.warmRoots.empty() && engine_.shownNext().empty()) || !engine_.hasScene()) return;
     warming_ = true;
     warmMisses_ = allowedMisses;
     bool complete = true;
@@ -493,6 +493,21 @@ void Painter::warm(const Viewport& view, int allowedMisses) {
             complete = false;
             break;
         }
+    }
+    // Then what the app will show next (the panel ahead), last: the screens can open at any time.
+    for (const NodeRef& next : engine_.shownNext()) {
+        if (!complete) break;
+        const Node* root = next.get();
+        if (root && !warmNode(*root, view, nullptr, true)) complete = false;
+    }
+    for (const Engine::TextAhead& ahead : engine_.textsAhead()) {
+        if (!complete || warmMisses_ <= 0) {
+            complete = false;
+            break;
+        }
+        SDL_FRect r;
+        if (const Node* label = ahead.label.get(); label && nearTheOutput(view.map(label->rect), view))
+            labelTextAs(*label, ahead.text, view, r);
     }
     warming_ = false;
     if (!complete) return;
@@ -922,12 +937,17 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
 
 Painter::TextEntry* Painter::labelText(const Node& node, const Viewport& view, SDL_FRect& r) {
     if (!node.label) return nullptr;
+    return labelTextAs(node, node.label->text(), view, r);
+}
+
+Painter::TextEntry* Painter::labelTextAs(const Node& node, const std::string& text, const Viewport& view,
+                                         SDL_FRect& r) {
+    if (!node.label) return nullptr;
     const RichLabel& label = *node.label;
     LayoutRequest req =
         nodeTextRequest(node, view, label.maxSize(), std::min(label.maxSize(), kMinLabelSize), r);
-    std::string key =
-        'R' + label.text() + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
-    return &cachedText(key, parseRichText(label.text()).spans, req);
+    std::string key = 'R' + text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
+    return &cachedText(key, parseRichText(text).spans, req);
 }
 
 Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, SDL_FRect& r) {
