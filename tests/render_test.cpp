@@ -587,6 +587,23 @@ TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
     EXPECT_EQ(cache.bytes(), 10u);
 }
 
+TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
+    // A frame that draws more than the budget (a panel's long text and its lesson line) keeps both, where
+    // each would push the other out and both be built again in every frame.
+    scene::LruCache<int> cache(100);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.nextFrame();
+        if (!cache.find("text")) cache.insert("text", 1, 90);
+        if (!cache.find("line")) cache.insert("line", 2, 20);
+        EXPECT_EQ(cache.size(), 2u) << "frame " << frame;
+    }
+    cache.nextFrame();
+    cache.insert("next", 3, 20);
+    EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
+    EXPECT_NE(cache.find("line"), nullptr);
+    EXPECT_EQ(cache.bytes(), 40u);
+}
+
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
     scene::FontSet fonts(scene::defaultFontDir());
     const char32_t letters[] = U"çÇğĞıİöÖşŞüÜâÂîÎûÛ";

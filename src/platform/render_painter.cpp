@@ -338,6 +338,8 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
+    texts_.nextFrame();
+    baked_.nextFrame();
     items_.clear();
     itemOf_.clear();
     if (engine_.hasScene())
