@@ -1010,7 +1010,7 @@ TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
     const scene::RenderStats& s = renderer_->stats();
     auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
     for (int step = 0; step < 6; ++step) {
-        frames(120);  // the learner reads the panel shown
+        frames(240);  // the learner reads the panel shown, which stands still once its text has faded in
         long before = misses();
         int next = aktifSahneIndexi + 1;
         tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");

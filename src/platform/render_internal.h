@@ -246,6 +246,7 @@ private:
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
     int warmMisses_ = 0;
+    int stillFrames_ = 0;  // frames in a row that painted nothing
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
 };
 

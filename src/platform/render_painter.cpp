@@ -22,6 +22,8 @@ constexpr size_t kPictureBytes = 16u << 20;
 // Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
+// Frames in a row that painted nothing before the panel ahead is prepared: half a second at 60 Hz.
+constexpr int kStillFramesBeforeAhead = 30;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr int kMergeGap = 32;
@@ -400,6 +402,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     // frame that paints nothing, or at the end of one that did.
     bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
     lastCoveredHash_ = coveredHash;
+    stillFrames_ = regions.empty() ? stillFrames_ + 1 : 0;
     if (regions.empty()) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
@@ -496,7 +499,10 @@ void Painter::warm(const Viewport& view, int allowedMisses) {
             break;
         }
     }
-    // Then what the app will show next (the panel ahead), last: the screens can open at any time.
+    // Then what the app will show next (the panel ahead), last: the screens can open at any time. Only once
+    // the screen has stood still for a while, and one miss a frame: a panel's text is a long layout, and a
+    // late frame shows nothing only when nothing moves (a running demo never stands still).
+    warmMisses_ = stillFrames_ >= kStillFramesBeforeAhead ? std::min(warmMisses_, 1) : 0;
     for (const NodeRef& next : engine_.shownNext()) {
         if (!complete) break;
         const Node* root = next.get();
