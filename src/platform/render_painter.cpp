@@ -17,11 +17,12 @@ constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
-constexpr size_t kTextBytes = 8u << 20;
+// The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
+constexpr size_t kTextBytes = 4u << 20;
 constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures (and to draw turned nodes): a few are kept, the rest
 // read again from their files when a picture of them is needed at a new size or tint.
-constexpr size_t kSpritePixelBytes = 2u << 20;
+constexpr size_t kSpritePixelBytes = 1u << 20;
 // Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
