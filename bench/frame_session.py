@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Frame times of a scripted window session, and how start-up grows with the course; standard library only.
 
-  bench/frame_session.py [--binary build/mentorel] [--baseline PATH | --baseline-commit 2980339]
+  bench/frame_session.py [--binary build/mentorel] [--baseline PATH [--baseline-content DIR] |
+                         --baseline-commit 2980339]
                          [--idle 40] [--jobs 5] [--no-growth] [--no-session]
 
 Both the binary under test and a baseline run side by side in one run, and every figure is also given as a
 ratio to the baseline. Without --baseline, the baseline is built from --baseline-commit in a temporary git
 worktree (the frame log below is added to its window loop first, the same few lines this tree carries).
+Each binary reads the content of its own tree: the baseline's course files are of an older form.
 
 The session runs under a virtual X server (Xvfb) at 1920x1080, the window full screen with SDL's software
 renderer, driven by keys and taps sent through the X server's test extension as a learner's would arrive:
@@ -295,6 +297,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "mentorel"))
     ap.add_argument("--baseline", help="a baseline binary; built from --baseline-commit when not given")
+    ap.add_argument("--baseline-content", help="the baseline's content folder (default: its tree's, "
+                    "or a content folder beside the build folder the binary is in)")
     ap.add_argument("--baseline-commit", default="2980339")
     ap.add_argument("--idle", type=float, default=40)
     ap.add_argument("--jobs", type=int, default=5)
@@ -309,14 +313,17 @@ def main():
         if args.baseline:
             baseline = os.path.abspath(args.baseline)
             base_tree = None
+            base_content = args.baseline_content or os.path.join(os.path.dirname(os.path.dirname(baseline)),
+                                                                 "content")
         else:
             log("building the baseline from %s" % args.baseline_commit)
             subprocess.run(["git", "-C", ROOT, "worktree", "add", "--detach", base_tree, args.baseline_commit],
                            check=True, capture_output=True)
             add_frame_log(base_tree)
             baseline = build(base_tree, args.jobs)
+            base_content = os.path.join(base_tree, "content")
         binaries = [("baseline", baseline, base_tree), ("this tree", os.path.abspath(args.binary), ROOT)]
-        content_1x = os.path.join(ROOT, "content")
+        contents = {"baseline": os.path.abspath(base_content), "this tree": os.path.join(ROOT, "content")}
 
         if not args.no_session:
             display = ":%d" % (80 + os.getpid() % 9)
@@ -327,7 +334,7 @@ def main():
                 sums = {}
                 for label, binary, _ in binaries:
                     log("session: %s" % label)
-                    sums[label] = summarise(run_session(binary, env, content_1x, display, args.idle))
+                    sums[label] = summarise(run_session(binary, env, contents[label], display, args.idle))
             finally:
                 xvfb.terminate()
                 xvfb.wait()

@@ -1,7 +1,8 @@
 // CPU time of drawing the main scene at the reference size (1920x1080) on the offscreen surface, frame
 // included: a steady frame (nothing drawn changes, so the renderer leaves the surface as it is) and a full
 // repaint (every pixel drawn again, as when anything on screen moves) on a dialogue panel, on the topic tree
-// with every topic learned and on the menu; a page turn (a new text laid out); a cold first frame. Run with
+// with every topic learned, on a topic's detail panel and on the menu; a page turn (a new text laid out); a
+// cold first frame. Run with
 //   build/mentorel_bench --benchmark_filter=Render --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -65,6 +66,18 @@ void onTree(Screen& s) {
     s.settle();
 }
 
+// A topic's detail panel open over the tree.
+void onDetail(Screen& s) {
+    s.call("indexSetET", "acveyakapa", 1);
+    s.call("indexSetET", "agaciDuzenle");
+    for (const auto& t : s.node("Canvas/TreePanel/Tree").children())
+        if (t->activeInHierarchy() && t->button) {
+            t->button->onClick.fire();
+            break;
+        }
+    s.settle();
+}
+
 void onMenu(Screen& s) {
     s.node("Canvas/Menu").setActive(true);
     s.settle();
@@ -95,6 +108,7 @@ void BM_RenderRepaint(benchmark::State& state) {
 BENCHMARK(BM_RenderRepaint<onPanel>)->Name("BM_RenderRepaintPanel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRepaint<onTree>)->Name("BM_RenderRepaintTree")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderRepaint<onMenu>)->Name("BM_RenderRepaintMenu")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRepaint<onDetail>)->Name("BM_RenderRepaintDetail")->Unit(benchmark::kMillisecond);
 
 // A page turn: the next panel shows and its text is laid out.
 void BM_RenderPageTurn(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // the window; and the driver's screenshot.
 #include "scene/render.h"
 
+#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -518,6 +519,70 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     renderer->draw();
     EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
     EXPECT_TRUE(sameAsFull());
+}
+
+TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel) {
+    // The button's middle is copied and only its rounded edges are blended; the sum must be the picture,
+    // mirrored piece by piece when flipped.
+    load(R"(
+      - {name: Button, rect: [100, 100, 400, 120], image: {sprite: button}}
+      - {name: Mirrored, rect: [700, 100, 400, 120], sprite: {sprite: button, flipX: true, flipY: true}}
+)");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().interiors, 1) << "one picture, shared by both nodes";
+    scene::Pixels loaded(IMG_Load((assets().artDir + "/button.png").c_str()));
+    ASSERT_TRUE(loaded);
+    scene::Pixels src(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_EQ(src->w, 400);
+    int wrong = 0, edge = 0;
+    for (int y = 0; y < src->h; ++y)
+        for (int x = 0; x < src->w; ++x) {
+            uint32_t p = static_cast<const uint32_t*>(src->pixels)[y * src->pitch / 4 + x];
+            int a = static_cast<int>(p >> 24);
+            edge += a > 0 && a < 255;
+            auto over = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
+            Color expected{static_cast<uint8_t>(over((p >> 16) & 0xFF, ground.r)),
+                           static_cast<uint8_t>(over((p >> 8) & 0xFF, ground.g)),
+                           static_cast<uint8_t>(over(p & 0xFF, ground.b)), 255};
+            wrong += !near(at(100 + x, 100 + y), expected, 3);
+            wrong += !near(at(700 + 399 - x, 100 + 119 - y), expected, 3);
+        }
+    EXPECT_GT(edge, 100) << "the sprite has soft edges";
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(OpaqueInterior, IsAllOpaqueAndTakesMostOfTheOpaqueMiddle) {
+    struct Shape {
+        const char* what;
+        std::vector<std::string> rows;  // '#' opaque, '+' half, '.' clear
+        int minArea;                    // 0: no interior
+    };
+    const Shape shapes[] = {
+        {"solid", {"####", "####", "####"}, 12},
+        {"rounded", {".####.", "######", "######", "######", ".####."}, 18},
+        {"soft rim", {"++++++", "+####+", "+####+", "++++++"}, 8},
+        {"clear middle", {"#####", "##.##", "#####"}, 0},
+        {"plus", {"..#..", "..#..", "#####", "..#..", "..#.."}, 5},
+    };
+    for (const Shape& shape : shapes) {
+        int h = static_cast<int>(shape.rows.size()), w = static_cast<int>(shape.rows[0].size());
+        scene::Pixels s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        auto* px = static_cast<uint32_t*>(s->pixels);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                char c = shape.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                px[y * s->pitch / 4 + x] = (c == '#' ? 0xFF336699u : c == '+' ? 0x80336699u : 0u);
+            }
+        SDL_Rect r = scene::opaqueInterior(s.get());
+        EXPECT_GE(r.w * r.h, shape.minArea) << shape.what;
+        if (shape.minArea == 0) {
+            EXPECT_EQ(r.w * r.h, 0) << shape.what;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                EXPECT_EQ(shape.rows[static_cast<size_t>(y)][static_cast<size_t>(x)], '#')
+                    << shape.what << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIsOverIt) {

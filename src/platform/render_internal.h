@@ -125,12 +125,17 @@ Pixels tintText(const TextImage& image, Color c);
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
 // Whether every pixel of an ARGB8888 surface is opaque.
 bool allOpaque(const SDL_Surface* s);
+// A large rectangle of opaque pixels around the middle of an ARGB8888 surface (empty when the middle pixel
+// is not opaque): what a picture with soft edges can have copied instead of blended.
+SDL_Rect opaqueInterior(const SDL_Surface* s);
 // A prepared picture stretched (smoothly) to w x h; `opaque` as above.
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 
 class Painter {
 public:
-    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets);
+    // `outputFormat`: the pixel format of what the renderer draws into. Opaque pictures are kept in it, so
+    // that the software renderer copies them row by row instead of converting each pixel.
+    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -157,9 +162,18 @@ private:
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
-        TexturePtr texture;
+        // One piece of a picture: where it lies in the picture.
+        struct Part {
+            TexturePtr texture;
+            SDL_Rect at;
+        };
+        // The whole picture, or, for one with see-through edges round an opaque middle, the middle in the
+        // output's format (copied) and the bands of edge around it (blended): the software renderer blends
+        // pixel by pixel, and the parts hold no pixel twice.
+        std::vector<Part> parts;
         Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
         bool opaque = false;
+        int w = 0, h = 0;
     };
     // A laid-out text and its pixels, shared by every node that shows the same text in the same box. Its
     // pixels are kept once, as a texture in the colour it was last drawn in; while only the alpha changes
@@ -206,12 +220,18 @@ private:
     void drawSpriteRenderer(const Node& node, const Viewport& view);
     void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
                      Color c, uint8_t topShade, float crop, SDL_RendererFlip flip = SDL_FLIP_NONE);
-    SDL_Texture* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
+    const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
     Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,
                           bool& opaque);
     // The sprite's pixels with their textures made, for a turned node; nullptr when it cannot be read.
     SpritePixels* turnedSprite(const std::string& name);
+    // A texture of `pixels`; an opaque picture is made in the output's format when that has no alpha.
+    SDL_Texture* makeTexture(SDL_Surface* pixels, bool opaque);
+    // The pieces of a baked picture (see Baked); empty when no texture could be made.
+    std::vector<Baked::Part> pictureParts(SDL_Surface* pixels, bool opaque);
+    // Copies a baked picture to `dst` (its size), mirrored by `flip`.
+    void copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip);
     void drawLabel(Node& node, const Viewport& view);
     void drawText(Node& node, const Viewport& view);
     void drawSlider(const Node& node, const Viewport& view);
@@ -263,6 +283,7 @@ private:
     Engine& engine_;
     SDL_Renderer* renderer_;
     RenderAssets assets_;
+    Uint32 outputFormat_;
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found
     LruCache<SpritePixels> spritePixels_;

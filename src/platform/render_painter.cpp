@@ -34,6 +34,8 @@ constexpr int kSettlesIdle = 2;
 // bounding box.
 constexpr int kMergeGap = 32;
 constexpr size_t kMaxRegions = 8;
+// A picture's opaque interior is copied apart from its edges when it has at least this many pixels.
+constexpr int kMinInteriorPixels = 64 * 64;
 constexpr Color kPlate{52, 84, 132, 255};
 constexpr Color kTrack{255, 255, 255, 70};
 constexpr Color kTrackFill{86, 196, 132, 255};
@@ -113,10 +115,11 @@ Viewport Viewport::letterbox(int outW, int outH) {
     return v;
 }
 
-Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets)
+Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat)
     : engine_(engine),
       renderer_(renderer),
       assets_(std::move(assets)),
+      outputFormat_(outputFormat),
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
@@ -442,8 +445,10 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
 void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterboxed, size_t covered,
                          uint64_t hash) {
     if (!layer_ || layerW_ != view.outW || layerH_ != view.outH) {
-        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       view.outW, view.outH));
+        // The layer is opaque: in the output's own format it is copied out row by row.
+        Uint32 format =
+            outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+        layer_.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, view.outW, view.outH));
         layerW_ = view.outW;
         layerH_ = view.outH;
         if (!layer_) return;
@@ -655,8 +660,7 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
             h = static_cast<int>(std::lround(r.y + r.h)) - y0;
         if (w <= 0 || h <= 0) return;
         SDL_Rect dst{x0, y0, w, h};
-        if (SDL_Texture* t = baked(name, *s, w, h, c, topShade, crop))
-            SDL_RenderCopyEx(renderer_, t, nullptr, &dst, 0, nullptr, flip);
+        if (const Baked* b = baked(name, *s, w, h, c, topShade, crop)) copyBaked(*b, dst, flip);
         return;
     }
     // A turned node: its rect rotated about its centre in 3D (y up) and seen straight on.
@@ -701,8 +705,8 @@ namespace {
 constexpr int kStretchFactor = 2;
 }  // namespace
 
-SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
-                            uint8_t topShade, float crop) {
+const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
+                                     uint8_t topShade, float crop) {
     std::string look = '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' +
                        std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
                        std::to_string(topShade) + '/' +
@@ -738,7 +742,7 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
     if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
     if (Baked* found = baked_.find(key)) {
         if (warming_) baked_.pin(key, true);
-        return found->texture.get();
+        return found->parts.empty() ? nullptr : found;
     }
     Baked b;
     bool opaque = false;
@@ -757,12 +761,56 @@ SDL_Texture* Painter::baked(const std::string& name, const Sprite& s, int w, int
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
     if (!pixels) return nullptr;
-    b.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
-    if (!b.texture) return nullptr;
-    SDL_SetTextureBlendMode(b.texture.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    b.parts = pictureParts(pixels.get(), opaque);
+    if (b.parts.empty()) return nullptr;
+    b.w = w;
+    b.h = h;
     Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     if (warming_ && !stretched) baked_.pin(key, true);
-    return stored.texture.get();
+    return &stored;
+}
+
+std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, bool opaque) {
+    std::vector<Baked::Part> parts;
+    int w = pixels->w, h = pixels->h;
+    SDL_Rect in{0, 0, 0, 0};
+    if (!opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
+        in = opaqueInterior(pixels);
+        // Worth splitting only when it spares a good part of a large picture from blending.
+        if (in.w * in.h < kMinInteriorPixels || 2 * in.w * in.h < w * h) in = {0, 0, 0, 0};
+    }
+    if (in.w == 0) {
+        Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}};
+        if (whole.texture) parts.push_back(std::move(whole));
+        return parts;
+    }
+    ++stats_.interiors;
+    // The middle, then the bands above and below it across the whole width, then left and right of it.
+    const SDL_Rect pieces[5] = {in,
+                                {0, 0, w, in.y},
+                                {0, in.y + in.h, w, h - in.y - in.h},
+                                {0, in.y, in.x, in.h},
+                                {in.x + in.w, in.y, w - in.x - in.w, in.h}};
+    for (const SDL_Rect& at : pieces) {
+        if (at.w <= 0 || at.h <= 0) continue;
+        auto* start = static_cast<uint8_t*>(pixels->pixels) + at.y * pixels->pitch + at.x * 4;
+        Pixels piece(SDL_CreateRGBSurfaceWithFormatFrom(start, at.w, at.h, 32, pixels->pitch,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+        TexturePtr t(piece ? makeTexture(piece.get(), parts.empty()) : nullptr);
+        if (!t) return {};
+        parts.push_back({std::move(t), at});
+    }
+    return parts;
+}
+
+void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip) {
+    for (const Baked::Part& part : b.parts) {
+        // A mirrored picture has each piece mirrored in its mirrored place.
+        int x = flip & SDL_FLIP_HORIZONTAL ? b.w - part.at.x - part.at.w : part.at.x;
+        int y = flip & SDL_FLIP_VERTICAL ? b.h - part.at.y - part.at.h : part.at.y;
+        SDL_Rect to{dst.x + x, dst.y + y, part.at.w, part.at.h};
+        SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
+    }
 }
 
 Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade,
@@ -780,6 +828,22 @@ Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint
         opaque = opaque || topOpaque;
     }
     return pixels;
+}
+
+SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
+    SDL_Surface* upload = pixels;
+    Pixels same;
+    // ARGB8888 and an output without alpha (RGB888) share their colour layout: the opaque pixels are seen
+    // in the output's format as they are, and the copy to the output becomes a plain copy of rows.
+    if (opaque && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+        outputFormat_ == SDL_PIXELFORMAT_RGB888) {
+        same.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
+                                                      SDL_PIXELFORMAT_RGB888));
+        if (same) upload = same.get();
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, upload);
+    if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 std::optional<Painter::SpritePixels> Painter::decodeSprite(const std::string& name) {

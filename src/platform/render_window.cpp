@@ -146,14 +146,16 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw std::runtime_error("cannot draw in the window: " + oneLine(SDL_GetError()));
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
-        impl_->keepsPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    bool software = SDL_GetRendererInfo(impl_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    impl_->keepsPixels = software;
 #ifdef __EMSCRIPTEN__
     // The page keeps the canvas's picture between frames (web/page.js), so only what changed is drawn.
     impl_->keepsPixels = true;
 #endif
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
-    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets));
+    // The software renderer draws into the window's own surface, in the window's format.
+    Uint32 output = software ? SDL_GetWindowPixelFormat(impl_->window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets), output);
 }
 
 Window::~Window() = default;

@@ -69,6 +69,7 @@ struct RenderStats {
     long warmed = 0;       // texts and pictures prepared ahead for a screen that was closed
     long layers = 0;       // compositions of what lies under a backdrop
     long fromLayer = 0;    // regions painted from such a composition
+    long interiors = 0;    // pictures prepared with an opaque middle to copy apart from their blended edges
 };
 
 class Painter;
