@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/window.h"
 #include "dialogue/newPanelController.h"
+#include "progress/progress.h"
 #include "scene/render.h"
 #include "topics/catalogue.h"
 
@@ -21,7 +22,8 @@ struct Screen {
     std::unique_ptr<app::App> app;
     std::unique_ptr<scene::OffscreenRenderer> renderer;
 
-    Screen() {
+    // `resumeAt`: a launch that resumes at that panel, as after a learner left the app there.
+    explicit Screen(int resumeAt = -1) {
         app::AppOptions o;
         o.headless = true;
         o.echoLog = false;
@@ -29,6 +31,11 @@ struct Screen {
         app = std::make_unique<app::App>(o);
         tap("Canvas/FirstLaunchChooser/English");  // reloads the scene in English
         app->frame();
+        if (resumeAt >= 0) {
+            progress::Progress(app->store()).setSavedDialogue(resumeAt);
+            app->engine().requestReload(0);
+            app->frame();
+        }
         renderer = std::make_unique<scene::OffscreenRenderer>(app->engine(), app::renderAssets(*app));
     }
     scene::Node& node(const std::string& path) { return *app->engine().scene().find(path); }
@@ -165,5 +172,45 @@ void BM_RenderOpen(benchmark::State& state) {
 constexpr char kMenuButton[] = "Canvas/TopBar/MenuButton";
 constexpr char kMenuClose[] = "Canvas/Menu/CloseButton";
 BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Unit(benchmark::kMillisecond);
+
+// The first opening of a screen in a launch, after the frames in which the closed screens are prepared
+// (idle ones on a still panel): a new app for each iteration (not timed), then the frame that opens the
+// menu over a panel, the tree from the menu, or the menu over the spawner demo running (panel 295).
+enum class FirstOpen { Menu, Tree, MenuOverDemo };
+template <FirstOpen What>
+void BM_RenderFirstOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Screen>(What == FirstOpen::MenuOverDemo ? 295 : -1);
+        if (What != FirstOpen::MenuOverDemo)
+            for (int i = 0; i < 12; ++i)
+                s->tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        s->settle();
+        for (int i = 0; i < 600; ++i) s->frame();
+        if (What == FirstOpen::Tree) {
+            s->tap(kMenuButton);
+            for (int i = 0; i < 600; ++i) s->frame();
+        }
+        state.ResumeTiming();
+        s->tap(What == FirstOpen::Tree ? "Canvas/Menu/TreeButton" : kMenuButton);
+        s->frame();
+        state.PauseTiming();
+        state.counters["stretches"] = static_cast<double>(s->renderer->stats().stretches);
+        s.reset();  // torn down outside the timing
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RenderFirstOpen<FirstOpen::Menu>)
+    ->Name("BM_RenderFirstOpenMenu")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_RenderFirstOpen<FirstOpen::Tree>)
+    ->Name("BM_RenderFirstOpenTree")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_RenderFirstOpen<FirstOpen::MenuOverDemo>)
+    ->Name("BM_RenderFirstOpenMenuOverDemo")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 }  // namespace

@@ -614,6 +614,24 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
     EXPECT_GT(renderer->stats().stretches, 0) << "the backdrop is stretched from its sprite-sized copy";
 }
 
+TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
+    load("      - {name: Picture, rect: [0, 0, 480, 270], image: {sprite: tree-backdrop}}\n");
+    renderer->draw();  // at the sprite's own size
+    std::vector<Color> own;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
+    node("Picture").rect = {0, 0, 1920, 1080};
+    renderer->draw();
+    EXPECT_GT(renderer->stats().stretches, 0);
+    // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture shows
+    // the same colour there; a shift, a swapped channel or a seam would not.
+    size_t k = 0;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9, ++k)
+            ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
+                << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
+}
+
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
     load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
     f.engine->gui().screenWidth = 960;
@@ -700,6 +718,23 @@ TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
     cache.insert("g", 9, 10);
     EXPECT_EQ(cache.find("big"), nullptr);
     EXPECT_EQ(cache.bytes(), 10u);
+}
+
+TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
+    // A frame that draws more than the budget (a panel's long text and its lesson line) keeps both, where
+    // each would push the other out and both be built again in every frame.
+    scene::LruCache<int> cache(100);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.nextFrame();
+        if (!cache.find("text")) cache.insert("text", 1, 90);
+        if (!cache.find("line")) cache.insert("line", 2, 20);
+        EXPECT_EQ(cache.size(), 2u) << "frame " << frame;
+    }
+    cache.nextFrame();
+    cache.insert("next", 3, 20);
+    EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
+    EXPECT_NE(cache.find("line"), nullptr);
+    EXPECT_EQ(cache.bytes(), 40u);
 }
 
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
@@ -1090,6 +1125,32 @@ TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
     tapNode(firstShownTopic());
     frames(1);
     EXPECT_EQ(misses(), before) << "the detail";
+}
+
+TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
+    frames(600);  // idle frames, in which the closed screens are prepared
+    const scene::RenderStats& s = renderer_->stats();
+    // Misses of the frame's own drawing; what the warm pass prepares for the other screens is not one.
+    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
+    long before = misses();
+    tap("Canvas/TopBar/MenuButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the captions carry their interface texts before the menu first shows";
+    EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
+}
+
+TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
+    const scene::RenderStats& s = renderer_->stats();
+    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
+    for (int step = 0; step < 6; ++step) {
+        frames(240);  // the learner reads the panel shown, which stands still once its text has faded in
+        long before = misses();
+        int next = aktifSahneIndexi + 1;
+        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        frames(1);
+        ASSERT_EQ(aktifSahneIndexi, next);
+        EXPECT_EQ(misses(), before) << "panel " << next << " laid out or baked on its first frame";
+    }
 }
 
 TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {

@@ -39,6 +39,13 @@ void MultiLanguage::onCreate() {
     myTexts();
 }
 
+void MultiLanguage::prepareFor(int index) {
+    myText.node = node().handle();
+    mypref = progress::Progress(engine().store()).language();
+    myTexts();
+    setText(index);
+}
+
 void MultiLanguage::myTexts() {
     std::shared_ptr<const Script> shared = engine().serviceHandle<const Script>();
     if (!shared) return;

@@ -43,6 +43,9 @@ public:
     void arttir();
     void setText(int i);
     void myTexts();
+    // Gives the label the row of panel `index` while its panel is still hidden, so that the renderer can
+    // prepare it ahead; showing the panel sets everything again as before.
+    void prepareFor(int index);
 };
 
 }  // namespace dialogue

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dialogue/MultiLanguage.h"
 #include "dialogue/script.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
@@ -51,6 +52,21 @@ void newPanelController::step(int direction) {
     if (shown && shown->tag() == kBreakPointTag) {
         progress::Progress(engine().store()).setSavedDialogue(aktifSahneIndexi);
     }
+}
+
+void newPanelController::onLateFrame() {
+    // Whoever moved the index (a step, a lesson jump), the panel after the shown one is prepared next.
+    if (aktifSahneIndexi == aheadOf_) return;
+    aheadOf_ = aktifSahneIndexi;
+    std::vector<scene::NodeRef> ahead;
+    if (scene::Node* next = returnIndexScene(aktifSahneIndexi + 1)) {
+        ahead.push_back(next->handle());
+        // Its row of the dialogue, which it would only take once shown.
+        for (const auto& child : next->children())
+            if (auto* row = child->component<MultiLanguage>(); row && !row->created())
+                row->prepareFor(aktifSahneIndexi + 1);
+    }
+    engine().setShownNext(std::move(ahead));
 }
 
 void newPanelController::sagaGec() {

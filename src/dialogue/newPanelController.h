@@ -33,9 +33,11 @@ public:
     void onCreate() override;
     void onStart() override;
     void onImport() override;
+    void onLateFrame() override;
 
 private:
     void step(int direction);
+    int aheadOf_ = -1;  // the panel whose next one the renderer was last told of
 };
 
 }  // namespace dialogue

@@ -262,6 +262,8 @@ private:
     // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
     // when missing; nullptr when the node has none of them.
     TextEntry* labelText(const Node& node, const Viewport& view, SDL_FRect& r);
+    // The same label laid out with another text (one it will show next).
+    TextEntry* labelTextAs(const Node& node, const std::string& text, const Viewport& view, SDL_FRect& r);
     TextEntry* plainText(const Node& node, const Viewport& view, SDL_FRect& r);
     LayoutRequest nodeTextRequest(const Node& node, const Viewport& view, float maxSize, float minSize,
                                   SDL_FRect& r) const;
@@ -308,6 +310,7 @@ private:
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
     int warmMisses_ = 0;
+    int stillFrames_ = 0;  // frames in a row that painted nothing
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
     std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own
 };

@@ -30,6 +30,8 @@ constexpr int kWarmMissesBusy = 1;
 // over this many frames, a few texts in a frame that paints nothing.
 constexpr long kSettleCalls = 30;
 constexpr int kSettlesIdle = 2;
+// Frames in a row that painted nothing before the panel ahead is prepared: half a second at 60 Hz.
+constexpr int kStillFramesBeforeAhead = 30;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr int kMergeGap = 32;
@@ -355,6 +357,8 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     ++paints_;
+    texts_.nextFrame();
+    baked_.nextFrame();
     items_.clear();
     itemOf_.clear();
     if (engine_.hasScene())
@@ -415,6 +419,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     // frame that paints nothing, or at the end of one that did.
     bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
     lastCoveredHash_ = coveredHash;
+    stillFrames_ = regions.empty() ? stillFrames_ + 1 : 0;
     if (regions.empty()) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
@@ -503,7 +508,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
 }
 
 void Painter::warm(const Viewport& view, int allowedMisses) {
-    if (assets_.warmRoots.empty() || !engine_.hasScene()) return;
+    if ((assets_.warmRoots.empty() && engine_.shownNext().empty()) || !engine_.hasScene()) return;
     warming_ = true;
     warmMisses_ = allowedMisses;
     bool complete = true;
@@ -513,6 +518,24 @@ void Painter::warm(const Viewport& view, int allowedMisses) {
             complete = false;
             break;
         }
+    }
+    // Then what the app will show next (the panel ahead), last: the screens can open at any time. Only once
+    // the screen has stood still for a while, and one miss a frame: a panel's text is a long layout, and a
+    // late frame shows nothing only when nothing moves (a running demo never stands still).
+    warmMisses_ = stillFrames_ >= kStillFramesBeforeAhead ? std::min(warmMisses_, 1) : 0;
+    for (const NodeRef& next : engine_.shownNext()) {
+        if (!complete) break;
+        const Node* root = next.get();
+        if (root && !warmNode(*root, view, nullptr, true)) complete = false;
+    }
+    for (const Engine::TextAhead& ahead : engine_.textsAhead()) {
+        if (!complete || warmMisses_ <= 0) {
+            complete = false;
+            break;
+        }
+        SDL_FRect r;
+        if (const Node* label = ahead.label.get(); label && nearTheOutput(view.map(label->rect), view))
+            labelTextAs(*label, ahead.text, view, r);
     }
     warming_ = false;
     if (!complete) return;
@@ -703,6 +726,88 @@ namespace {
 // small sprite) is kept ready at its own size only: the full-size copy costs megabytes per screen, while
 // stretching the ready copy costs one pass over the output.
 constexpr int kStretchFactor = 2;
+
+// Where output column (or row) i samples a source of `from` pixels stretched to `to`: the pixel centres
+// lined up, the two source pixels around the sample and the second one's weight out of 256.
+struct Tap {
+    int first, second;
+    uint16_t weight;
+};
+std::vector<Tap> tapsFor(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    float step = static_cast<float>(from) / static_cast<float>(to);
+    for (int i = 0; i < to; ++i) {
+        float at = std::max(0.f, (static_cast<float>(i) + 0.5f) * step - 0.5f);
+        int first = std::min(static_cast<int>(at), from - 1);
+        auto weight = static_cast<uint16_t>(std::lround((at - static_cast<float>(first)) * 256));
+        taps[static_cast<size_t>(i)] = {first, std::min(first + 1, from - 1), weight};
+    }
+    return taps;
+}
+
+// The mixing loops below are what a stretch spends its time in; GCC turns them into vector code only
+// when asked (clang does at -O2).
+#if defined(__GNUC__) && !defined(__clang__)
+#define MENTOREL_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#else
+#define MENTOREL_VECTORIZE
+#endif
+
+// out = a + (b - a) * weight / 256, byte by byte; the sums fit 16 bits (255 * 256 + 128).
+MENTOREL_VECTORIZE void mixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 uint8_t* __restrict out, size_t n, uint16_t weight) {
+    auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight + 128) >> 8);
+}
+// The same with a weight for each byte.
+MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                     const uint16_t* __restrict weights, uint8_t* __restrict out, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(
+            static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - weights[i]) + b[i] * weights[i] + 128) >>
+            8);
+}
+#undef MENTOREL_VECTORIZE
+
+// `src` (ARGB8888) stretched smoothly to w x h into ARGB8888 `pixels`: a locked texture.
+void stretchInto(const SDL_Surface* src, uint8_t* pixels, int pitch, int w, int h) {
+    // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
+    // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
+    std::vector<Tap> across = tapsFor(src->w, w), down = tapsFor(src->h, h);
+    auto width = static_cast<size_t>(w);
+    std::vector<uint16_t> weights(width * 4);
+    for (size_t x = 0; x < width; ++x)
+        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = across[x].weight;
+    std::vector<uint32_t> left(width), right(width);
+    std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
+    int wideRow[2] = {-1, -1};
+    int oldest = 0;
+    auto widened = [&](int y) -> const uint8_t* {
+        for (int k = 0; k < 2; ++k)
+            if (wideRow[k] == y) return reinterpret_cast<const uint8_t*>(wide[k].data());
+        int k = oldest;
+        oldest = 1 - oldest;
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                              static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
+        for (size_t x = 0; x < width; ++x) {
+            left[x] = row[across[x].first];
+            right[x] = row[across[x].second];
+        }
+        mixBytesEach(reinterpret_cast<const uint8_t*>(left.data()),
+                     reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
+                     reinterpret_cast<uint8_t*>(wide[k].data()), width * 4);
+        wideRow[k] = y;
+        return reinterpret_cast<const uint8_t*>(wide[k].data());
+    };
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = down[static_cast<size_t>(y)];
+        const uint8_t* a = widened(t.first);
+        const uint8_t* b = widened(t.second);
+        mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
+    }
+}
 }  // namespace
 
 const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
@@ -751,7 +856,22 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         SDL_Surface* small = source();
         if (!small) return nullptr;
         ++stats_.stretches;
-        pixels = stretchPicture(small, w, h, opaque);
+        // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
+        opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
+        // An opaque picture in the output's format when that has no alpha, as makeTexture does.
+        Uint32 format = opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_
+                                                                          : Uint32{SDL_PIXELFORMAT_ARGB8888};
+        TexturePtr t(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h));
+        void* locked = nullptr;
+        int pitch = 0;
+        if (t && SDL_LockTexture(t.get(), nullptr, &locked, &pitch) == 0) {
+            stretchInto(small, static_cast<uint8_t*>(locked), pitch, w, h);
+            SDL_UnlockTexture(t.get());
+            SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            b.parts.push_back({std::move(t), {0, 0, w, h}});
+        } else {
+            pixels = stretchPicture(small, w, h, opaque);
+        }
     } else {
         if (warming_) {
             --warmMisses_;
@@ -760,9 +880,11 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         ++stats_.bakes;
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
-    if (!pixels) return nullptr;
-    b.parts = pictureParts(pixels.get(), opaque);
-    if (b.parts.empty()) return nullptr;
+    if (b.parts.empty()) {
+        if (!pixels) return nullptr;
+        b.parts = pictureParts(pixels.get(), opaque);
+        if (b.parts.empty()) return nullptr;
+    }
     b.w = w;
     b.h = h;
     Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
@@ -937,12 +1059,17 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
 
 Painter::TextEntry* Painter::labelText(const Node& node, const Viewport& view, SDL_FRect& r) {
     if (!node.label) return nullptr;
+    return labelTextAs(node, node.label->text(), view, r);
+}
+
+Painter::TextEntry* Painter::labelTextAs(const Node& node, const std::string& text, const Viewport& view,
+                                         SDL_FRect& r) {
+    if (!node.label) return nullptr;
     const RichLabel& label = *node.label;
     LayoutRequest req =
         nodeTextRequest(node, view, label.maxSize(), std::min(label.maxSize(), kMinLabelSize), r);
-    std::string key =
-        'R' + label.text() + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
-    return &cachedText(key, parseRichText(label.text()).spans, req);
+    std::string key = 'R' + text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
+    return &cachedText(key, parseRichText(text).spans, req);
 }
 
 Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, SDL_FRect& r) {

@@ -102,6 +102,11 @@ void Engine::shutdown() {
     store_.commit();
 }
 
+void Engine::setTextAhead(const Node& label, std::string text) {
+    std::erase_if(textsAhead_, [&](const TextAhead& t) { return !t.label.get() || t.label.get() == &label; });
+    textsAhead_.push_back({label.handle(), std::move(text)});
+}
+
 void Engine::copyExtras(const Node& from, Node& to) {
     if (physics_) physics_->copyBody(from, to);
 }

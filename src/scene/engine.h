@@ -123,6 +123,20 @@ public:
     long frameCount() const { return frames_; }
     int reloadCount() const { return reloads_; }
 
+    // What the app is about to show next (the panel ahead of the one shown): the renderer prepares what
+    // these nodes draw, hidden as they are, in frames with time to spare, so that showing them lays out
+    // and bakes nothing. Handles, so a node freed meanwhile is simply skipped.
+    void setShownNext(std::vector<NodeRef> nodes) { shownNext_ = std::move(nodes); }
+    const std::vector<NodeRef>& shownNext() const { return shownNext_; }
+    // Likewise a label that stays shown but will take `text` next (a line that follows the panel): one
+    // text for each label, the last one set.
+    struct TextAhead {
+        NodeRef label;
+        std::string text;
+    };
+    void setTextAhead(const Node& label, std::string text);
+    const std::vector<TextAhead>& textsAhead() const { return textsAhead_; }
+
     // Called by Scene::copy to carry over what lives outside the node (its body).
     void copyExtras(const Node& from, Node& to);
     // Called when a node is freed.
@@ -145,6 +159,8 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::function<void(double)>> frameTasks_;
     std::vector<std::string> sceneNames_;
+    std::vector<NodeRef> shownNext_;
+    std::vector<TextAhead> textsAhead_;
     bool focused_ = true;
     bool quit_ = false;
     std::mt19937_64 random_{0};

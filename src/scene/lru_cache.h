@@ -1,7 +1,9 @@
 #pragma once
 // A cache keyed by content and bounded by bytes: when it holds more than its budget, the least recently
 // used entries go first. Entries can be pinned (what must stay ready for a screen about to open); those are
-// never evicted and do not count against the budget, which bounds only the rest.
+// never evicted and do not count against the budget, which bounds only the rest. Nor is what the current
+// frame used (since the last nextFrame()): a frame that needs more than the budget would otherwise push out
+// its own entries and build them again every frame.
 #include <cstddef>
 #include <list>
 #include <string>
@@ -20,8 +22,11 @@ public:
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         order_.splice(order_.begin(), order_, it->second);
+        it->second->usedIn = frame_;
         return &it->second->value;
     }
+    // A new frame begins: what the last one used may go again when over the budget.
+    void nextFrame() { ++frame_; }
     // Stores `value` as the most recently used entry, then evicts what is over the budget (never this
     // entry). The reference stays valid until the next insert.
     V& insert(const std::string& key, V value, size_t bytes) {
@@ -31,7 +36,7 @@ public:
             order_.erase(it->second);
             index_.erase(it);
         }
-        order_.push_front(Entry{key, std::move(value), bytes, false});
+        order_.push_front(Entry{key, std::move(value), bytes, false, frame_});
         index_[key] = order_.begin();
         bytes_ += bytes;
         evictOver(budget_);
@@ -65,6 +70,7 @@ private:
         V value;
         size_t bytes;
         bool pinned;
+        unsigned long usedIn;  // the frame that last used it
     };
     void evictOver(size_t limit) {
         // From the least recently used end; the entry just inserted (the front) always stays.
@@ -72,6 +78,8 @@ private:
         while (bytes_ - pinnedBytes_ > limit && it != order_.begin()) {
             --it;
             if (it == order_.begin()) break;
+            // The entries in front of one used this frame were all used this frame too.
+            if (frame_ != 0 && it->usedIn == frame_) break;
             if (it->pinned) continue;
             bytes_ -= it->bytes;
             index_.erase(it->key);
@@ -82,6 +90,7 @@ private:
     size_t budget_;
     size_t bytes_ = 0;
     size_t pinnedBytes_ = 0;
+    unsigned long frame_ = 0;  // 0 until the first nextFrame(): no frame to protect
     std::list<Entry> order_;
     std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };

@@ -65,12 +65,22 @@ std::string fillIn(std::string pattern, const std::vector<std::string>& values) 
     return pattern;
 }
 
+void InterfaceText::onImport() {
+    // A node shown later already carries its text while hidden, so the screen can be prepared ahead of
+    // its first opening; onCreate sets it again for a language chosen in between.
+    applyText();
+}
+
 void InterfaceText::onCreate() {
     const InterfaceTexts* texts = engine().service<const InterfaceTexts>();
     for (const std::string* k : {&key, &name}) {
         if (!k->empty() && texts && !texts->texts.contains(*k))
             engine().log().write("InterfaceText: no text under '" + *k + "'");
     }
+    applyText();
+}
+
+void InterfaceText::applyText() {
     scene::Node& n = node();
     if (!key.empty()) {
         if (std::optional<std::string> t = interfaceText(engine(), key)) {

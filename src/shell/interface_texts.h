@@ -32,14 +32,19 @@ std::optional<std::string> interfaceText(scene::Engine& engine, const std::strin
 // Replaces "{0}", "{1}", ... with the given values.
 std::string fillIn(std::string pattern, const std::vector<std::string>& values);
 
-// Sets the label (or plain text) of its node to the interface text under `key` when it is created.
+// Sets the label (or plain text) of its node to the interface text under `key` when the scene is loaded
+// and again when it is created.
 // `name` keys the accessible name of an icon button: shown as its tooltip and read out by the driver.
 class InterfaceText : public scene::Component {
 public:
     std::string key;
     std::string name;
 
+    void onImport() override;
     void onCreate() override;
+
+private:
+    void applyText();
 };
 
 }  // namespace shell

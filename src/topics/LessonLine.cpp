@@ -20,8 +20,14 @@ void LessonLine::onFrame() {
 void LessonLine::show(int panel) {
     shown_ = panel;
     scene::RichLabel* label = node().label ? &*node().label : nullptr;
-    std::optional<std::string> pattern = shell::interfaceText(engine(), "lesson.progress");
-    if (!label || !pattern) return;
+    if (!label || !shell::interfaceText(engine(), "lesson.progress")) return;
+    label->setText(lineFor(panel));
+    // The line of the next panel, so that the renderer has it ready when the learner steps on.
+    engine().setTextAhead(node(), lineFor(panel + 1));
+}
+
+std::string LessonLine::lineFor(int panel) {
+    std::string pattern = shell::interfaceText(engine(), "lesson.progress").value_or("");
     LessonSpan lesson = lessonOf(panel);
     std::string name;
     const Catalogue* catalogue = engine().service<const Catalogue>();
@@ -31,8 +37,8 @@ void LessonLine::show(int panel) {
     } else {
         name = shell::interfaceText(engine(), "lesson.introduction").value_or("");
     }
-    label->setText(shell::fillIn(
-        *pattern, {name, std::to_string(panel - lesson.first + 1), std::to_string(lesson.length)}));
+    return shell::fillIn(pattern,
+                         {name, std::to_string(panel - lesson.first + 1), std::to_string(lesson.length)});
 }
 
 }  // namespace topics

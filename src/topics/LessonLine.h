@@ -1,6 +1,8 @@
 #pragma once
 // The line that says where the learner is: the current lesson's name and "panel k of n" within it, in the
 // learner's language. It follows the active dialogue index every frame.
+#include <string>
+
 #include "scene/component.h"
 
 namespace topics {
@@ -12,6 +14,7 @@ public:
 
 private:
     void show(int panel);
+    std::string lineFor(int panel);
     int shown_ = -1;
 };
 
