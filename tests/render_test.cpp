@@ -385,6 +385,74 @@ TEST_F(Render, ALabelIsLaidOutAgainOnlyWhenItsTextOrSizeChanges) {
     EXPECT_EQ(renderer->stats().layouts, 3);
 }
 
+TEST_F(Render, AFadingTextLooksAsIfDrawnInEachColourFromTheStart) {
+    load(R"(
+      - name: Label
+        rect: [100, 100, 1200, 200]
+        label: {text: "Fading <color=#ff8000>in</color> <b>slowly</b>", color: [255, 255, 255, 0], maxSize: 80}
+)");
+    scene::RichLabel& l = *node("Label").label;
+    // A renderer made now draws the label in its present colour straight away.
+    auto sameAsFresh = [&] {
+        scene::OffscreenRenderer fresh(*f.engine, assets());
+        fresh.draw();
+        for (int y = 100; y < 300; ++y)
+            for (int x = 100; x < 1300; ++x)
+                if (!near(at(x, y), fresh.pixel(x, y), 2))
+                    return ::testing::AssertionFailure() << x << "," << y << " " << show(at(x, y))
+                                                         << " against " << show(fresh.pixel(x, y));
+        return ::testing::AssertionSuccess();
+    };
+    renderer->draw();
+    for (int a = 40; a <= 160; a += 40) {
+        l.setColor({255, 255, 255, static_cast<uint8_t>(a)});
+        renderer->draw();
+    }
+    ASSERT_FALSE(
+        where(*renderer, {100, 100, 1300, 300}, [&](Color c) { return !near(c, ground, 2); }).empty());
+    EXPECT_TRUE(sameAsFresh()) << "halfway through the fade";
+    for (int i = 0; i < 60; ++i) renderer->draw();  // the colour stays: the text is drawn in it once more
+    renderer->repaint();
+    EXPECT_TRUE(sameAsFresh()) << "once the fade has stopped";
+    l.setColor({255, 255, 255, 255});
+    renderer->draw();
+    EXPECT_TRUE(sameAsFresh()) << "fully shown";
+    l.setColor({0, 255, 0, 200});
+    renderer->draw();
+    EXPECT_TRUE(sameAsFresh()) << "in another colour";
+    EXPECT_EQ(renderer->stats().layouts, 1);
+}
+
+TEST_F(Render, ASpriteReadAgainAfterItsPixelsWereLetGoDrawsTheSame) {
+    // Every sprite of the art, small, after the flag (which has a top layer): far more decoded pixels than
+    // the painter keeps, so the flag's are let go.
+    std::string nodes =
+        "      - {name: Flag, rect: [100, 600, 200, 100], image: {sprite: flag-english}}\n"
+        "      - {name: Turned, rect: [500, 600, 200, 100], image: {sprite: flag-english, color: [255, 255, "
+        "255, 255]}}\n";
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(assets().artDir)) {
+        std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".png" || name.find('+') != std::string::npos) continue;
+        nodes += "      - {name: S" + std::to_string(count) + ", rect: [" + std::to_string(count % 40 * 45) +
+                 ", " + std::to_string(count / 40 * 45) + ", 40, 40], image: {sprite: " + name + "}}\n";
+        ++count;
+    }
+    ASSERT_GT(count, 50);
+    load(nodes);
+    renderer->draw();
+    // A new size and a tint need the flag's pixels again, and so does drawing it turned.
+    node("Flag").rect = {100, 600, 300, 150};
+    node("Flag").image->color = {255, 128, 128, 255};
+    node("Turned").rotation = scene::Quaternion::fromEuler(0, 0, 30);
+    renderer->draw();
+    scene::OffscreenRenderer fresh(*f.engine, assets());
+    fresh.draw();
+    for (int y = 0; y < 1080; y += 2)
+        for (int x = 0; x < 1920; x += 2) ASSERT_TRUE(near(at(x, y), fresh.pixel(x, y), 0)) << x << "," << y;
+    EXPECT_FALSE(near(at(250, 675), ground)) << "the flag is drawn";
+}
+
 TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     load(R"(
       - {name: Mover, rect: [200, 300, 120, 120], sprite: {sprite: topic-marker, color: [255, 200, 0, 255]}}
@@ -672,7 +740,7 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
     scene::FontSet fonts(scene::defaultFontDir());
     const char32_t letters[] = U"çÇğĞıİöÖşŞüÜâÂîÎûÛ";
-    for (int style = 0; style < 4; ++style) {
+    for (int style = 0; style < 8; ++style) {  // the code faces too
         TTF_Font* font = fonts.get(style, 32);
         ASSERT_NE(font, nullptr);
         for (const char32_t* c = letters; *c; ++c)

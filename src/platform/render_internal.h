@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,23 @@ struct Viewport {
     }
 };
 
+// A font file's bytes, read-only: mapped from the file where the system can (the pages are shared with the
+// file cache and only those in use stay resident), else read into memory.
+class FontFile {
+public:
+    explicit FontFile(const std::string& path);  // throws std::runtime_error
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    const void* data() const { return mapped_ ? mapped_ : bytes_.data(); }
+    size_t size() const { return size_; }
+
+private:
+    void* mapped_ = nullptr;
+    size_t size_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
 class FontSet {
 public:
@@ -49,7 +67,8 @@ private:
         TTF_Font* font;
         uint64_t used;
     };
-    std::vector<unsigned char> bytes_[8];
+    std::vector<std::unique_ptr<FontFile>> files_;
+    int fileOf_[8] = {};  // style to its index in files_
     std::vector<Open> open_;
     uint64_t tick_ = 0;
 };
@@ -91,8 +110,8 @@ struct FreeTexture {
 using Pixels = std::unique_ptr<SDL_Surface, FreeSurface>;  // ARGB8888, straight alpha
 using TexturePtr = std::unique_ptr<SDL_Texture, FreeTexture>;
 
-// The pixels of a layout, kept on the CPU side: text in the label colour (white here, tinted when the
-// label's colour is applied) and text with a colour of its own (which only the label's alpha touches).
+// The pixels of a layout in two layers: text in the label colour (white here, tinted when the label's colour
+// is applied) and text with a colour of its own (which only the label's alpha touches).
 struct TextImage {
     Pixels plain, coloured;
 };
@@ -129,9 +148,16 @@ public:
     const RenderStats& stats() const { return stats_; }
 
 private:
+    // What is known of a sprite once it has been read, kept for every sprite the scene names: its size, and
+    // whether it hides what lies under it. Its pixels are kept apart (SpritePixels), in a small cache.
     struct Sprite {
+        int w = 0, h = 0;
+        bool opaque = false;  // every pixel of the base is opaque
+    };
+    // A sprite's decoded pixels, needed only to prepare a picture or to draw a turned node: kept while
+    // recently used and decoded again from its file when a picture needs them after that.
+    struct SpritePixels {
         Pixels base, top;
-        bool opaque = false;                 // every pixel of the base is opaque
         TexturePtr baseTexture, topTexture;  // for turned nodes, made when first needed
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
@@ -149,14 +175,17 @@ private:
         bool opaque = false;
         int w = 0, h = 0;
     };
-    // A laid-out text and its pixels, shared by every node that shows the same text in the same box.
+    // A laid-out text and its pixels, shared by every node that shows the same text in the same box. Its
+    // pixels are kept once, as a texture in the colour it was last drawn in; while only the alpha changes
+    // (a fade), a texture at full opacity is copied with that alpha, and any other change draws the layers
+    // again from the layout.
     struct TextEntry {
+        std::string key;
         TextLayout layout;
-        TextImage image;
-        TexturePtr tinted;  // the image in `tint`
-        Color tint{};
-        bool tintValid = false;
-        Color lastColour{};  // the colour last asked for, to count colour-only changes
+        TexturePtr texture;
+        Color tint{};          // the colour of `texture`
+        Color lastColour{};    // the colour last asked for, to count colour-only changes
+        long colourSince = 0;  // the paint at which it last changed
         bool drawn = false;
     };
     // What one node (or the tree's lines, or one immediate-mode draw) puts on the output this frame: where,
@@ -193,9 +222,10 @@ private:
                      Color c, uint8_t topShade, float crop, SDL_RendererFlip flip = SDL_FLIP_NONE);
     const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
-    Pixels composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
+    Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,
                           bool& opaque);
-    SDL_Texture* turnedTexture(Sprite& s, bool top);
+    // The sprite's pixels with their textures made, for a turned node; nullptr when it cannot be read.
+    SpritePixels* turnedSprite(const std::string& name);
     // A texture of `pixels`; an opaque picture is made in the output's format when that has no alpha.
     SDL_Texture* makeTexture(SDL_Surface* pixels, bool opaque);
     // The pieces of a baked picture (see Baked); empty when no texture could be made.
@@ -222,6 +252,13 @@ private:
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
+    // Readies the entry's texture to be copied in `colour`, drawing it again only when neither it nor its
+    // alpha modulation can show that colour; false when the text draws nothing.
+    bool prepareText(TextEntry& e, Color colour);
+    bool rasterText(TextEntry& e, Color colour);
+    // Texts drawn with an alpha of their own whose colour has stayed: drawn again in it.
+    void settleTexts();
+    static Color inputInk(const Node& node);
     // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
     // when missing; nullptr when the node has none of them.
     TextEntry* labelText(const Node& node, const Viewport& view, SDL_FRect& r);
@@ -234,7 +271,11 @@ private:
     TextEntry* guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r);
     TextEntry& cachedText(const std::string& key, const std::vector<TextSpan>& spans,
                           const LayoutRequest& req);
-    Sprite* sprite(const std::string& name);
+    // What is known of the sprite, read the first time it is named; nullptr when there is no such sprite.
+    const Sprite* sprite(const std::string& name);
+    // Its pixels, from the cache or decoded again; nullptr when it cannot be read.
+    SpritePixels* spritePixels(const std::string& name);
+    std::optional<SpritePixels> decodeSprite(const std::string& name);
     void fillRect(const SDL_FRect& r, Color c);
     void fillCircle(float cx, float cy, float radius, Color c);
     void thickLine(float x0, float y0, float x1, float y1, float width, Color c);
@@ -246,11 +287,13 @@ private:
     RenderAssets assets_;
     Uint32 outputFormat_;
     FontSet fonts_;
-    std::map<std::string, Sprite> sprites_;
+    std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found
+    LruCache<SpritePixels> spritePixels_;
     LruCache<Baked> baked_;
     LruCache<TextEntry> texts_;
     RenderStats stats_;
     long frame_ = 0;
+    long paints_ = 0;  // calls of paint(), painting or not
     Viewport lastView_;
     int lastReload_ = -1;
     std::vector<DrawItem> items_, lastItems_;
@@ -269,6 +312,7 @@ private:
     int warmMisses_ = 0;
     int stillFrames_ = 0;  // frames in a row that painted nothing
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
+    std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own
 };
 
 }  // namespace scene

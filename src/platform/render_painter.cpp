@@ -17,11 +17,19 @@ constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label
 constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
-constexpr size_t kTextBytes = 8u << 20;
+// The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
+constexpr size_t kTextBytes = 4u << 20;
 constexpr size_t kPictureBytes = 16u << 20;
+// Decoded sprites are needed only to prepare pictures (and to draw turned nodes): a few are kept, the rest
+// read again from their files when a picture of them is needed at a new size or tint.
+constexpr size_t kSpritePixelBytes = 1u << 20;
 // Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
+// A text drawn with an alpha of its own (a fade) is drawn again in that colour once it has stayed the same
+// over this many frames, a few texts in a frame that paints nothing.
+constexpr long kSettleCalls = 30;
+constexpr int kSettlesIdle = 2;
 // Frames in a row that painted nothing before the panel ahead is prepared: half a second at 60 Hz.
 constexpr int kStillFramesBeforeAhead = 30;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
@@ -88,6 +96,10 @@ SDL_FRect inset(const SDL_FRect& r, float scale) {
     return {r.x + dx, r.y + dy, r.w - 2 * dx, r.h - 2 * dy};
 }
 
+size_t pixelBytes(const Pixels& p) {
+    return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
+}
+
 SDL_FRect toF(const SDL_Rect& r) {
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
             static_cast<float>(r.h)};
@@ -111,6 +123,7 @@ Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Ui
       assets_(std::move(assets)),
       outputFormat_(outputFormat),
       fonts_(assets_.fontDir),
+      spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
       texts_(kTextBytes) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -343,6 +356,7 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
+    ++paints_;
     texts_.nextFrame();
     baked_.nextFrame();
     items_.clear();
@@ -409,6 +423,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     if (regions.empty()) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
+        settleTexts();
         warm(view, kWarmMissesIdle);
         return false;
     }
@@ -557,9 +572,13 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
     }
     SDL_FRect r;
     if (nearTheOutput(view.map(n.rect), view)) {
-        if (n.label) labelText(n, view, r);
-        if (n.text) plainText(n, view, r);
-        if (n.input) inputText(n, view, r);
+        // Laid out and drawn in the colour they will be shown in, so that opening costs neither.
+        auto prepare = [&](TextEntry* e, Color c) {
+            if (e && c.a > 0) prepareText(*e, c);
+        };
+        if (n.label) prepare(labelText(n, view, r), n.label->color());
+        if (n.text) prepare(plainText(n, view, r), n.text->color);
+        if (n.input) prepare(inputText(n, view, r), inputInk(n));
     }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
     for (const auto& child : n.children())
@@ -693,9 +712,13 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
         draw(nullptr, {c.r, c.g, c.b, c.a});
         return;
     }
-    Sprite& own = const_cast<Sprite&>(*s);
-    draw(turnedTexture(own, false), {c.r, c.g, c.b, c.a});
-    if (s->top) draw(turnedTexture(own, true), {topShade, topShade, topShade, c.a});
+    SpritePixels* own = turnedSprite(name);
+    if (!own) {
+        draw(nullptr, {c.r, c.g, c.b, c.a});
+        return;
+    }
+    draw(own->baseTexture.get(), {c.r, c.g, c.b, c.a});
+    if (own->top) draw(own->topTexture.get(), {topShade, topShade, topShade, c.a});
 }
 
 namespace {
@@ -794,7 +817,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
                        std::to_string(topShade) + '/' +
                        std::to_string(static_cast<int>(std::lround(crop * 10000)));
     std::string key = name + '@' + std::to_string(w) + 'x' + std::to_string(h) + look;
-    bool stretched = w >= kStretchFactor * s.base->w && h >= kStretchFactor * s.base->h;
+    bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
     // The tinted picture at the sprite's own size, from which a stretched one is made.
     auto source = [&]() -> SDL_Surface* {
         std::string sourceKey = '\x1e' + name + look;
@@ -808,11 +831,11 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             ++stats_.warmed;
         }
         ++stats_.bakes;
-        int sw = std::max(1, static_cast<int>(std::lround(s.base->w * std::clamp(crop, 0.f, 1.f))));
+        int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
         Baked b;
-        b.pixels = composePicture(s, sw, s.base->h, tint, topShade, crop, b.opaque);
+        b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
         if (!b.pixels) return nullptr;
-        size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.base->h) * 4;
+        size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
         Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
         if (warming_) baked_.pin(sourceKey, true);
         return stored.pixels.get();
@@ -855,7 +878,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             ++stats_.warmed;
         }
         ++stats_.bakes;
-        pixels = composePicture(s, w, h, tint, topShade, crop, opaque);
+        pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
     if (b.parts.empty()) {
         if (!pixels) return nullptr;
@@ -912,14 +935,17 @@ void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip fl
     }
 }
 
-Pixels Painter::composePicture(const Sprite& s, int w, int h, Color tint, uint8_t topShade, float crop,
-                               bool& opaque) {
+Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade,
+                               float crop, bool& opaque) {
+    opaque = false;
+    SpritePixels* s = spritePixels(name);
+    if (!s) return nullptr;
     // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
     bool topOpaque = false;
-    Pixels pixels = bakePicture(s.base.get(), w, h, tint, crop, opaque);
+    Pixels pixels = bakePicture(s->base.get(), w, h, tint, crop, opaque);
     if (!pixels) return nullptr;
-    if (s.top) {
-        Pixels top = bakePicture(s.top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+    if (s->top) {
+        Pixels top = bakePicture(s->top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
         if (top) blendInto(pixels.get(), top.get(), 0, 0);
         opaque = opaque || topOpaque;
     }
@@ -942,36 +968,61 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
     return t;
 }
 
-SDL_Texture* Painter::turnedTexture(Sprite& s, bool top) {
-    TexturePtr& t = top ? s.topTexture : s.baseTexture;
-    SDL_Surface* src = top ? s.top.get() : s.base.get();
-    if (!t && src) {
-        t.reset(SDL_CreateTextureFromSurface(renderer_, src));
-        if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    }
-    return t.get();
+std::optional<Painter::SpritePixels> Painter::decodeSprite(const std::string& name) {
+    if (!safeSpriteName(name)) return std::nullopt;
+    auto load = [&](const std::string& file) -> Pixels {
+        Pixels loaded(IMG_Load((assets_.artDir + "/" + file).c_str()));
+        if (!loaded) return nullptr;
+        return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    };
+    SpritePixels p;
+    p.base = load(name + ".png");
+    if (!p.base) return std::nullopt;
+    p.top = load(name + "+top.png");
+    return p;
 }
 
-Painter::Sprite* Painter::sprite(const std::string& name) {
+const Painter::Sprite* Painter::sprite(const std::string& name) {
     auto it = sprites_.find(name);
     if (it == sprites_.end()) {
-        Sprite s;
-        if (safeSpriteName(name)) {
-            auto load = [&](const std::string& file) -> Pixels {
-                Pixels loaded(IMG_Load((assets_.artDir + "/" + file).c_str()));
-                if (!loaded) return nullptr;
-                return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            };
-            s.base = load(name + ".png");
-            s.opaque = s.base && allOpaque(s.base.get());
-            if (s.base) s.top = load(name + "+top.png");
-        }
-        if (!s.base)
+        std::optional<Sprite> known;
+        if (std::optional<SpritePixels> p = decodeSprite(name)) {
+            known = Sprite{p->base->w, p->base->h, allOpaque(p->base.get())};
+            // A sprite is first read when a picture of it is about to be prepared: keep its pixels for that.
+            size_t bytes = pixelBytes(p->base) + pixelBytes(p->top);
+            spritePixels_.insert(name, std::move(*p), bytes);
+        } else {
             engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir +
                                 "; drawing a tinted rectangle");
-        it = sprites_.emplace(name, std::move(s)).first;
+        }
+        it = sprites_.emplace(name, known).first;
     }
-    return it->second.base ? &it->second : nullptr;
+    return it->second ? &*it->second : nullptr;
+}
+
+Painter::SpritePixels* Painter::spritePixels(const std::string& name) {
+    if (SpritePixels* found = spritePixels_.find(name)) return found;
+    if (!sprite(name)) return nullptr;
+    if (SpritePixels* found = spritePixels_.find(name)) return found;  // read just now, for the first time
+    std::optional<SpritePixels> p = decodeSprite(name);
+    if (!p) return nullptr;
+    size_t bytes = pixelBytes(p->base) + pixelBytes(p->top);
+    return &spritePixels_.insert(name, std::move(*p), bytes);
+}
+
+Painter::SpritePixels* Painter::turnedSprite(const std::string& name) {
+    SpritePixels* p = spritePixels(name);
+    if (!p || p->baseTexture) return p;
+    auto texture = [&](const Pixels& src) {
+        TexturePtr t(SDL_CreateTextureFromSurface(renderer_, src.get()));
+        if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        return t;
+    };
+    p->baseTexture = texture(p->base);
+    if (p->top) p->topTexture = texture(p->top);
+    // The textures hold the pixels a second time.
+    size_t bytes = 2 * (pixelBytes(p->base) + pixelBytes(p->top));
+    return &spritePixels_.insert(name, std::move(*p), bytes);
 }
 
 bool Painter::centredLabel(const Node& node) const {
@@ -998,13 +1049,9 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
     }
     ++stats_.layouts;
     TextEntry e;
+    e.key = key;
     e.layout = layoutText(fonts_, spans, req);
-    e.image = renderLayout(fonts_, e.layout);
-    auto size = [](const Pixels& p) {
-        return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
-    };
-    // The layers and, as much again, the tinted texture.
-    size_t bytes = (size(e.image.plain) + size(e.image.coloured)) * 2 + key.size();
+    size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
     TextEntry& stored = texts_.insert(key, std::move(e), bytes);
     if (warming_) texts_.pin(key, true);
     return stored;
@@ -1080,22 +1127,65 @@ Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL
     return &cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
 }
 
+bool Painter::rasterText(TextEntry& e, Color colour) {
+    Pixels pixels = tintText(renderLayout(fonts_, e.layout), colour);
+    e.texture.reset(pixels ? SDL_CreateTextureFromSurface(renderer_, pixels.get()) : nullptr);
+    if (!e.texture) return false;
+    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
+    e.tint = colour;
+    return true;
+}
+
+bool Painter::prepareText(TextEntry& e, Color colour) {
+    if (e.layout.runs.empty()) return false;
+    if (e.texture && e.tint == colour) {
+        SDL_SetTextureAlphaMod(e.texture.get(), 255);
+        return true;
+    }
+    // A text drawn the first time, or in another colour, is drawn in that very colour; one whose alpha
+    // changes again (a fade) at full opacity, copied with its alpha from then on.
+    Color opaque{colour.r, colour.g, colour.b, 255};
+    bool fading = e.texture && e.tint.r == colour.r && e.tint.g == colour.g && e.tint.b == colour.b;
+    if (!fading) {
+        if (!rasterText(e, colour)) return false;
+        SDL_SetTextureAlphaMod(e.texture.get(), 255);
+        return true;
+    }
+    if (!(e.tint == opaque) && !rasterText(e, opaque)) return false;
+    SDL_SetTextureAlphaMod(e.texture.get(), colour.a);
+    return true;
+}
+
 void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
-    // A colour-only change (a fade) reuses the layout and tints the same pixels.
-    if (e.drawn && !(e.lastColour == colour)) ++stats_.recolours;
+    // A colour-only change (a fade) reuses the layout and the pixels.
+    if (e.drawn && !(e.lastColour == colour)) {
+        ++stats_.recolours;
+        e.colourSince = paints_;
+    }
     e.drawn = true;
     e.lastColour = colour;
-    if (colour.a == 0 || (!e.image.plain && !e.image.coloured)) return;
-    if (!e.tintValid || !(e.tint == colour)) {
-        Pixels pixels = tintText(e.image, colour);
-        e.tinted.reset(pixels ? SDL_CreateTextureFromSurface(renderer_, pixels.get()) : nullptr);
-        if (e.tinted) SDL_SetTextureBlendMode(e.tinted.get(), SDL_BLENDMODE_BLEND);
-        e.tint = colour;
-        e.tintValid = true;
-    }
-    if (!e.tinted) return;
+    if (colour.a == 0 || !prepareText(e, colour)) return;
+    // A copy with an alpha of its own takes the renderer's slowest blend: once the colour has stayed a
+    // while, the texture is drawn in it.
+    if (!(e.tint == colour)) unsettled_.insert(e.key);
     SDL_Rect dst = textBox(e.layout, rect);
-    SDL_RenderCopy(renderer_, e.tinted.get(), nullptr, &dst);
+    SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dst);
+}
+
+void Painter::settleTexts() {
+    int allowed = kSettlesIdle;
+    for (auto it = unsettled_.begin(); it != unsettled_.end() && allowed > 0;) {
+        TextEntry* e = texts_.find(*it);
+        if (e && paints_ - e->colourSince < kSettleCalls) {
+            ++it;
+            continue;
+        }
+        if (e && e->lastColour.a > 0 && !(e->tint == e->lastColour)) {
+            rasterText(*e, e->lastColour);
+            --allowed;
+        }
+        it = unsettled_.erase(it);
+    }
 }
 
 void Painter::drawLabel(Node& node, const Viewport& view) {
@@ -1170,6 +1260,15 @@ void Painter::drawFocusAndTooltip(const Viewport& view, const UiState& ui) {
     drawGui(label, view);
 }
 
+// Dark text on a light field, light text on a dark one.
+Color Painter::inputInk(const Node& node) {
+    if (node.image) {
+        Color b = node.image->color;
+        if (0.299f * b.r + 0.587f * b.g + 0.114f * b.b < 140) return {255, 255, 255, 255};
+    }
+    return kFieldText;
+}
+
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {
     SDL_FRect r = view.map(node.rect);
     bool focused = ui.focused.get() == &node;
@@ -1188,12 +1287,7 @@ void Painter::drawInput(const Node& node, const Viewport& view, const UiState& u
     TextEntry* entry = inputText(node, view, unused);
     if (!entry) return;
     TextEntry& e = *entry;
-    // Dark text on a light field, light text on a dark one.
-    Color ink = kFieldText;
-    if (node.image) {
-        Color b = node.image->color;
-        if (0.299f * b.r + 0.587f * b.g + 0.114f * b.b < 140) ink = {255, 255, 255, 255};
-    }
+    Color ink = inputInk(node);
     float pad = 16 * view.scale;
     float room = r.w - 2 * pad;
     float textW = e.layout.runs.empty() ? 0 : static_cast<float>(e.layout.boxW);

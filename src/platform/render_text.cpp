@@ -1,6 +1,13 @@
 // Fonts and text layout: words wrapped in a rect, line feeds, tab columns, and the largest size that fits.
 #include <SDL_ttf.h>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -368,23 +375,56 @@ std::string defaultFontDir() {
     return "/usr/share/fonts/truetype/dejavu";
 }
 
+FontFile::FontFile(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+    // The browser's files live in memory already: there they are read as they are.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+        void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) {
+            mapped_ = at;
+            size_ = static_cast<size_t>(info.st_size);
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (mapped_) return;
+#endif
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
+    if (size > 0) {
+        bytes_.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes_.data()), size);
+    }
+    if (size <= 0 || !in)
+        throw std::runtime_error("cannot read the font " + path +
+                                 " (install fonts-dejavu-core and fonts-dejavu-extra)");
+    size_ = bytes_.size();
+}
+
+FontFile::~FontFile() {
+#ifndef __EMSCRIPTEN__
+    if (mapped_) ::munmap(mapped_, size_);
+#endif
+}
+
 FontSet::FontSet(const std::string& dir) {
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
-    for (int i = 0; i < 8; ++i) {
-        std::string path = dir + "/" + kFaceFiles[i];
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
-        if (size > 0) {
-            bytes_[i].resize(static_cast<size_t>(size));
-            in.seekg(0);
-            in.read(reinterpret_cast<char*>(bytes_[i].data()), size);
+    try {
+        std::vector<std::string> opened;
+        for (int i = 0; i < 8; ++i) {
+            auto same = std::find(opened.begin(), opened.end(), kFaceFiles[i]);
+            if (same == opened.end()) {
+                files_.push_back(std::make_unique<FontFile>(dir + "/" + kFaceFiles[i]));
+                same = opened.insert(opened.end(), kFaceFiles[i]);
+            }
+            fileOf_[i] = static_cast<int>(same - opened.begin());
         }
-        if (size <= 0 || !in) {
-            TTF_Quit();
-            throw std::runtime_error("cannot read the font " + path +
-                                     " (install fonts-dejavu-core and fonts-dejavu-extra)");
-        }
+    } catch (...) {
+        TTF_Quit();
+        throw;
     }
 }
 
@@ -408,8 +448,8 @@ TTF_Font* FontSet::get(int style, int px) {
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
-    const auto& bytes = bytes_[style & 7];
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const FontFile& file = *files_[static_cast<size_t>(fileOf_[style & 7])];
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

@@ -25,8 +25,60 @@ using NodeRef = Handle<Node>;
 // A node kept as a blueprint (usually inactive), set in the scene file, that Scene::copy copies.
 using Template = NodeRef;
 
+// A widget that few nodes carry, kept on the heap so that the many nodes without one stay small. It is used
+// as a std::optional is: emplace, test, ->, *, value_or, and copies that copy the widget.
+template <class T>
+class Rare {
+public:
+    Rare() = default;
+    Rare(std::nullopt_t) {}
+    Rare(const Rare& other) : p_(other.p_ ? std::make_unique<T>(*other.p_) : nullptr) {}
+    Rare(Rare&&) noexcept = default;
+    Rare& operator=(const Rare& other) {
+        if (!other.p_)
+            p_.reset();
+        else if (p_)
+            *p_ = *other.p_;  // in place, as an optional does: pointers to the widget stay good
+        else
+            p_ = std::make_unique<T>(*other.p_);
+        return *this;
+    }
+    Rare& operator=(Rare&&) noexcept = default;
+    Rare& operator=(std::nullopt_t) {
+        p_.reset();
+        return *this;
+    }
+    Rare& operator=(T value) {
+        if (p_)
+            *p_ = std::move(value);
+        else
+            p_ = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+    template <class... Args>
+    T& emplace(Args&&... args) {
+        p_ = std::make_unique<T>(std::forward<Args>(args)...);
+        return *p_;
+    }
+    void reset() { p_.reset(); }
+    bool has_value() const { return p_ != nullptr; }
+    explicit operator bool() const { return p_ != nullptr; }
+    T* operator->() { return p_.get(); }
+    const T* operator->() const { return p_.get(); }
+    T& operator*() { return *p_; }
+    const T& operator*() const { return *p_; }
+    template <class U>
+    T value_or(U&& fallback) const {
+        return p_ ? *p_ : static_cast<T>(std::forward<U>(fallback));
+    }
+
+private:
+    std::unique_ptr<T> p_;
+};
+
+// The slot of kind W on a node: a std::optional<W>, or a Rare<W> for the kinds few nodes carry.
 template <class W>
-std::optional<W>& widgetOf(Node& n);
+auto& widgetOf(Node& n);
 // The kinds of widget a node carries in place of a component; node.component<W>() reaches them too.
 template <class T>
 constexpr bool isNodeWidget =
@@ -133,28 +185,29 @@ public:
     Vec3 scale{1, 1, 1};
     Transform transform() { return {position, rotation, scale}; }
 
-    // Widgets: at most one of each kind.
+    // Widgets: at most one of each kind. The kinds most nodes go without are kept apart (Rare), which
+    // keeps a node a few hundred bytes smaller.
     std::optional<Button> button;
     std::optional<RichLabel> label;
     std::optional<TextLabel> text;
     std::optional<Image> image;
-    std::optional<Slider> slider;
-    std::optional<InputField> input;
-    std::optional<Toggle> toggle;
-    std::optional<Dropdown> dropdown;
-    std::optional<Scrollbar> scrollbar;
-    std::optional<Anchors> anchors;
+    Rare<Slider> slider;
+    Rare<InputField> input;
+    Rare<Toggle> toggle;
+    Rare<Dropdown> dropdown;
+    Rare<Scrollbar> scrollbar;
+    Rare<Anchors> anchors;
     std::optional<ScrollArea> scroll;
-    std::optional<ScrollView> scrollView;  // Scene::copy leaves it out, as it points at other nodes
+    Rare<ScrollView> scrollView;  // Scene::copy leaves it out, as it points at other nodes
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
     std::vector<Connector> connectors;
 
     // The demos' world objects: a 2D physics body (stepped by the physics world), a sprite and its player.
     // Scene::copy leaves these to Engine::copyExtras.
-    std::optional<Body> body;
-    std::optional<SpriteRenderer> sprite;
-    std::optional<Animator> animator;
+    Rare<Body> body;
+    Rare<SpriteRenderer> sprite;
+    Rare<Animator> animator;
 
     // Set once removal has been asked for; carried out at the end of the frame.
     bool removalPending() const { return removalPending_; }
@@ -190,59 +243,59 @@ struct WidgetRef {
 };
 
 template <>
-inline std::optional<Button>& widgetOf<Button>(Node& n) {
+inline auto& widgetOf<Button>(Node& n) {
     return n.button;
 }
 template <>
-inline std::optional<RichLabel>& widgetOf<RichLabel>(Node& n) {
+inline auto& widgetOf<RichLabel>(Node& n) {
     return n.label;
 }
 template <>
-inline std::optional<TextLabel>& widgetOf<TextLabel>(Node& n) {
+inline auto& widgetOf<TextLabel>(Node& n) {
     return n.text;
 }
 template <>
-inline std::optional<Image>& widgetOf<Image>(Node& n) {
+inline auto& widgetOf<Image>(Node& n) {
     return n.image;
 }
 template <>
-inline std::optional<Slider>& widgetOf<Slider>(Node& n) {
+inline auto& widgetOf<Slider>(Node& n) {
     return n.slider;
 }
 template <>
-inline std::optional<InputField>& widgetOf<InputField>(Node& n) {
+inline auto& widgetOf<InputField>(Node& n) {
     return n.input;
 }
 template <>
-inline std::optional<Toggle>& widgetOf<Toggle>(Node& n) {
+inline auto& widgetOf<Toggle>(Node& n) {
     return n.toggle;
 }
 template <>
-inline std::optional<Dropdown>& widgetOf<Dropdown>(Node& n) {
+inline auto& widgetOf<Dropdown>(Node& n) {
     return n.dropdown;
 }
 template <>
-inline std::optional<Scrollbar>& widgetOf<Scrollbar>(Node& n) {
+inline auto& widgetOf<Scrollbar>(Node& n) {
     return n.scrollbar;
 }
 template <>
-inline std::optional<ScrollView>& widgetOf<ScrollView>(Node& n) {
+inline auto& widgetOf<ScrollView>(Node& n) {
     return n.scrollView;
 }
 template <>
-inline std::optional<Anchors>& widgetOf<Anchors>(Node& n) {
+inline auto& widgetOf<Anchors>(Node& n) {
     return n.anchors;
 }
 template <>
-inline std::optional<Body>& widgetOf<Body>(Node& n) {
+inline auto& widgetOf<Body>(Node& n) {
     return n.body;
 }
 template <>
-inline std::optional<SpriteRenderer>& widgetOf<SpriteRenderer>(Node& n) {
+inline auto& widgetOf<SpriteRenderer>(Node& n) {
     return n.sprite;
 }
 template <>
-inline std::optional<Animator>& widgetOf<Animator>(Node& n) {
+inline auto& widgetOf<Animator>(Node& n) {
     return n.animator;
 }
 
