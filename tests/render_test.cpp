@@ -551,6 +551,21 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(Render, ASeeThroughFillCoversExactlyItsRectInTheBlendedColour) {
+    // Larger than the tile it is copied from, and not a multiple of it, at a fractional place.
+    load(R"(
+      - {name: Veil, rect: [100.6, 200.4, 700.5, 301.2], image: {color: [200, 100, 50, 128]}}
+)");
+    renderer->draw();
+    auto over = [](int s, int d) { return static_cast<uint8_t>((s * 128 + d * 127) / 255); };
+    const Color veiled{over(200, ground.r), over(100, ground.g), over(50, ground.b), 255};
+    // The renderer takes a fill's corner and size cut to whole pixels: x 100..799, y 200..500.
+    EXPECT_TRUE(where(*renderer, {100, 200, 800, 501}, [&](Color c) { return !near(c, veiled, 2); }).empty());
+    EXPECT_TRUE(where(*renderer, {99, 199, 801, 502}, [&](Color c) { return near(c, veiled, 2); }).size() ==
+                700u * 301u)
+        << "nothing around it is veiled";
+}
+
 TEST(OpaqueInterior, IsAllOpaqueAndTakesMostOfTheOpaqueMiddle) {
     struct Shape {
         const char* what;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -212,7 +213,8 @@ private:
     // stands in for the items under the last backdrop.
     void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
                      bool fromLayer);
-    void warm(const Viewport& view, int allowedMisses);
+    void warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time);
+    void warmMissed();  // counts a miss of the warm pass
     bool warmNode(const Node& node, const Viewport& view, const Slider* parentSlider, bool root);
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
@@ -277,6 +279,7 @@ private:
     SpritePixels* spritePixels(const std::string& name);
     std::optional<SpritePixels> decodeSprite(const std::string& name);
     void fillRect(const SDL_FRect& r, Color c);
+    SDL_Texture* flatTile(Color c);  // an opaque tile of c's colour, copied with c's alpha
     void fillCircle(float cx, float cy, float radius, Color c);
     void thickLine(float x0, float y0, float x1, float y1, float width, Color c);
     bool centredLabel(const Node& node) const;
@@ -286,6 +289,7 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
+    std::unordered_map<uint32_t, TexturePtr> flatTiles_;  // by colour
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found
     LruCache<SpritePixels> spritePixels_;
@@ -310,6 +314,7 @@ private:
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
     int warmMisses_ = 0;
+    std::chrono::steady_clock::time_point warmUntil_{};
     int stillFrames_ = 0;  // frames in a row that painted nothing
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
     std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own

@@ -23,9 +23,11 @@ constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures (and to draw turned nodes): a few are kept, the rest
 // read again from their files when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
-// Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time.
+// Cache misses the warm pass may take in one frame: a few, so that preparing never costs a frame its time;
+// in a frame that painted nothing, further misses only while the pass has taken less than its time.
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
+constexpr std::chrono::microseconds kWarmIdleTime{3000};
 // A text drawn with an alpha of its own (a fade) is drawn again in that colour once it has stayed the same
 // over this many frames, a few texts in a frame that paints nothing.
 constexpr long kSettleCalls = 30;
@@ -424,7 +426,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
         settleTexts();
-        warm(view, kWarmMissesIdle);
+        warm(view, kWarmMissesIdle, kWarmIdleTime);
         return false;
     }
     ++frame_;
@@ -443,7 +445,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
-    warm(view, kWarmMissesBusy);
+    // Not in the first frame: it shows sooner, and the next frames have the time.
+    if (frame_ > 1) warm(view, kWarmMissesBusy, kWarmIdleTime);
     return true;
 }
 
@@ -507,10 +510,11 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
     if (drawTo_ == SIZE_MAX) drawFocusAndTooltip(view, ui);  // never part of the backdrop layer
 }
 
-void Painter::warm(const Viewport& view, int allowedMisses) {
+void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time) {
     if ((assets_.warmRoots.empty() && engine_.shownNext().empty()) || !engine_.hasScene()) return;
     warming_ = true;
     warmMisses_ = allowedMisses;
+    warmUntil_ = std::chrono::steady_clock::now() + time;
     bool complete = true;
     for (const std::string& path : assets_.warmRoots) {
         const Node* root = engine_.scene().find(path);
@@ -548,6 +552,13 @@ void Painter::warm(const Viewport& view, int allowedMisses) {
     lastWarmPictures_.swap(warmPictures_);
     warmTexts_.clear();
     warmPictures_.clear();
+}
+
+void Painter::warmMissed() {
+    --warmMisses_;
+    ++stats_.warmed;
+    // A miss costs what it costs; the next one is taken only while the pass has time left.
+    if (std::chrono::steady_clock::now() >= warmUntil_) warmMisses_ = 0;
 }
 
 // Prepares what `node` would draw when shown (its root may be hidden: that is the screen closed); false once
@@ -826,10 +837,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             if (warming_) baked_.pin(sourceKey, true);
             return found->pixels.get();
         }
-        if (warming_) {
-            --warmMisses_;
-            ++stats_.warmed;
-        }
+        if (warming_) warmMissed();
         ++stats_.bakes;
         int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
         Baked b;
@@ -873,10 +881,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             pixels = stretchPicture(small, w, h, opaque);
         }
     } else {
-        if (warming_) {
-            --warmMisses_;
-            ++stats_.warmed;
-        }
+        if (warming_) warmMissed();
         ++stats_.bakes;
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
@@ -1043,10 +1048,7 @@ Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vecto
         if (warming_) texts_.pin(key, true);
         return *found;
     }
-    if (warming_) {
-        --warmMisses_;
-        ++stats_.warmed;
-    }
+    if (warming_) warmMissed();
     ++stats_.layouts;
     TextEntry e;
     e.key = key;
@@ -1345,8 +1347,50 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     return info;
 }
 
+namespace {
+// A see-through fill is copied from a tile of its colour, this size, as often as it takes.
+constexpr int kFlatTileW = 256, kFlatTileH = 128;
+constexpr size_t kMaxFlatTiles = 8;
+}  // namespace
+
+SDL_Texture* Painter::flatTile(Color c) {
+    uint32_t key = static_cast<uint32_t>(c.r << 24 | c.g << 16 | c.b << 8 | c.a);
+    auto it = flatTiles_.find(key);
+    if (it != flatTiles_.end()) return it->second.get();
+    if (flatTiles_.size() >= kMaxFlatTiles) flatTiles_.clear();
+    Pixels tile(SDL_CreateRGBSurfaceWithFormat(0, kFlatTileW, kFlatTileH, 32, SDL_PIXELFORMAT_RGB888));
+    if (!tile) return nullptr;
+    SDL_FillRect(tile.get(), nullptr, SDL_MapRGB(tile->format, c.r, c.g, c.b));
+    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, tile.get()));
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(t.get(), c.a);
+    return flatTiles_.emplace(key, std::move(t)).first->second.get();
+}
+
 void Painter::fillRect(const SDL_FRect& r, Color c) {
     if (c.a == 0) return;
+    if (c.a < 255 && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
+        // The software renderer blends a see-through fill one channel at a time, but a picture with one
+        // alpha for all its pixels two pixels at a time: the fill is copied from a tile of its colour.
+        if (SDL_Texture* tile = flatTile(c)) {
+            // Whole pixels as the renderer takes a fill's rect: its corner and size cut to integers.
+            SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                        std::max(static_cast<int>(r.h), 1)};
+            SDL_Rect clip;
+            SDL_RenderGetClipRect(renderer_, &clip);
+            bool clipped = !SDL_RectEmpty(&clip);
+            for (int y = to.y; y < to.y + to.h; y += kFlatTileH)
+                for (int x = to.x; x < to.x + to.w; x += kFlatTileW) {
+                    SDL_Rect piece{x, y, std::min(kFlatTileW, to.x + to.w - x),
+                                   std::min(kFlatTileH, to.y + to.h - y)};
+                    if (clipped && !SDL_HasIntersection(&piece, &clip)) continue;
+                    SDL_Rect from{0, 0, piece.w, piece.h};
+                    SDL_RenderCopy(renderer_, tile, &from, &piece);
+                }
+            return;
+        }
+    }
     // An opaque fill needs no blending, which the software renderer does pixel by pixel.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
