@@ -177,14 +177,17 @@ private:
         int w = 0, h = 0;
     };
     // A laid-out text and its pixels, shared by every node that shows the same text in the same box. Its
-    // pixels are kept once, as a texture in the colour it was last drawn in; while only the alpha changes
-    // (a fade), a texture at full opacity is copied with that alpha, and any other change draws the layers
-    // again from the layout.
+    // pixels are kept as a texture in the colour it was last drawn in. While only the alpha changes (a
+    // fade), the text at full opacity is kept too, and each new alpha is one pass over its pixels into the
+    // faded copy: the software renderer blends a picture with an alpha of its own per pixel quickly, but
+    // one copied with a further alpha slowly. Once the colour stays, the faded copy is all that is kept.
     struct TextEntry {
         std::string key;
         TextLayout layout;
         TexturePtr texture;
-        Color tint{};          // the colour of `texture`
+        Color tint{};      // the colour of `texture`
+        TexturePtr faded;  // while fading: `texture` (at full opacity) with the alpha `fadedAlpha`
+        uint8_t fadedAlpha = 0;
         Color lastColour{};    // the colour last asked for, to count colour-only changes
         long colourSince = 0;  // the paint at which it last changed
         bool drawn = false;
@@ -254,11 +257,12 @@ private:
     void drawConnectors(const Node& node, const Viewport& view);
     void drawGui(const GuiDraw& d, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
-    // Readies the entry's texture to be copied in `colour`, drawing it again only when neither it nor its
-    // alpha modulation can show that colour; false when the text draws nothing.
-    bool prepareText(TextEntry& e, Color colour);
+    // The entry's texture in `colour`, drawn again from the layout only when neither it nor a faded copy
+    // of it can show that colour; nullptr when the text draws nothing.
+    SDL_Texture* prepareText(TextEntry& e, Color colour);
+    bool fadeText(TextEntry& e, uint8_t alpha);
     bool rasterText(TextEntry& e, Color colour);
-    // Texts drawn with an alpha of their own whose colour has stayed: drawn again in it.
+    // Texts drawn faded whose colour has stayed: the faded copy becomes the text.
     void settleTexts();
     static Color inputInk(const Node& node);
     // The cached text for a label, text or input field on `node` (its rect in output pixels in `r`), laid out
@@ -289,6 +293,9 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
+    // The software renderer keeps a streaming texture's pixels where a lock finds them, so a text can be
+    // faded from its own texture.
+    bool readableTextures_;
     std::unordered_map<uint32_t, TexturePtr> flatTiles_;  // by colour
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found

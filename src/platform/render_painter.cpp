@@ -119,11 +119,19 @@ Viewport Viewport::letterbox(int outW, int outH) {
     return v;
 }
 
+namespace {
+bool softwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+}  // namespace
+
 Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat)
     : engine_(engine),
       renderer_(renderer),
       assets_(std::move(assets)),
       outputFormat_(outputFormat),
+      readableTextures_(softwareRenderer(renderer)),
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
@@ -1129,33 +1137,73 @@ Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL
     return &cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
 }
 
+namespace {
+// A streaming texture of `pixels` (ARGB8888), so that its pixels can be read again.
+SDL_Texture* readableTexture(SDL_Renderer* renderer, const SDL_Surface* pixels) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       pixels->w, pixels->h);
+    if (!t) return nullptr;
+    if (SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+}  // namespace
+
 bool Painter::rasterText(TextEntry& e, Color colour) {
     Pixels pixels = tintText(renderLayout(fonts_, e.layout), colour);
-    e.texture.reset(pixels ? SDL_CreateTextureFromSurface(renderer_, pixels.get()) : nullptr);
+    e.texture.reset(pixels ? readableTexture(renderer_, pixels.get()) : nullptr);
+    e.faded.reset();
     if (!e.texture) return false;
-    SDL_SetTextureBlendMode(e.texture.get(), SDL_BLENDMODE_BLEND);
     e.tint = colour;
     return true;
 }
 
-bool Painter::prepareText(TextEntry& e, Color colour) {
-    if (e.layout.runs.empty()) return false;
+bool Painter::fadeText(TextEntry& e, uint8_t alpha) {
+    if (e.faded && e.fadedAlpha == alpha) return true;
+    int w = 0, h = 0;
+    SDL_QueryTexture(e.texture.get(), nullptr, nullptr, &w, &h);
+    if (!e.faded)
+        e.faded.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!e.faded) return false;
+    SDL_SetTextureBlendMode(e.faded.get(), SDL_BLENDMODE_BLEND);
+    void *from = nullptr, *to = nullptr;
+    int fromPitch = 0, toPitch = 0;
+    if (SDL_LockTexture(e.texture.get(), nullptr, &from, &fromPitch) != 0) return false;
+    if (SDL_LockTexture(e.faded.get(), nullptr, &to, &toPitch) != 0) {
+        SDL_UnlockTexture(e.texture.get());
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from) + y * fromPitch);
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to) + y * toPitch);
+        for (int x = 0; x < w; ++x) d[x] = ((s[x] >> 24) * alpha / 255) << 24 | (s[x] & 0xFFFFFF);
+    }
+    SDL_UnlockTexture(e.faded.get());
+    SDL_UnlockTexture(e.texture.get());
+    e.fadedAlpha = alpha;
+    return true;
+}
+
+SDL_Texture* Painter::prepareText(TextEntry& e, Color colour) {
+    if (e.layout.runs.empty()) return nullptr;
     if (e.texture && e.tint == colour) {
         SDL_SetTextureAlphaMod(e.texture.get(), 255);
-        return true;
+        return e.texture.get();
     }
-    // A text drawn the first time, or in another colour, is drawn in that very colour; one whose alpha
-    // changes again (a fade) at full opacity, copied with its alpha from then on.
+    // A text drawn in a colour it can be faded from is faded; else it is drawn again from its layout, at
+    // full opacity when it is seen through (a fade is under way, or about to start).
     Color opaque{colour.r, colour.g, colour.b, 255};
-    bool fading = e.texture && e.tint.r == colour.r && e.tint.g == colour.g && e.tint.b == colour.b;
-    if (!fading) {
-        if (!rasterText(e, colour)) return false;
-        SDL_SetTextureAlphaMod(e.texture.get(), 255);
-        return true;
-    }
-    if (!(e.tint == opaque) && !rasterText(e, opaque)) return false;
+    if (!(e.texture && e.tint == opaque) && !rasterText(e, colour.a == 255 ? colour : opaque)) return nullptr;
+    SDL_SetTextureAlphaMod(e.texture.get(), 255);
+    if (colour.a == 255) return e.texture.get();
+    if (readableTextures_) return fadeText(e, colour.a) ? e.faded.get() : nullptr;
+    // A renderer that blends on the graphics card: the texture copied with the alpha costs nothing more.
     SDL_SetTextureAlphaMod(e.texture.get(), colour.a);
-    return true;
+    return e.texture.get();
 }
 
 void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
@@ -1166,12 +1214,11 @@ void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
     }
     e.drawn = true;
     e.lastColour = colour;
-    if (colour.a == 0 || !prepareText(e, colour)) return;
-    // A copy with an alpha of its own takes the renderer's slowest blend: once the colour has stayed a
-    // while, the texture is drawn in it.
+    SDL_Texture* t = colour.a == 0 ? nullptr : prepareText(e, colour);
+    if (!t) return;
     if (!(e.tint == colour)) unsettled_.insert(e.key);
     SDL_Rect dst = textBox(e.layout, rect);
-    SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dst);
+    SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
 void Painter::settleTexts() {
@@ -1183,8 +1230,14 @@ void Painter::settleTexts() {
             continue;
         }
         if (e && e->lastColour.a > 0 && !(e->tint == e->lastColour)) {
-            rasterText(*e, e->lastColour);
-            --allowed;
+            if (e->faded && e->fadedAlpha == e->lastColour.a && e->tint.r == e->lastColour.r &&
+                e->tint.g == e->lastColour.g && e->tint.b == e->lastColour.b) {
+                e->texture = std::move(e->faded);
+                e->tint = e->lastColour;
+            } else {
+                rasterText(*e, e->lastColour);
+                --allowed;
+            }
         }
         it = unsettled_.erase(it);
     }

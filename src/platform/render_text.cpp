@@ -543,6 +543,17 @@ Pixels tintText(const TextImage& image, Color c) {
         };
         const uint32_t* plain = row(image.plain);
         const uint32_t* coloured = row(image.coloured);
+        const uint32_t rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+        if (!coloured && plain) {
+            // Most texts have no colours of their own: a plain pass the compiler can do many pixels at a
+            // time.
+            if (c.a == 255) {
+                for (int x = 0; x < out->w; ++x) d[x] = (plain[x] & 0xFF000000u) | rgb;
+            } else {
+                for (int x = 0; x < out->w; ++x) d[x] = ((plain[x] >> 24) * c.a / 255) << 24 | rgb;
+            }
+            continue;
+        }
         for (int x = 0; x < out->w; ++x) {
             // The plain layer is white: its alpha is all there is to it.
             uint32_t pa = plain ? (plain[x] >> 24) * c.a / 255 : 0;
