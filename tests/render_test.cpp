@@ -410,6 +410,13 @@ TEST_F(Render, AFadingTextLooksAsIfDrawnInEachColourFromTheStart) {
     }
     ASSERT_FALSE(
         where(*renderer, {100, 100, 1300, 300}, [&](Color c) { return !near(c, ground, 2); }).empty());
+    // At alpha 160 the whitest ink lies 160/255 of the way from the ground to white.
+    int brightest = 0;
+    where(*renderer, {100, 100, 1300, 300}, [&](Color c) {
+        brightest = std::max<int>(brightest, c.r);
+        return false;
+    });
+    EXPECT_NEAR(brightest, ground.r + (255 - ground.r) * 160 / 255, 3);
     EXPECT_TRUE(sameAsFresh()) << "halfway through the fade";
     for (int i = 0; i < 60; ++i) renderer->draw();  // the colour stays: the text is drawn in it once more
     renderer->repaint();
