@@ -558,6 +558,39 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
     EXPECT_EQ(wrong, 0);
 }
 
+TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTheScreenStaysRight) {
+    load(R"(
+      - {name: Below, rect: [200, 200, 600, 300], image: {color: [0, 200, 0, 255]}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 0, 170]}}
+      - {name: Card, rect: [300, 250, 400, 120], image: {sprite: button}}
+      - {name: Note, rect: [320, 270, 360, 80], label: {text: "One", maxSize: 40}}
+      - {name: Aside, rect: [1000, 600, 300, 100], label: {text: "Two", maxSize: 40}}
+)");
+    for (int i = 0; i < 3; ++i) renderer->draw();  // the layer under the backdrop is composed
+    ASSERT_GE(renderer->stats().layers, 1);
+    auto sameAsFresh = [&] {
+        scene::OffscreenRenderer fresh(*f.engine, assets());
+        fresh.draw();
+        for (int y = 0; y < 1080; y += 2)
+            for (int x = 0; x < 1920; x += 2)
+                if (!near(at(x, y), fresh.pixel(x, y), 0))
+                    return ::testing::AssertionFailure() << x << "," << y;
+        return ::testing::AssertionSuccess();
+    };
+    // Changes over the layer: one over the card and one beside it.
+    const std::string texts[] = {"Three", "Four", "Five"};
+    for (const std::string& t : texts) {
+        node("Note").label->setText(t);
+        node("Aside").label->setText(t + "!");
+        renderer->draw();
+        EXPECT_TRUE(sameAsFresh()) << t;
+    }
+    EXPECT_GT(renderer->stats().underOpaque, 0) << "the card's middle was not copied from the layer";
+    node("Card").rect = {1200, 150, 400, 120};
+    renderer->draw();
+    EXPECT_TRUE(sameAsFresh()) << "a card that moved hides nothing where it was";
+}
+
 TEST_F(Render, ASeeThroughFillCoversExactlyItsRectInTheBlendedColour) {
     // Larger than the tile it is copied from, and not a multiple of it, at a fractional place.
     load(R"(

@@ -214,6 +214,7 @@ private:
     std::vector<SDL_Rect> changedRegions() const;
     // Paints the items in [drawFrom_, drawTo_) that reach into `region`; with `fromLayer`, the layer
     // stands in for the items under the last backdrop.
+    std::vector<SDL_Rect> layerPieces(const SDL_Rect& region) const;
     void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
                      bool fromLayer);
     void warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time);
@@ -293,6 +294,15 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
+    // An opaque picture drawn over the layer: the node that drew it and the output pixels it covered.
+    struct Occluder {
+        const void* key;
+        SDL_Rect rect;
+    };
+    std::vector<Occluder> occluders_, paintOccluders_;  // of the last paint, of the paint under way
+    std::vector<DrawItem> lastPaintItems_;              // the items of the last paint
+    const void* drawingKey_ = nullptr;                  // the node being drawn
+    bool layerInUse_ = false;                           // the paint under way draws over the layer
     // The software renderer keeps a streaming texture's pixels where a lock finds them, so a text can be
     // faded from its own texture.
     bool readableTextures_;

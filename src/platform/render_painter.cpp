@@ -38,6 +38,9 @@ constexpr int kStillFramesBeforeAhead = 30;
 // bounding box.
 constexpr int kMergeGap = 32;
 constexpr size_t kMaxRegions = 8;
+// Opaque pictures over the layer remembered from one paint to the next, so as not to copy the layer under
+// them.
+constexpr size_t kMaxOccluders = 8;
 // A picture's opaque interior is copied apart from its edges when it has at least this many pixels.
 constexpr int kMinInteriorPixels = 64 * 64;
 constexpr Color kPlate{52, 84, 132, 255};
@@ -439,6 +442,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     }
     ++frame_;
     ++stats_.frames;
+    paintOccluders_.clear();
+    layerInUse_ = layerReady;
     for (const SDL_Rect& region : regions) {
         ++stats_.regions;
         stats_.pixels += static_cast<long long>(region.w) * region.h;
@@ -452,6 +457,9 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         drawFrom_ = 0;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    layerInUse_ = false;
+    occluders_.swap(paintOccluders_);
+    lastPaintItems_ = items_;
     if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
     // Not in the first frame: it shows sooner, and the next frames have the time.
     if (frame_ > 1) warm(view, kWarmMissesBusy, kWarmIdleTime);
@@ -485,11 +493,49 @@ void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterbox
     ++stats_.layers;
 }
 
+// The parts of `region` that the layer must be copied to: all of it but where an opaque picture drawn over
+// the layer in the last paint is drawn again at the same place, which covers those pixels anyway.
+std::vector<SDL_Rect> Painter::layerPieces(const SDL_Rect& region) const {
+    std::vector<SDL_Rect> pieces{region};
+    for (const Occluder& o : occluders_) {
+        auto now = itemOf_.find(o.key);
+        if (now == itemOf_.end() || now->second < drawFrom_) continue;
+        const DrawItem& item = items_[now->second];
+        auto was = std::find_if(lastPaintItems_.begin(), lastPaintItems_.end(),
+                                [&](const DrawItem& d) { return d.key == o.key; });
+        if (was == lastPaintItems_.end() || was->hash != item.hash ||
+            !SDL_RectEquals(&was->bounds, &item.bounds))
+            continue;
+        std::vector<SDL_Rect> left;
+        for (const SDL_Rect& p : pieces) {
+            SDL_Rect cut;
+            if (!SDL_IntersectRect(&p, &o.rect, &cut)) {
+                left.push_back(p);
+                continue;
+            }
+            // Above, below, then left and right of the cut.
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, cut.y - p.y},
+                                        {p.x, cut.y + cut.h, p.w, p.y + p.h - cut.y - cut.h},
+                                        {p.x, cut.y, cut.x - p.x, cut.h},
+                                        {cut.x + cut.w, cut.y, p.x + p.w - cut.x - cut.w, cut.h}};
+            for (const SDL_Rect& a : around)
+                if (a.w > 0 && a.h > 0) left.push_back(a);
+        }
+        pieces.swap(left);
+    }
+    return pieces;
+}
+
 void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
                           bool fromLayer) {
     SDL_RenderSetClipRect(renderer_, &region);
     if (fromLayer) {
-        SDL_RenderCopy(renderer_, layer_.get(), &region, &region);
+        long long copied = 0;
+        for (const SDL_Rect& piece : layerPieces(region)) {
+            SDL_RenderCopy(renderer_, layer_.get(), &piece, &piece);
+            copied += static_cast<long long>(piece.w) * piece.h;
+        }
+        stats_.underOpaque += static_cast<long long>(region.w) * region.h - copied;
         if (SDL_IntersectRect(&region, &canvasClip_, &sceneClip_)) {
             SDL_RenderSetClipRect(renderer_, &sceneClip_);
             for (const auto& child : engine_.scene().root().children()) drawNode(*child, view, ui, nullptr);
@@ -613,7 +659,11 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
         return it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
                overlaps(items_[it->second].bounds, sceneClip_);
     };
-    if (reaches(&node)) drawOwn(node, view, ui, parentSlider);
+    if (reaches(&node)) {
+        drawingKey_ = &node;
+        drawOwn(node, view, ui, parentSlider);
+        drawingKey_ = nullptr;
+    }
     if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))
         drawConnectors(node, view);
     const Slider* slider = node.slider ? &*node.slider : nullptr;
@@ -939,12 +989,20 @@ std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, boo
 }
 
 void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip) {
-    for (const Baked::Part& part : b.parts) {
+    for (size_t i = 0; i < b.parts.size(); ++i) {
+        const Baked::Part& part = b.parts[i];
         // A mirrored picture has each piece mirrored in its mirrored place.
         int x = flip & SDL_FLIP_HORIZONTAL ? b.w - part.at.x - part.at.w : part.at.x;
         int y = flip & SDL_FLIP_VERTICAL ? b.h - part.at.y - part.at.h : part.at.y;
         SDL_Rect to{dst.x + x, dst.y + y, part.at.w, part.at.h};
         SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
+        // The opaque middle of a split picture, or a wholly opaque one, hides what lies under it: drawn over
+        // the layer, the layer need not be copied there the next time (see layerPieces).
+        bool opaquePart = b.parts.size() > 1 ? i == 0 : b.opaque;
+        SDL_Rect seen;
+        if (opaquePart && drawingKey_ && layerInUse_ && SDL_IntersectRect(&to, &sceneClip_, &seen) &&
+            paintOccluders_.size() < kMaxOccluders)
+            paintOccluders_.push_back({drawingKey_, seen});
     }
 }
 

@@ -59,17 +59,18 @@ struct LabelLayoutInfo {
 
 struct RenderStats {
     long frames = 0;
-    long layouts = 0;      // label layouts built (a text, size or rect change)
-    long recolours = 0;    // colour-only changes, which reuse the layout
-    long unchanged = 0;    // frames that changed nothing drawn, left as they were
-    long bakes = 0;        // pictures scaled and tinted (a cache miss)
-    long stretches = 0;    // large pictures stretched from a copy prepared at their sprite's size
-    long regions = 0;      // rectangles painted again, over all painted frames
-    long long pixels = 0;  // output pixels inside those rectangles
-    long warmed = 0;       // texts and pictures prepared ahead for a screen that was closed
-    long layers = 0;       // compositions of what lies under a backdrop
-    long fromLayer = 0;    // regions painted from such a composition
-    long interiors = 0;    // pictures prepared with an opaque middle to copy apart from their blended edges
+    long layouts = 0;           // label layouts built (a text, size or rect change)
+    long recolours = 0;         // colour-only changes, which reuse the layout
+    long unchanged = 0;         // frames that changed nothing drawn, left as they were
+    long bakes = 0;             // pictures scaled and tinted (a cache miss)
+    long stretches = 0;         // large pictures stretched from a copy prepared at their sprite's size
+    long regions = 0;           // rectangles painted again, over all painted frames
+    long long pixels = 0;       // output pixels inside those rectangles
+    long warmed = 0;            // texts and pictures prepared ahead for a screen that was closed
+    long layers = 0;            // compositions of what lies under a backdrop
+    long fromLayer = 0;         // regions painted from such a composition
+    long long underOpaque = 0;  // layer pixels not copied, since an opaque picture over them hides them
+    long interiors = 0;  // pictures prepared with an opaque middle to copy apart from their blended edges
 };
 
 class Painter;
