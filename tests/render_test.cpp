@@ -85,6 +85,14 @@ protected:
     }
     scene::Node& node(const std::string& name) { return f.node("Canvas/" + name); }
     Color at(int x, int y) { return renderer->pixel(x, y); }
+    // Whether every other pixel of the screen is the same as `other`'s.
+    ::testing::AssertionResult sameScreenAs(const scene::OffscreenRenderer& other) {
+        for (int y = 0; y < 1080; y += 2)
+            for (int x = 0; x < 1920; x += 2)
+                if (!near(at(x, y), other.pixel(x, y), 0))
+                    return ::testing::AssertionFailure() << x << "," << y;
+        return ::testing::AssertionSuccess();
+    }
     Fixture f;
     std::unique_ptr<scene::OffscreenRenderer> renderer;
     const Color ground{10, 20, 30, 255};
@@ -455,8 +463,7 @@ TEST_F(Render, ASpriteReadAgainAfterItsPixelsWereLetGoDrawsTheSame) {
     renderer->draw();
     scene::OffscreenRenderer fresh(*f.engine, assets());
     fresh.draw();
-    for (int y = 0; y < 1080; y += 2)
-        for (int x = 0; x < 1920; x += 2) ASSERT_TRUE(near(at(x, y), fresh.pixel(x, y), 0)) << x << "," << y;
+    EXPECT_TRUE(sameScreenAs(fresh));
     EXPECT_FALSE(near(at(250, 675), ground)) << "the flag is drawn";
 }
 
@@ -471,11 +478,7 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     scene::OffscreenRenderer full(*f.engine, assets());
     auto sameAsFull = [&] {
         full.repaint();
-        for (int y = 0; y < 1080; y += 2)
-            for (int x = 0; x < 1920; x += 2)
-                if (!near(at(x, y), full.pixel(x, y), 0))
-                    return ::testing::AssertionFailure() << x << "," << y;
-        return ::testing::AssertionSuccess();
+        return sameScreenAs(full);
     };
     renderer->draw();
     const long long screen = 1920 * 1080;
@@ -520,8 +523,7 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_EQ(renderer->stats().fromLayer, 1);
     scene::OffscreenRenderer fresh(*f.engine, assets());
     fresh.draw();
-    for (int y = 0; y < 1080; y += 2)
-        for (int x = 0; x < 1920; x += 2) ASSERT_TRUE(near(at(x, y), fresh.pixel(x, y), 0)) << x << "," << y;
+    EXPECT_TRUE(sameScreenAs(fresh));
     node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, 5);
     renderer->draw();
     EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
@@ -571,11 +573,7 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
     auto sameAsFresh = [&] {
         scene::OffscreenRenderer fresh(*f.engine, assets());
         fresh.draw();
-        for (int y = 0; y < 1080; y += 2)
-            for (int x = 0; x < 1920; x += 2)
-                if (!near(at(x, y), fresh.pixel(x, y), 0))
-                    return ::testing::AssertionFailure() << x << "," << y;
-        return ::testing::AssertionSuccess();
+        return sameScreenAs(fresh);
     };
     // Changes over the layer: one over the card and one beside it.
     const std::string texts[] = {"Three", "Four", "Five"};
