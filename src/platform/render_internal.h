@@ -294,14 +294,14 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
-    // An opaque picture drawn over the layer: the node that drew it and the output pixels it covered.
+    // An opaque picture drawn over the layer: the node's item as it was when drawn, and the output pixels
+    // the picture covered.
     struct Occluder {
-        const void* key;
+        DrawItem item;
         SDL_Rect rect;
     };
     std::vector<Occluder> occluders_, paintOccluders_;  // of the last paint, of the paint under way
-    std::vector<DrawItem> lastPaintItems_;              // the items of the last paint
-    const void* drawingKey_ = nullptr;                  // the node being drawn
+    const DrawItem* drawingItem_ = nullptr;             // the item of the node being drawn
     bool layerInUse_ = false;                           // the paint under way draws over the layer
     // The software renderer keeps a streaming texture's pixels where a lock finds them, so a text can be
     // faded from its own texture.

@@ -459,7 +459,6 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     layerInUse_ = false;
     occluders_.swap(paintOccluders_);
-    lastPaintItems_ = items_;
     if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
     // Not in the first frame: it shows sooner, and the next frames have the time.
     if (frame_ > 1) warm(view, kWarmMissesBusy, kWarmIdleTime);
@@ -498,14 +497,10 @@ void Painter::buildLayer(const Viewport& view, const UiState& ui, bool letterbox
 std::vector<SDL_Rect> Painter::layerPieces(const SDL_Rect& region) const {
     std::vector<SDL_Rect> pieces{region};
     for (const Occluder& o : occluders_) {
-        auto now = itemOf_.find(o.key);
+        auto now = itemOf_.find(o.item.key);
         if (now == itemOf_.end() || now->second < drawFrom_) continue;
         const DrawItem& item = items_[now->second];
-        auto was = std::find_if(lastPaintItems_.begin(), lastPaintItems_.end(),
-                                [&](const DrawItem& d) { return d.key == o.key; });
-        if (was == lastPaintItems_.end() || was->hash != item.hash ||
-            !SDL_RectEquals(&was->bounds, &item.bounds))
-            continue;
+        if (item.hash != o.item.hash || !SDL_RectEquals(&item.bounds, &o.item.bounds)) continue;
         std::vector<SDL_Rect> left;
         for (const SDL_Rect& p : pieces) {
             SDL_Rect cut;
@@ -654,17 +649,18 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
 void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider) {
     if (!node.activeSelf()) return;
     // Only what reaches into the region being painted is drawn; the rest of the output keeps its pixels.
-    auto reaches = [&](const void* key) {
+    auto reaching = [&](const void* key) -> const DrawItem* {
         auto it = itemOf_.find(key);
-        return it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
-               overlaps(items_[it->second].bounds, sceneClip_);
+        bool reaches = it != itemOf_.end() && it->second >= drawFrom_ && it->second < drawTo_ &&
+                       overlaps(items_[it->second].bounds, sceneClip_);
+        return reaches ? &items_[it->second] : nullptr;
     };
-    if (reaches(&node)) {
-        drawingKey_ = &node;
+    if (const DrawItem* item = reaching(&node)) {
+        drawingItem_ = item;
         drawOwn(node, view, ui, parentSlider);
-        drawingKey_ = nullptr;
+        drawingItem_ = nullptr;
     }
-    if (!node.connectors.empty() && reaches(reinterpret_cast<const char*>(&node) + 1))
+    if (!node.connectors.empty() && reaching(reinterpret_cast<const char*>(&node) + 1))
         drawConnectors(node, view);
     const Slider* slider = node.slider ? &*node.slider : nullptr;
     const Node* content = node.scrollView ? node.scrollView->content.get() : nullptr;
@@ -1000,9 +996,9 @@ void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip fl
         // the layer, the layer need not be copied there the next time (see layerPieces).
         bool opaquePart = b.parts.size() > 1 ? i == 0 : b.opaque;
         SDL_Rect seen;
-        if (opaquePart && drawingKey_ && layerInUse_ && SDL_IntersectRect(&to, &sceneClip_, &seen) &&
+        if (opaquePart && drawingItem_ && layerInUse_ && SDL_IntersectRect(&to, &sceneClip_, &seen) &&
             paintOccluders_.size() < kMaxOccluders)
-            paintOccluders_.push_back({drawingKey_, seen});
+            paintOccluders_.push_back({*drawingItem_, seen});
     }
 }
 
@@ -1255,11 +1251,9 @@ SDL_Texture* Painter::prepareText(TextEntry& e, Color colour) {
     // A text drawn in a colour it can be faded from is faded; else it is drawn again from its layout, at
     // full opacity when it is seen through (a fade is under way, or about to start).
     Color opaque{colour.r, colour.g, colour.b, 255};
-    if (!(e.texture && e.tint == opaque) && !rasterText(e, colour.a == 255 ? colour : opaque)) return nullptr;
-    SDL_SetTextureAlphaMod(e.texture.get(), 255);
-    if (colour.a == 255) return e.texture.get();
-    if (readableTextures_) return fadeText(e, colour.a) ? e.faded.get() : nullptr;
-    // A renderer that blends on the graphics card: the texture copied with the alpha costs nothing more.
+    if (!(e.texture && e.tint == opaque) && !rasterText(e, opaque)) return nullptr;
+    if (colour.a < 255 && readableTextures_) return fadeText(e, colour.a) ? e.faded.get() : nullptr;
+    // At full opacity, or on a renderer that blends on the graphics card, where the alpha costs nothing more.
     SDL_SetTextureAlphaMod(e.texture.get(), colour.a);
     return e.texture.get();
 }
