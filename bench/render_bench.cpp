@@ -1,12 +1,13 @@
 // CPU time of drawing the main scene at the reference size (1920x1080) on the offscreen surface, frame
 // included: a steady frame (nothing drawn changes, so the renderer leaves the surface as it is) and a full
 // repaint (every pixel drawn again, as when anything on screen moves) on a dialogue panel, on the topic tree
-// with every topic learned, on a topic's detail panel and on the menu; a page turn (a new text laid out); a
-// cold first frame. Run with
+// with every topic learned, on a topic's detail panel and on the menu; a page turn (a new text laid out); the
+// slowest frame of a brisk walk over the whole course; a cold first frame. Run with
 //   build/mentorel_bench --benchmark_filter=Render --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "app/app.h"
@@ -134,6 +135,37 @@ void BM_RenderPageTurn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderPageTurn)->Unit(benchmark::kMillisecond);
+
+// The slowest frame of a walk over the whole course at a learner's brisk pace: a page turn every 15 frames
+// (a quarter of a second at 60 Hz), each frame timed, the turn and the fade after it. Reported: the slowest
+// frame and the panel it turned to; the time is that of the whole walk.
+void BM_RenderSlowestPageTurn(benchmark::State& state) {
+    double slowest = 0;
+    int slowestPanel = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Screen s;
+        s.settle();
+        state.ResumeTiming();
+        while (aktifSahneIndexi < 392) {
+            s.tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+            for (int i = 0; i < 15; ++i) {
+                auto start = std::chrono::steady_clock::now();
+                s.frame();
+                double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+                if (ms > slowest) {
+                    slowest = ms;
+                    slowestPanel = aktifSahneIndexi;
+                }
+            }
+        }
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["panel"] = slowestPanel;
+}
+BENCHMARK(BM_RenderSlowestPageTurn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A renderer made and its first frame drawn: fonts opened, sprites read, every text laid out.
 void BM_RenderColdFirstFrame(benchmark::State& state) {

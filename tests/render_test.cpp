@@ -638,6 +638,53 @@ TEST(OpaqueInterior, IsAllOpaqueAndTakesMostOfTheOpaqueMiddle) {
     }
 }
 
+TEST(TintText, PutsTheColouredLayerOverThePlainOneInTheLabelColour) {
+    // Plain ink alpha, then the coloured layer's pixel: every way the two layers can meet.
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0, 0},
+        {255, 0},
+        {90, 0},
+        {0, 0xFF204060u},
+        {0, 0x80FF8000u},
+        {255, 0xFF204060u},
+        {255, 0x80FF8000u},
+        {120, 0x40FF8000u},
+        {200, 0xC000FF00u},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    auto layer = [&] {
+        return scene::Pixels(SDL_CreateRGBSurfaceWithFormat(0, n, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    };
+    scene::TextImage image{layer(), layer()};
+    for (int i = 0; i < n; ++i) {
+        static_cast<uint32_t*>(image.plain->pixels)[i] = cases[i].first << 24 | 0xFFFFFFu;
+        static_cast<uint32_t*>(image.coloured->pixels)[i] = cases[i].second;
+    }
+    for (uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
+        const Color tint{10, 200, 100, alpha};
+        std::vector<uint32_t> out(static_cast<size_t>(n));
+        scene::tintText(image, tint, out.data(), n * 4);
+        for (int i = 0; i < n; ++i) {
+            // Source over, in floating point: the coloured ink over the tinted plain ink.
+            double pa = cases[i].first / 255.0 * alpha / 255.0,
+                   sa = (cases[i].second >> 24) / 255.0 * alpha / 255.0;
+            double oa = sa + pa * (1 - sa);
+            auto channel = [&](int shift, uint8_t plain) {
+                double s = (cases[i].second >> shift & 0xFF);
+                return oa > 0 ? (s * sa + plain * pa * (1 - sa)) / oa : 0.0;
+            };
+            uint32_t got = out[static_cast<size_t>(i)];
+            EXPECT_NEAR(got >> 24, oa * 255, 1.5) << "case " << i << " at alpha " << int{alpha};
+            if (oa == 0) continue;
+            EXPECT_NEAR(got >> 16 & 0xFF, channel(16, tint.r), 1.5)
+                << "case " << i << " at alpha " << int{alpha};
+            EXPECT_NEAR(got >> 8 & 0xFF, channel(8, tint.g), 1.5)
+                << "case " << i << " at alpha " << int{alpha};
+            EXPECT_NEAR(got & 0xFF, channel(0, tint.b), 1.5) << "case " << i << " at alpha " << int{alpha};
+        }
+    }
+}
+
 TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIsOverIt) {
     load(R"(
       - {name: Far, rect: [4000, 100, 400, 100], label: {text: "Off to the right", maxSize: 40}}
@@ -1152,7 +1199,9 @@ TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
 
 TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
     frames(60);
-    auto misses = [&] { return renderer_->stats().layouts + renderer_->stats().bakes; };
+    auto misses = [&] {
+        return renderer_->stats().layouts + renderer_->stats().bakes + renderer_->stats().rasters;
+    };
     // The menu shows the learned count stored when it last opened: open it twice to see the new one.
     tap("Canvas/TopBar/MenuButton");
     frames(60);
@@ -1184,7 +1233,7 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
     frames(600);  // idle frames, in which the closed screens are prepared
     const scene::RenderStats& s = renderer_->stats();
     // Misses of the frame's own drawing; what the warm pass prepares for the other screens is not one.
-    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
     long before = misses();
     tap("Canvas/TopBar/MenuButton");
     frames(1);
@@ -1194,15 +1243,20 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
 
 TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
     const scene::RenderStats& s = renderer_->stats();
-    auto misses = [&] { return s.layouts + s.bakes - s.warmed; };
-    for (int step = 0; step < 6; ++step) {
-        frames(240);  // the learner reads the panel shown, which stands still once its text has faded in
-        long before = misses();
-        int next = aktifSahneIndexi + 1;
-        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
-        frames(1);
-        ASSERT_EQ(aktifSahneIndexi, next);
-        EXPECT_EQ(misses(), before) << "panel " << next << " laid out or baked on its first frame";
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
+    // A learner who turns a page every quarter of a second (panel 13 has one of the longest texts), then
+    // one who reads each panel until it stands still.
+    for (int pace : {15, 240}) {
+        for (int step = 0; step < 6; ++step) {
+            frames(pace);
+            long before = misses();
+            int next = aktifSahneIndexi + 1;
+            tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+            frames(4);  // its text fading in
+            ASSERT_EQ(aktifSahneIndexi, next);
+            EXPECT_EQ(misses(), before)
+                << "panel " << next << " prepared as it showed, at a pace of " << pace;
+        }
     }
 }
 

@@ -119,8 +119,9 @@ struct TextImage {
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
 // Source-over of a straight-alpha ARGB8888 surface onto another at (x, y).
 void blendInto(SDL_Surface* dst, SDL_Surface* src, int x, int y);
-// The two layers of a text image in the label colour `c`, in one picture.
-Pixels tintText(const TextImage& image, Color c);
+// The two layers of a text image in the label colour `c`, in one picture: written to `out` (ARGB8888 rows
+// `pitch` bytes apart, the image's size), such as a locked texture's pixels.
+void tintText(const TextImage& image, Color c, void* out, int pitch);
 // `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
 // every pixel came out opaque, so that it can be copied without blending.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
@@ -219,6 +220,9 @@ private:
                      bool fromLayer);
     void warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time);
     void warmMissed();  // counts a miss of the warm pass
+    bool warmText(TextEntry* e, Color c);
+    // Layouts, bakes and rasters of what is drawn, not of what is prepared ahead.
+    long ownMisses() const { return stats_.layouts + stats_.bakes + stats_.rasters - stats_.warmed; }
     bool warmNode(const Node& node, const Viewport& view, const Slider* parentSlider, bool root);
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
@@ -332,7 +336,6 @@ private:
     bool warming_ = false;
     int warmMisses_ = 0;
     std::chrono::steady_clock::time_point warmUntil_{};
-    int stillFrames_ = 0;  // frames in a row that painted nothing
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
     std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own
 };

@@ -32,8 +32,6 @@ constexpr std::chrono::microseconds kWarmIdleTime{3000};
 // over this many frames, a few texts in a frame that paints nothing.
 constexpr long kSettleCalls = 30;
 constexpr int kSettlesIdle = 2;
-// Frames in a row that painted nothing before the panel ahead is prepared: half a second at 60 Hz.
-constexpr int kStillFramesBeforeAhead = 30;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr int kMergeGap = 32;
@@ -370,6 +368,7 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     ++paints_;
+    const long ownMissesBefore = ownMisses();
     texts_.nextFrame();
     baked_.nextFrame();
     items_.clear();
@@ -432,7 +431,6 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     // frame that paints nothing, or at the end of one that did.
     bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
     lastCoveredHash_ = coveredHash;
-    stillFrames_ = regions.empty() ? stillFrames_ + 1 : 0;
     if (regions.empty()) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
@@ -460,8 +458,9 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     layerInUse_ = false;
     occluders_.swap(paintOccluders_);
     if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
-    // Not in the first frame: it shows sooner, and the next frames have the time.
-    if (frame_ > 1) warm(view, kWarmMissesBusy, kWarmIdleTime);
+    // Not in the first frame: it shows sooner, and the next frames have the time. Nor in a frame that had
+    // to prepare something of its own, which has spent its time already.
+    if (frame_ > 1 && ownMisses() == ownMissesBefore) warm(view, kWarmMissesBusy, kWarmIdleTime);
     return true;
 }
 
@@ -572,10 +571,8 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
             break;
         }
     }
-    // Then what the app will show next (the panel ahead), last: the screens can open at any time. Only once
-    // the screen has stood still for a while, and one miss a frame: a panel's text is a long layout, and a
-    // late frame shows nothing only when nothing moves (a running demo never stands still).
-    warmMisses_ = stillFrames_ >= kStillFramesBeforeAhead ? std::min(warmMisses_, 1) : 0;
+    // Then what the app will show next (the panel ahead), last: the screens can open at any time. A long
+    // text is laid out in one frame and drawn in another, so that no frame takes both.
     for (const NodeRef& next : engine_.shownNext()) {
         if (!complete) break;
         const Node* root = next.get();
@@ -587,8 +584,12 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
             break;
         }
         SDL_FRect r;
-        if (const Node* label = ahead.label.get(); label && nearTheOutput(view.map(label->rect), view))
-            labelTextAs(*label, ahead.text, view, r);
+        const Node* label = ahead.label.get();
+        if (label && nearTheOutput(view.map(label->rect), view) &&
+            !warmText(labelTextAs(*label, ahead.text, view, r), label->label->color())) {
+            complete = false;
+            break;
+        }
     }
     warming_ = false;
     if (!complete) return;
@@ -608,6 +609,19 @@ void Painter::warmMissed() {
     ++stats_.warmed;
     // A miss costs what it costs; the next one is taken only while the pass has time left.
     if (std::chrono::steady_clock::now() >= warmUntil_) warmMisses_ = 0;
+}
+
+// Draws a text laid out by the warm pass in the colour it will be shown in, at full opacity (a text still
+// see-through is one about to fade in), so that showing it costs neither. Drawing counts as a miss of its
+// own, as the layout did; false once none is left for it.
+bool Painter::warmText(TextEntry* e, Color c) {
+    if (!e || e->layout.runs.empty()) return true;
+    Color opaque{c.r, c.g, c.b, 255};
+    if (e->texture && (e->tint == c || e->tint == opaque)) return true;
+    if (warmMisses_ <= 0) return false;
+    warmMissed();
+    rasterText(*e, opaque);
+    return true;
 }
 
 // Prepares what `node` would draw when shown (its root may be hidden: that is the screen closed); false once
@@ -632,13 +646,9 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
     }
     SDL_FRect r;
     if (nearTheOutput(view.map(n.rect), view)) {
-        // Laid out and drawn in the colour they will be shown in, so that opening costs neither.
-        auto prepare = [&](TextEntry* e, Color c) {
-            if (e && c.a > 0) prepareText(*e, c);
-        };
-        if (n.label) prepare(labelText(n, view, r), n.label->color());
-        if (n.text) prepare(plainText(n, view, r), n.text->color);
-        if (n.input) prepare(inputText(n, view, r), inputInk(n));
+        if (n.label && !warmText(labelText(n, view, r), n.label->color())) return false;
+        if (n.text && !warmText(plainText(n, view, r), n.text->color)) return false;
+        if (n.input && !warmText(inputText(n, view, r), inputInk(n))) return false;
     }
     const Slider* slider = n.slider ? &*n.slider : nullptr;
     for (const auto& child : n.children())
@@ -1191,26 +1201,23 @@ Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL
     return &cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
 }
 
-namespace {
-// A streaming texture of `pixels` (ARGB8888), so that its pixels can be read again.
-SDL_Texture* readableTexture(SDL_Renderer* renderer, const SDL_Surface* pixels) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       pixels->w, pixels->h);
-    if (!t) return nullptr;
-    if (SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
-        SDL_DestroyTexture(t);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
-}
-}  // namespace
-
 bool Painter::rasterText(TextEntry& e, Color colour) {
-    Pixels pixels = tintText(renderLayout(fonts_, e.layout), colour);
-    e.texture.reset(pixels ? readableTexture(renderer_, pixels.get()) : nullptr);
+    ++stats_.rasters;
+    e.texture.reset();
     e.faded.reset();
-    if (!e.texture) return false;
+    TextImage image = renderLayout(fonts_, e.layout);
+    const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
+    if (!any || colour.a == 0) return false;
+    // A streaming texture, so that its pixels can be read again (to fade it), written in place.
+    TexturePtr t(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, any->w, any->h));
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) != 0) return false;
+    tintText(image, colour, pixels, pitch);
+    SDL_UnlockTexture(t.get());
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    e.texture = std::move(t);
     e.tint = colour;
     return true;
 }

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 
 #include "platform/render_internal.h"
 
@@ -129,13 +131,24 @@ public:
 
 private:
     TTF_Font* font(size_t span) { return fonts_.get(styleOf(spans_[span]), px_); }
+    // Shaping a string is the cost of a layout: each string is measured once per attempt.
+    int width(size_t span, const std::string& text) {
+        if (text.empty()) return 0;
+        auto& known = widths_[styleOf(spans_[span])];
+        auto it = known.find(text);
+        if (it != known.end()) return it->second;
+        TTF_Font* f = font(span);
+        int w = f ? measure(f, text) : 0;
+        known.emplace(text, w);
+        return w;
+    }
     int spaceWidth(size_t span) {
         TTF_Font* f = font(span);
-        return f ? measure(f, " ") : px_ / 3;
+        return f ? width(span, " ") : px_ / 3;
     }
     int wordWidth(const Token& t) {
         int w = 0;
-        for (const auto& p : t.pieces) w += measure(font(p.span), p.text);
+        for (const auto& p : t.pieces) w += width(p.span, p.text);
         return w;
     }
 
@@ -214,7 +227,7 @@ private:
         if (w <= room || !breakWords_) {
             int at = x_ + pending_;
             pendingAt_ = pending_;
-            for (const auto& p : t.pieces) at = addRun(p.span, p.text, at, measure(font(p.span), p.text));
+            for (const auto& p : t.pieces) at = addRun(p.span, p.text, at, width(p.span, p.text));
             x_ = at;
             pending_ = 0;
             return;
@@ -317,6 +330,7 @@ private:
     bool breakWords_;
     int lineSkip_ = 0;
     std::vector<std::vector<int>> stops_;
+    std::unordered_map<std::string, int> widths_[8];  // per style
     std::vector<Line> lines_;
     std::vector<LaidRun> runs_;
     int x_ = 0, pending_ = 0, pendingAt_ = 0;
@@ -468,6 +482,38 @@ TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutR
     // The largest size that fits, by bisection: a smaller size never needs more room.
     int lo = minPx, hi = maxPx - 1;
     bool found = false;
+    // A text's height grows with the square of its size (more lines, each taller): the size that should
+    // just fit is tried first, and then its neighbour, which most often settles it in two attempts.
+    TTF_Font* regular = fonts.get(FontSet::Regular, maxPx);
+    int height = best.lines * (regular ? TTF_FontLineSkip(regular) : maxPx);
+    if (height > req.height && req.height > 0 && lo < hi) {
+        int guess =
+            std::clamp(static_cast<int>(maxPx * std::sqrt(static_cast<double>(req.height) / height)), lo, hi);
+        if (TextLayout l = attempt(guess, false); l.fits) {
+            best = std::move(l);
+            found = true;
+            lo = guess + 1;
+            if (lo <= hi) {
+                if (TextLayout up = attempt(lo, false); up.fits) {
+                    best = std::move(up);
+                    ++lo;
+                } else {
+                    hi = lo - 1;
+                }
+            }
+        } else {
+            hi = guess - 1;
+            if (lo <= hi) {
+                if (TextLayout down = attempt(hi, false); down.fits) {
+                    best = std::move(down);
+                    found = true;
+                    lo = hi + 1;
+                } else {
+                    --hi;
+                }
+            }
+        }
+    }
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         TextLayout l = attempt(mid, false);
@@ -529,13 +575,12 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     return out;
 }
 
-Pixels tintText(const TextImage& image, Color c) {
+void tintText(const TextImage& image, Color c, void* out, int pitch) {
     SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-    if (!any || c.a == 0) return nullptr;
-    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, any->w, any->h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
-    for (int y = 0; y < out->h; ++y) {
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    if (!any) return;
+    const uint32_t rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    for (int y = 0; y < any->h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch);
         auto row = [&](const Pixels& p) {
             return p ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->pixels) +
                                                          y * p->pitch)
@@ -543,36 +588,40 @@ Pixels tintText(const TextImage& image, Color c) {
         };
         const uint32_t* plain = row(image.plain);
         const uint32_t* coloured = row(image.coloured);
-        const uint32_t rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-        if (!coloured && plain) {
+        if (!coloured) {
             // Most texts have no colours of their own: a plain pass the compiler can do many pixels at a
             // time.
             if (c.a == 255) {
-                for (int x = 0; x < out->w; ++x) d[x] = (plain[x] & 0xFF000000u) | rgb;
+                for (int x = 0; x < any->w; ++x) d[x] = (plain[x] & 0xFF000000u) | rgb;
             } else {
-                for (int x = 0; x < out->w; ++x) d[x] = ((plain[x] >> 24) * c.a / 255) << 24 | rgb;
+                for (int x = 0; x < any->w; ++x) d[x] = ((plain[x] >> 24) * c.a / 255) << 24 | rgb;
             }
             continue;
         }
-        for (int x = 0; x < out->w; ++x) {
+        for (int x = 0; x < any->w; ++x) {
             // The plain layer is white: its alpha is all there is to it.
             uint32_t pa = plain ? (plain[x] >> 24) * c.a / 255 : 0;
-            uint32_t px = (pa << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
-            if (coloured && (coloured[x] >> 24)) {
-                uint32_t sp = coloured[x];
-                uint32_t sa = (sp >> 24) * c.a / 255;
-                uint32_t keep = pa * (255 - sa) / 255;
-                uint32_t oa = sa + keep;
-                auto mix = [&](int shift) {
-                    uint32_t sc = (sp >> shift) & 0xFF, dc = (px >> shift) & 0xFF;
-                    return oa ? ((sc * sa + dc * keep) / oa) << shift : 0;
-                };
-                px = (oa << 24) | mix(16) | mix(8) | mix(0);
+            uint32_t sp = coloured[x];
+            uint32_t sa = (sp >> 24) * c.a / 255;
+            // Where only one layer has ink, or the coloured one covers the plain one, nothing is mixed: a
+            // code band is one colour over the whole line.
+            if (sa == 0) {
+                d[x] = (pa << 24) | rgb;
+                continue;
             }
-            d[x] = px;
+            if (sa == 255 || pa == 0) {
+                d[x] = (sa << 24) | (sp & 0xFFFFFFu);
+                continue;
+            }
+            uint32_t keep = pa * (255 - sa) / 255;
+            uint32_t oa = sa + keep;
+            auto mix = [&](int shift) {
+                uint32_t sc = (sp >> shift) & 0xFF, dc = (rgb >> shift) & 0xFF;
+                return ((sc * sa + dc * keep) / oa) << shift;
+            };
+            d[x] = (oa << 24) | mix(16) | mix(8) | mix(0);
         }
     }
-    return out;
 }
 
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque) {

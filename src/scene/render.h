@@ -63,6 +63,7 @@ struct RenderStats {
     long recolours = 0;         // colour-only changes, which reuse the layout
     long unchanged = 0;         // frames that changed nothing drawn, left as they were
     long bakes = 0;             // pictures scaled and tinted (a cache miss)
+    long rasters = 0;           // texts drawn from their layout into a texture
     long stretches = 0;         // large pictures stretched from a copy prepared at their sprite's size
     long regions = 0;           // rectangles painted again, over all painted frames
     long long pixels = 0;       // output pixels inside those rectangles
