@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -531,33 +532,42 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
 }
 
 TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel) {
-    // The button's middle is copied and only its rounded edges are blended; the sum must be the picture,
+    // The button's middle is copied and only its rounded edges are blended; the card's middle, a gradient
+    // from top to bottom inside a rim, is filled row band by row band. The sum must be the picture,
     // mirrored piece by piece when flipped.
     load(R"(
       - {name: Button, rect: [100, 100, 400, 120], image: {sprite: button}}
       - {name: Mirrored, rect: [700, 100, 400, 120], sprite: {sprite: button, flipX: true, flipY: true}}
+      - {name: Card, rect: [100, 300, 660, 460], image: {sprite: detail-card}}
+      - {name: MirroredCard, rect: [900, 300, 660, 460], sprite: {sprite: detail-card, flipX: true, flipY: true}}
 )");
     renderer->draw();
-    EXPECT_EQ(renderer->stats().interiors, 1) << "one picture, shared by both nodes";
-    scene::Pixels loaded(IMG_Load((assets().artDir + "/button.png").c_str()));
-    ASSERT_TRUE(loaded);
-    scene::Pixels src(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    ASSERT_EQ(src->w, 400);
-    int wrong = 0, edge = 0;
-    for (int y = 0; y < src->h; ++y)
-        for (int x = 0; x < src->w; ++x) {
-            uint32_t p = static_cast<const uint32_t*>(src->pixels)[y * src->pitch / 4 + x];
-            int a = static_cast<int>(p >> 24);
-            edge += a > 0 && a < 255;
-            auto over = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
-            Color expected{static_cast<uint8_t>(over((p >> 16) & 0xFF, ground.r)),
-                           static_cast<uint8_t>(over((p >> 8) & 0xFF, ground.g)),
-                           static_cast<uint8_t>(over(p & 0xFF, ground.b)), 255};
-            wrong += !near(at(100 + x, 100 + y), expected, 3);
-            wrong += !near(at(700 + 399 - x, 100 + 119 - y), expected, 3);
-        }
-    EXPECT_GT(edge, 100) << "the sprite has soft edges";
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(renderer->stats().interiors, 2) << "one picture each, shared by both nodes";
+    EXPECT_EQ(renderer->stats().fills, 1) << "the card";
+    struct Picture {
+        const char* sprite;
+        int x, y, mirroredX;
+    };
+    for (const Picture& pic : {Picture{"button", 100, 100, 700}, Picture{"detail-card", 100, 300, 900}}) {
+        scene::Pixels loaded(IMG_Load((assets().artDir + "/" + pic.sprite + ".png").c_str()));
+        ASSERT_TRUE(loaded);
+        scene::Pixels src(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        int wrong = 0, edge = 0;
+        for (int y = 0; y < src->h; ++y)
+            for (int x = 0; x < src->w; ++x) {
+                uint32_t p = static_cast<const uint32_t*>(src->pixels)[y * src->pitch / 4 + x];
+                int a = static_cast<int>(p >> 24);
+                edge += a > 0 && a < 255;
+                auto over = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
+                Color expected{static_cast<uint8_t>(over((p >> 16) & 0xFF, ground.r)),
+                               static_cast<uint8_t>(over((p >> 8) & 0xFF, ground.g)),
+                               static_cast<uint8_t>(over(p & 0xFF, ground.b)), 255};
+                wrong += !near(at(pic.x + x, pic.y + y), expected, 3);
+                wrong += !near(at(pic.mirroredX + src->w - 1 - x, pic.y + src->h - 1 - y), expected, 3);
+            }
+        EXPECT_GT(edge, 100) << pic.sprite << " has soft edges";
+        EXPECT_EQ(wrong, 0) << pic.sprite;
+    }
 }
 
 TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTheScreenStaysRight) {
@@ -835,6 +845,69 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
     EXPECT_NE(cache.find("line"), nullptr);
     EXPECT_EQ(cache.bytes(), 40u);
+}
+
+TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
+    scene::FontSet fonts(scene::defaultFontDir());
+    const auto spans = scene::parseRichText(
+                           "A node is a thing in the scene: it has a <b>name</b>, a place and components "
+                           "that give it <color=#ff8000>looks</color> and behaviour. <i>Scripts</i> are "
+                           "components too, and the engine calls their hooks every frame, in order.\n"
+                           "void onFrame(float dt) override;")
+                           .spans;
+    auto same = [](const scene::TextLayout& a, const scene::TextLayout& b) {
+        if (a.px != b.px || a.runs.size() != b.runs.size() || a.boxW != b.boxW || a.boxH != b.boxH)
+            return false;
+        for (size_t i = 0; i < a.runs.size(); ++i)
+            if (a.runs[i].text != b.runs[i].text || a.runs[i].x != b.runs[i].x ||
+                a.runs[i].y != b.runs[i].y || a.runs[i].w != b.runs[i].w)
+                return false;
+        return true;
+    };
+    auto samePixels = [](const scene::Pixels& a, const scene::Pixels& b) {
+        if (!a || !b) return !a && !b;
+        for (int y = 0; y < a->h; ++y)
+            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
+                            static_cast<size_t>(a->w) * 4))
+                return false;
+        return true;
+    };
+    // Rects from roomy to cramped: the size that should fit is tried first, then its neighbours.
+    for (int height : {900, 420, 300, 220, 160, 90}) {
+        scene::LayoutRequest req;
+        req.maxPx = 64;
+        req.minPx = 16;
+        req.width = 900;
+        req.height = height;
+        scene::TextLayout whole = scene::layoutText(fonts, spans, req);
+        if (height > 90) {
+            EXPECT_TRUE(whole.fits) << height;
+        }
+        if (whole.fits && whole.px < req.maxPx) {
+            scene::LayoutRequest larger = req;
+            larger.maxPx = larger.minPx = whole.px + 1;
+            EXPECT_FALSE(scene::layoutText(fonts, spans, larger).fits) << "a larger size fits in " << height;
+        }
+        scene::LayoutSearch search(spans, req);
+        int attempts = 0;
+        while (!search.done()) {
+            search.step(fonts);
+            ++attempts;
+        }
+        EXPECT_TRUE(same(search.take(), whole)) << height;
+        if (height <= 300) {
+            EXPECT_GT(attempts, 1) << height;
+        }
+
+        scene::TextImage once = scene::renderLayout(fonts, whole);
+        scene::TextRaster job;
+        int steps = 1;
+        while (!scene::renderLayoutStep(fonts, whole, job, 20000)) ++steps;
+        EXPECT_GT(steps, 1) << height;
+        EXPECT_TRUE(samePixels(job.image.plain, once.plain)) << height;
+        EXPECT_TRUE(samePixels(job.image.coloured, once.coloured)) << height;
+    }
 }
 
 TEST(Fonts, EveryTurkishLetterIsInEveryFace) {

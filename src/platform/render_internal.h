@@ -102,6 +102,40 @@ struct LayoutRequest {
 };
 TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
 
+// A word (its pieces, one per span it crosses), a space, a tab or a line break of a text to lay out.
+struct TextToken {
+    struct Piece {
+        size_t span;
+        std::string text;
+    };
+    enum Kind { Word, Space, Tab, Break } kind;
+    std::vector<Piece> pieces;  // Word: the word's pieces
+    size_t span = 0;            // Space, Tab: the span it sits in
+};
+
+// layoutText one attempt at a time, so that laying out a long text ahead can be spread over frames.
+class LayoutSearch {
+public:
+    LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& request);
+    void step(FontSet& fonts);  // one attempt at one size
+    bool done() const { return phase_ == Phase::Done; }
+    TextLayout take() { return std::move(best_); }  // once done
+
+private:
+    enum class Phase { Largest, Guess, Larger, Smaller, Bisect, Done };
+    TextLayout attempt(FontSet& fonts, int px, bool breakWords);
+    void keep(TextLayout l);
+
+    std::vector<TextSpan> spans_;
+    LayoutRequest req_;
+    std::vector<TextToken> tokens_;
+    bool tokenized_ = false;
+    Phase phase_ = Phase::Largest;
+    int maxPx_ = 1, minPx_ = 1, lo_ = 0, hi_ = 0, guess_ = 0;
+    bool found_ = false;
+    TextLayout best_;
+};
+
 struct FreeSurface {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -117,6 +151,13 @@ struct TextImage {
     Pixels plain, coloured;
 };
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
+// renderLayout a few runs at a time: the image so far and the next run to draw.
+struct TextRaster {
+    TextImage image;
+    size_t next = 0;
+};
+// Draws the next runs of `layout` into `job`, about `pixels` of them; true once every run is drawn.
+bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job, long pixels);
 // Source-over of a straight-alpha ARGB8888 surface onto another at (x, y).
 void blendInto(SDL_Surface* dst, SDL_Surface* src, int x, int y);
 // The two layers of a text image in the label colour `c`, in one picture: written to `out` (ARGB8888 rows
@@ -164,14 +205,22 @@ private:
     };
     // A picture ready to copy as it is: scaled, cropped and tinted once.
     struct Baked {
-        // One piece of a picture: where it lies in the picture.
+        // Rows of one opaque colour (ARGB8888), from `y` (in the part) for `h` rows.
+        struct Band {
+            int y, h;
+            uint32_t colour;
+        };
+        // One piece of a picture: where it lies in the picture, and its pixels, or (no texture) the bands
+        // of one colour it is made of, which are filled.
         struct Part {
             TexturePtr texture;
             SDL_Rect at;
+            std::vector<Band> bands;
         };
         // The whole picture, or, for one with see-through edges round an opaque middle, the middle in the
-        // output's format (copied) and the bands of edge around it (blended): the software renderer blends
-        // pixel by pixel, and the parts hold no pixel twice.
+        // output's format (copied, or filled when each of its rows is of one colour: a card or a button
+        // with a gradient from top to bottom) and the bands of edge around it (blended): the software
+        // renderer blends pixel by pixel, and the parts hold no pixel twice.
         std::vector<Part> parts;
         Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
         bool opaque = false;
@@ -189,8 +238,9 @@ private:
         Color tint{};      // the colour of `texture`
         TexturePtr faded;  // while fading: `texture` (at full opacity) with the alpha `fadedAlpha`
         uint8_t fadedAlpha = 0;
-        Color lastColour{};    // the colour last asked for, to count colour-only changes
-        long colourSince = 0;  // the paint at which it last changed
+        std::unique_ptr<TextRaster> raster;  // the runs drawn so far, while the warm pass draws it
+        Color lastColour{};                  // the colour last asked for, to count colour-only changes
+        long colourSince = 0;                // the paint at which it last changed
         bool drawn = false;
     };
     // What one node (or the tree's lines, or one immediate-mode draw) puts on the output this frame: where,
@@ -219,7 +269,8 @@ private:
     void paintRegion(const SDL_Rect& region, const Viewport& view, const UiState& ui, bool letterboxed,
                      bool fromLayer);
     void warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time);
-    void warmMissed();  // counts a miss of the warm pass
+    void warmMissed();           // counts a miss of the warm pass
+    void countMiss(long& stat);  // a layout, bake or raster, and whether the warm pass made it
     bool warmText(TextEntry* e, Color c);
     // Layouts, bakes and rasters of what is drawn, not of what is prepared ahead.
     long ownMisses() const { return stats_.layouts + stats_.bakes + stats_.rasters - stats_.warmed; }
@@ -240,6 +291,7 @@ private:
     SDL_Texture* makeTexture(SDL_Surface* pixels, bool opaque);
     // The pieces of a baked picture (see Baked); empty when no texture could be made.
     std::vector<Baked::Part> pictureParts(SDL_Surface* pixels, bool opaque);
+    static std::vector<Baked::Band> rowBands(const SDL_Surface* s, SDL_Rect& r);
     // Copies a baked picture to `dst` (its size), mirrored by `flip`.
     void copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip);
     void drawLabel(Node& node, const Viewport& view);
@@ -280,7 +332,8 @@ private:
                                   SDL_FRect& r) const;
     TextEntry* inputText(const Node& node, const Viewport& view, SDL_FRect& r);
     TextEntry* guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r);
-    TextEntry& cachedText(const std::string& key, const std::vector<TextSpan>& spans,
+    // The text laid out; null only from the warm pass, while its layout is still under way.
+    TextEntry* cachedText(const std::string& key, const std::vector<TextSpan>& spans,
                           const LayoutRequest& req);
     // What is known of the sprite, read the first time it is named; nullptr when there is no such sprite.
     const Sprite* sprite(const std::string& name);
@@ -334,7 +387,9 @@ private:
     int layerW_ = 0, layerH_ = 0;
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
+    bool warmIncomplete_ = false;  // the pass left a text half prepared, to go on with in the next
     int warmMisses_ = 0;
+    std::unordered_map<std::string, LayoutSearch> searches_;  // layouts the warm pass has under way
     std::chrono::steady_clock::time_point warmUntil_{};
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
     std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/render_internal.h"
 #include "scene/animation.h"
@@ -28,6 +29,9 @@ constexpr size_t kSpritePixelBytes = 1u << 20;
 constexpr int kWarmMissesIdle = 6;
 constexpr int kWarmMissesBusy = 1;
 constexpr std::chrono::microseconds kWarmIdleTime{3000};
+constexpr std::chrono::microseconds kWarmStepTime{1000};
+// Output pixels of a text's runs one step of the warm pass draws: about a millisecond.
+constexpr long kRasterStepPixels = 250000;
 // A text drawn with an alpha of its own (a fade) is drawn again in that colour once it has stayed the same
 // over this many frames, a few texts in a frame that paints nothing.
 constexpr long kSettleCalls = 30;
@@ -561,6 +565,7 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, const Ui
 void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microseconds time) {
     if ((assets_.warmRoots.empty() && engine_.shownNext().empty()) || !engine_.hasScene()) return;
     warming_ = true;
+    warmIncomplete_ = false;
     warmMisses_ = allowedMisses;
     warmUntil_ = std::chrono::steady_clock::now() + time;
     bool complete = true;
@@ -592,23 +597,30 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
         }
     }
     warming_ = false;
-    if (!complete) return;
+    if (!complete || warmIncomplete_) return;
     // A whole pass is done: what it did not touch is no longer needed to open those screens.
     for (const std::string& key : lastWarmTexts_)
         if (!warmTexts_.count(key)) texts_.pin(key, false);
     for (const std::string& key : lastWarmPictures_)
         if (!warmPictures_.count(key)) baked_.pin(key, false);
     lastWarmTexts_.swap(warmTexts_);
+    // Layouts begun for what is no longer shown next are given up.
+    std::erase_if(searches_, [&](const auto& s) { return !lastWarmTexts_.count(s.first); });
     lastWarmPictures_.swap(warmPictures_);
     warmTexts_.clear();
     warmPictures_.clear();
 }
 
+void Painter::countMiss(long& stat) {
+    ++stat;
+    if (warming_) ++stats_.warmed;
+}
+
 void Painter::warmMissed() {
     --warmMisses_;
-    ++stats_.warmed;
-    // A miss costs what it costs; the next one is taken only while the pass has time left.
-    if (std::chrono::steady_clock::now() >= warmUntil_) warmMisses_ = 0;
+    // A miss costs what it costs (a step is a millisecond or two); the next one is taken only while the
+    // pass has time left for it.
+    if (std::chrono::steady_clock::now() + kWarmStepTime >= warmUntil_) warmMisses_ = 0;
 }
 
 // Draws a text laid out by the warm pass in the colour it will be shown in, at full opacity (a text still
@@ -620,6 +632,13 @@ bool Painter::warmText(TextEntry* e, Color c) {
     if (e->texture && (e->tint == c || e->tint == opaque)) return true;
     if (warmMisses_ <= 0) return false;
     warmMissed();
+    // A long text's runs over a few steps, then its texture in a step of its own.
+    if (!e->raster) e->raster = std::make_unique<TextRaster>();
+    if (e->raster->next < e->layout.runs.size()) {
+        renderLayoutStep(fonts_, e->layout, *e->raster, kRasterStepPixels);
+        warmIncomplete_ = true;
+        return true;
+    }
     rasterText(*e, opaque);
     return true;
 }
@@ -902,7 +921,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             return found->pixels.get();
         }
         if (warming_) warmMissed();
-        ++stats_.bakes;
+        countMiss(stats_.bakes);
         int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
         Baked b;
         b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
@@ -946,9 +965,10 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         }
     } else {
         if (warming_) warmMissed();
-        ++stats_.bakes;
+        countMiss(stats_.bakes);
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
+    b.opaque = opaque;
     if (b.parts.empty()) {
         if (!pixels) return nullptr;
         b.parts = pictureParts(pixels.get(), opaque);
@@ -956,20 +976,58 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     }
     b.w = w;
     b.h = h;
-    Baked& stored = baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    size_t bytes = 0;
+    for (const Baked::Part& part : b.parts)
+        if (part.texture) bytes += static_cast<size_t>(part.at.w) * static_cast<size_t>(part.at.h) * 4;
+    Baked& stored = baked_.insert(key, std::move(b), bytes);
     if (warming_ && !stretched) baked_.pin(key, true);
     return &stored;
+}
+
+// The rows of `r` in an ARGB8888 surface as bands of one colour each, narrowed to the columns round its
+// middle where every row is of one colour (a rim down the sides is left out), when they make few bands (a
+// smooth gradient has runs of equal rows); else none.
+std::vector<Painter::Baked::Band> Painter::rowBands(const SDL_Surface* s, SDL_Rect& r) {
+    auto row = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    };
+    const int middle = r.x + r.w / 2;
+    int left = r.x, right = r.x + r.w;
+    for (int y = r.y; y < r.y + r.h && left < right; ++y) {
+        const uint32_t* p = row(y);
+        int l = middle, e = middle + 1;
+        while (l > left && p[l - 1] == p[middle]) --l;
+        while (e < right && p[e] == p[middle]) ++e;
+        left = l;
+        right = e;
+    }
+    // Worth it only when the filled part is most of the middle.
+    if (2 * (right - left) < r.w) return {};
+    std::vector<Baked::Band> bands;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const uint32_t colour = row(y)[middle];
+        if (!bands.empty() && bands.back().colour == colour)
+            ++bands.back().h;
+        else
+            bands.push_back({y - r.y, 1, colour});
+    }
+    if (static_cast<int>(bands.size()) * 4 > r.h) return {};
+    r.x = left;
+    r.w = right - left;
+    return bands;
 }
 
 std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, bool opaque) {
     std::vector<Baked::Part> parts;
     int w = pixels->w, h = pixels->h;
-    SDL_Rect in{0, 0, 0, 0};
-    if (!opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
-        in = opaqueInterior(pixels);
-        // Worth splitting only when it spares a good part of a large picture from blending.
-        if (in.w * in.h < kMinInteriorPixels || 2 * in.w * in.h < w * h) in = {0, 0, 0, 0};
-    }
+    SDL_Rect in = opaque ? SDL_Rect{0, 0, w, h} : opaqueInterior(pixels);
+    // Worth splitting only when it spares a good part of a large picture from blending.
+    if (in.w * in.h < kMinInteriorPixels || 2 * in.w * in.h < w * h) in = {0, 0, 0, 0};
+    // A middle of rows of one colour each (a card, a button) is filled and holds no pixels; else the middle
+    // is copied apart from its blended edges, which spares only the software renderer any work.
+    std::vector<Baked::Band> bands;
+    if (in.w > 0) bands = rowBands(pixels, in);
+    if (bands.empty() && (opaque || outputFormat_ != SDL_PIXELFORMAT_RGB888)) in = {0, 0, 0, 0};
     if (in.w == 0) {
         Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}};
         if (whole.texture) parts.push_back(std::move(whole));
@@ -984,6 +1042,11 @@ std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, boo
                                 {in.x + in.w, in.y, w - in.x - in.w, in.h}};
     for (const SDL_Rect& at : pieces) {
         if (at.w <= 0 || at.h <= 0) continue;
+        if (!bands.empty() && parts.empty()) {
+            ++stats_.fills;
+            parts.push_back({nullptr, at, std::move(bands)});
+            continue;
+        }
         auto* start = static_cast<uint8_t*>(pixels->pixels) + at.y * pixels->pitch + at.x * 4;
         Pixels piece(SDL_CreateRGBSurfaceWithFormatFrom(start, at.w, at.h, 32, pixels->pitch,
                                                         SDL_PIXELFORMAT_ARGB8888));
@@ -1001,7 +1064,18 @@ void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip fl
         int x = flip & SDL_FLIP_HORIZONTAL ? b.w - part.at.x - part.at.w : part.at.x;
         int y = flip & SDL_FLIP_VERTICAL ? b.h - part.at.y - part.at.h : part.at.y;
         SDL_Rect to{dst.x + x, dst.y + y, part.at.w, part.at.h};
-        SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
+        if (part.texture) {
+            SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            for (const Baked::Band& band : part.bands) {
+                SDL_SetRenderDrawColor(renderer_, band.colour >> 16 & 0xFF, band.colour >> 8 & 0xFF,
+                                       band.colour & 0xFF, 255);
+                int by = flip & SDL_FLIP_VERTICAL ? part.at.h - band.y - band.h : band.y;
+                SDL_Rect rows{to.x, to.y + by, to.w, band.h};
+                SDL_RenderFillRect(renderer_, &rows);
+            }
+        }
         // The opaque middle of a split picture, or a wholly opaque one, hides what lies under it: drawn over
         // the layer, the layer need not be copied there the next time (see layerPieces).
         bool opaquePart = b.parts.size() > 1 ? i == 0 : b.opaque;
@@ -1113,22 +1187,34 @@ std::string sizeKey(int w, int h, int px, int minPx, bool centred) {
 }
 }  // namespace
 
-Painter::TextEntry& Painter::cachedText(const std::string& key, const std::vector<TextSpan>& spans,
+Painter::TextEntry* Painter::cachedText(const std::string& key, const std::vector<TextSpan>& spans,
                                         const LayoutRequest& req) {
     if (warming_) warmTexts_.insert(key);
     if (TextEntry* found = texts_.find(key)) {
         if (warming_) texts_.pin(key, true);
-        return *found;
+        return found;
     }
-    if (warming_) warmMissed();
-    ++stats_.layouts;
+    // Prepared ahead, a layout takes one attempt at one size a step; needed now, it is finished at once.
+    auto search = searches_.find(key);
+    if (search == searches_.end()) search = searches_.emplace(key, LayoutSearch(spans, req)).first;
+    if (warming_) {
+        warmMissed();
+        search->second.step(fonts_);
+        if (!search->second.done()) {
+            warmIncomplete_ = true;
+            return nullptr;
+        }
+    }
+    while (!search->second.done()) search->second.step(fonts_);
+    countMiss(stats_.layouts);
     TextEntry e;
     e.key = key;
-    e.layout = layoutText(fonts_, spans, req);
+    e.layout = search->second.take();
+    searches_.erase(search);
     size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
     TextEntry& stored = texts_.insert(key, std::move(e), bytes);
     if (warming_) texts_.pin(key, true);
-    return stored;
+    return &stored;
 }
 
 Painter::TextEntry* Painter::labelText(const Node& node, const Viewport& view, SDL_FRect& r) {
@@ -1143,7 +1229,7 @@ Painter::TextEntry* Painter::labelTextAs(const Node& node, const std::string& te
     LayoutRequest req =
         nodeTextRequest(node, view, label.maxSize(), std::min(label.maxSize(), kMinLabelSize), r);
     std::string key = 'R' + text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
-    return &cachedText(key, parseRichText(text).spans, req);
+    return cachedText(key, parseRichText(text).spans, req);
 }
 
 Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, SDL_FRect& r) {
@@ -1152,7 +1238,7 @@ Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, S
     LayoutRequest req = nodeTextRequest(node, view, text.size, text.size, r);
     std::string key =
         'T' + text.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
-    return &cachedText(key, {TextSpan{text.text, std::nullopt}}, req);
+    return cachedText(key, {TextSpan{text.text, std::nullopt}}, req);
 }
 
 // Where a node's own text goes and at which sizes: its rect (inset on a button), centred on buttons and
@@ -1183,7 +1269,7 @@ Painter::TextEntry* Painter::inputText(const Node& node, const Viewport& view, S
     std::string oneLine = node.input->text;
     std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
     std::string key = 'I' + oneLine + sizeKey(0, req.height, req.maxPx, req.minPx, false);
-    return &cachedText(key, {TextSpan{oneLine, std::nullopt}}, req);
+    return cachedText(key, {TextSpan{oneLine, std::nullopt}}, req);
 }
 
 Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL_FRect& r) {
@@ -1198,14 +1284,19 @@ Painter::TextEntry* Painter::guiText(const GuiDraw& d, const Viewport& view, SDL
     req.v = vAlign(d.style.alignment);
     std::string key = 'G' + d.text + sizeKey(req.width, req.height, req.maxPx, req.minPx, false) + '/' +
                       std::to_string(static_cast<int>(d.style.alignment));
-    return &cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
+    return cachedText(key, {TextSpan{d.text, std::nullopt}}, req);
 }
 
 bool Painter::rasterText(TextEntry& e, Color colour) {
-    ++stats_.rasters;
+    countMiss(stats_.rasters);
     e.texture.reset();
     e.faded.reset();
-    TextImage image = renderLayout(fonts_, e.layout);
+    // The runs a step of the warm pass drew already, and the rest.
+    TextRaster job;
+    if (e.raster) job = std::move(*e.raster);
+    e.raster.reset();
+    renderLayoutStep(fonts_, e.layout, job, std::numeric_limits<long>::max());
+    TextImage image = std::move(job.image);
     const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
     if (!any || colour.a == 0) return false;
     // A streaming texture, so that its pixels can be read again (to fade it), written in place.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -50,16 +51,8 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
-struct Piece {
-    size_t span;
-    std::string text;
-};
-
-struct Token {
-    enum Kind { Word, Space, Tab, Break } kind;
-    std::vector<Piece> pieces;  // Word: the word's pieces, one per span it crosses
-    size_t span = 0;            // Space, Tab: the span it sits in
-};
+using Piece = TextToken::Piece;
+using Token = TextToken;
 
 std::vector<Token> tokenize(const std::vector<TextSpan>& spans) {
     std::vector<Token> out;
@@ -471,82 +464,132 @@ TTF_Font* FontSet::get(int style, int px) {
     return font;
 }
 
-TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
-    std::vector<Token> tokens = tokenize(spans);
-    int maxPx = std::max(1, req.maxPx), minPx = std::clamp(req.minPx, 1, maxPx);
-    auto attempt = [&](int px, bool breakWords) {
-        return Attempt(fonts, spans, tokens, px, req, breakWords).run();
-    };
-    TextLayout best = attempt(maxPx, maxPx == minPx);
-    if (best.fits || maxPx == minPx) return best;
-    // The largest size that fits, by bisection: a smaller size never needs more room.
-    int lo = minPx, hi = maxPx - 1;
-    bool found = false;
-    // A text's height grows with the square of its size (more lines, each taller): the size that should
-    // just fit is tried first, and then its neighbour, which most often settles it in two attempts.
-    TTF_Font* regular = fonts.get(FontSet::Regular, maxPx);
-    int height = best.lines * (regular ? TTF_FontLineSkip(regular) : maxPx);
-    if (height > req.height && req.height > 0 && lo < hi) {
-        int guess =
-            std::clamp(static_cast<int>(maxPx * std::sqrt(static_cast<double>(req.height) / height)), lo, hi);
-        if (TextLayout l = attempt(guess, false); l.fits) {
-            best = std::move(l);
-            found = true;
-            lo = guess + 1;
-            if (lo <= hi) {
-                if (TextLayout up = attempt(lo, false); up.fits) {
-                    best = std::move(up);
-                    ++lo;
-                } else {
-                    hi = lo - 1;
-                }
-            }
-        } else {
-            hi = guess - 1;
-            if (lo <= hi) {
-                if (TextLayout down = attempt(hi, false); down.fits) {
-                    best = std::move(down);
-                    found = true;
-                    lo = hi + 1;
-                } else {
-                    --hi;
-                }
-            }
-        }
-    }
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        TextLayout l = attempt(mid, false);
-        if (l.fits) {
-            best = std::move(l);
-            found = true;
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return found ? best : attempt(minPx, true);
+LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req)
+    : spans_(std::move(spans)), req_(req) {
+    maxPx_ = std::max(1, req.maxPx);
+    minPx_ = std::clamp(req.minPx, 1, maxPx_);
 }
 
-TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
-    TextImage out;
-    if (layout.runs.empty()) return out;
+TextLayout LayoutSearch::attempt(FontSet& fonts, int px, bool breakWords) {
+    // The words are found once, for all the attempts.
+    if (!tokenized_) {
+        tokens_ = tokenize(spans_);
+        tokenized_ = true;
+    }
+    return Attempt(fonts, spans_, tokens_, px, req_, breakWords).run();
+}
+
+// The largest size that fits, by bisection (a smaller size never needs more room), one attempt a step. A
+// text's height grows with the square of its size (more lines, each taller): the size that should just fit
+// is tried first, and then its neighbour, which most often settles it in two attempts.
+void LayoutSearch::step(FontSet& fonts) {
+    switch (phase_) {
+        case Phase::Largest: {
+            best_ = attempt(fonts, maxPx_, maxPx_ == minPx_);
+            if (best_.fits || maxPx_ == minPx_) {
+                phase_ = Phase::Done;
+                return;
+            }
+            lo_ = minPx_;
+            hi_ = maxPx_ - 1;
+            TTF_Font* regular = fonts.get(FontSet::Regular, maxPx_);
+            int height = best_.lines * (regular ? TTF_FontLineSkip(regular) : maxPx_);
+            phase_ = Phase::Bisect;
+            if (height > req_.height && req_.height > 0 && lo_ < hi_) {
+                guess_ = std::clamp(
+                    static_cast<int>(maxPx_ * std::sqrt(static_cast<double>(req_.height) / height)), lo_,
+                    hi_);
+                phase_ = Phase::Guess;
+            }
+            break;
+        }
+        case Phase::Guess:
+            if (TextLayout l = attempt(fonts, guess_, false); l.fits) {
+                keep(std::move(l));
+                lo_ = guess_ + 1;
+                phase_ = Phase::Larger;
+            } else {
+                hi_ = guess_ - 1;
+                phase_ = Phase::Smaller;
+            }
+            if (lo_ > hi_) phase_ = Phase::Bisect;
+            break;
+        case Phase::Larger:
+            if (TextLayout l = attempt(fonts, lo_, false); l.fits) {
+                keep(std::move(l));
+                ++lo_;
+            } else {
+                hi_ = lo_ - 1;
+            }
+            phase_ = Phase::Bisect;
+            break;
+        case Phase::Smaller:
+            if (TextLayout l = attempt(fonts, hi_, false); l.fits) {
+                keep(std::move(l));
+                lo_ = hi_ + 1;
+            } else {
+                --hi_;
+            }
+            phase_ = Phase::Bisect;
+            break;
+        case Phase::Bisect: {
+            if (lo_ > hi_) {
+                // Nothing fits: the smallest size, with words broken where they must be.
+                best_ = attempt(fonts, minPx_, true);
+                phase_ = Phase::Done;
+                return;
+            }
+            int mid = (lo_ + hi_) / 2;
+            if (TextLayout l = attempt(fonts, mid, false); l.fits) {
+                keep(std::move(l));
+                lo_ = mid + 1;
+            } else {
+                hi_ = mid - 1;
+            }
+            break;
+        }
+        case Phase::Done:
+            return;
+    }
+    if (phase_ == Phase::Bisect && lo_ > hi_ && found_) phase_ = Phase::Done;
+}
+
+void LayoutSearch::keep(TextLayout l) {
+    best_ = std::move(l);
+    found_ = true;
+}
+
+TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
+    LayoutSearch search(std::move(spans), req);
+    while (!search.done()) search.step(fonts);
+    return search.take();
+}
+
+bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job, long pixels) {
+    TextImage& out = job.image;
+    if (layout.runs.empty()) return true;
     auto surface = [&] {
         return Pixels(
             SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
     };
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
-    // Code lines take their band first, in the layer with colours of its own, and their text over it.
     int lineSkip = regular ? TTF_FontLineSkip(regular) : layout.px;
-    int lastBand = -1;
-    for (const LaidRun& run : layout.runs) {
-        if (!layout.spans[run.span].code || run.y == lastBand) continue;
-        if (!out.coloured) out.coloured = surface();
-        if (out.coloured) fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
-        lastBand = run.y;
+    if (job.next == 0) {
+        // Code lines take their band first, in the layer with colours of its own, and their text over it.
+        int lastBand = -1;
+        for (const LaidRun& run : layout.runs) {
+            if (!layout.spans[run.span].code || run.y == lastBand) continue;
+            if (!out.coloured) out.coloured = surface();
+            if (out.coloured)
+                fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
+            lastBand = run.y;
+        }
     }
-    for (const LaidRun& run : layout.runs) {
+    long drawn = 0;
+    for (; job.next < layout.runs.size() && drawn < pixels; ++job.next) {
+        const LaidRun& run = layout.runs[job.next];
+        drawn += static_cast<long>(run.w) * lineSkip;
         const TextSpan& span = layout.spans[run.span];
         Pixels& group = span.color || span.code ? out.coloured : out.plain;
         if (!group) group = surface();
@@ -572,7 +615,13 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
         if (span.strike)
             fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
     }
-    return out;
+    return job.next >= layout.runs.size();
+}
+
+TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
+    TextRaster job;
+    renderLayoutStep(fonts, layout, job, std::numeric_limits<long>::max());
+    return std::move(job.image);
 }
 
 void tintText(const TextImage& image, Color c, void* out, int pitch) {

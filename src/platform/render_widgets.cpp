@@ -72,7 +72,7 @@ void Painter::drawOptionList(const Node& node, const Viewport& view) {
         req.v = VAlign::Middle;
         std::string key = "O" + d.options[i] + '\x1f' + std::to_string(req.width) + 'x' +
                           std::to_string(req.height) + '@' + std::to_string(req.maxPx);
-        drawTextImage(cachedText(key, {TextSpan{d.options[i], std::nullopt}}, req), inside, kBoxEdge);
+        drawTextImage(*cachedText(key, {TextSpan{d.options[i], std::nullopt}}, req), inside, kBoxEdge);
     }
 }
 

@@ -72,6 +72,7 @@ struct RenderStats {
     long fromLayer = 0;         // regions painted from such a composition
     long long underOpaque = 0;  // layer pixels not copied, since an opaque picture over them hides them
     long interiors = 0;  // pictures prepared with an opaque middle to copy apart from their blended edges
+    long fills = 0;      // pictures whose middle is rows of one colour, filled instead of kept as pixels
 };
 
 class Painter;
