@@ -14,6 +14,7 @@
 #include "app/driver.h"
 #include "fixture.h"
 #include "platform/mixer_audio.h"
+#include "progress/progress.h"
 #include "scene/audio.h"
 #include "scene/speech.h"
 #include "shell/accessibility.h"
@@ -123,6 +124,46 @@ TEST_F(SoundDriver, TheSoundsCommandReportsWhatIsPlaying) {
               R"("remaining": 0.329977324}]})");
 }
 
+// The sound output is opened only once a lesson with a sound source comes near (it is the panel ahead),
+// not at launch.
+TEST(Sound, TheOutputIsPreparedWhenALessonWithSoundIsNext) {
+    struct Counting : scene::AudioDevice {
+        explicit Counting(int& n) : prepared(n) {}
+        int play(const std::string&, bool, float, float) override { return -1; }
+        void stop(int) override {}
+        void prepare() override { ++prepared; }
+        int& prepared;
+    };
+    app::AppOptions options;
+    options.headless = true;
+    options.inMemoryStore = true;
+    options.echoLog = false;
+    app::App app(options);
+    int prepared = 0;
+    app.engine().sound().setDevice(std::make_unique<Counting>(prepared));
+    auto& engine = app.engine();
+    engine.scene().find("Canvas/FirstLaunchChooser/English")->button->onClick.fire();
+    for (int i = 0; i < 30; ++i) app.frame();
+    EXPECT_EQ(prepared, 0) << "the first panels hold no sound";
+
+    auto holdsSound = [](const scene::Node& n, auto& self) -> bool {
+        if (n.component<scene::SoundSource>()) return true;
+        for (const auto& child : n.children())
+            if (self(*child, self)) return true;
+        return false;
+    };
+    int withSound = -1;
+    const auto& panels = engine.scene().find("Canvas/Tutorial")->children();
+    for (size_t i = 0; i < panels.size() && withSound < 0; ++i)
+        if (holdsSound(*panels[i], holdsSound)) withSound = static_cast<int>(i);
+    ASSERT_GT(withSound, 0);
+    progress::Progress(app.store()).setSavedDialogue(withSound - 1);
+    engine.requestReload(0);
+    app.frame();
+    app.frame();
+    EXPECT_EQ(prepared, 1) << "panel " << withSound << " is next";
+}
+
 // SDL's audio driver for one test: "dummy" plays into nothing at the pace of a real card.
 class AudioDriver {
 public:
@@ -130,8 +171,8 @@ public:
     ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
 };
 
-// A window run's app opens no sound output while it starts: the window asks for it once its first frame is
-// shown, and the first clip waits for it, or opens it itself when nothing asked.
+// A window run's app opens no sound output while it starts: a lesson with sound asks for it, and the first
+// clip waits for it, or opens it itself when nothing asked.
 TEST(MixerAudio, OpensOnlyWhenAskedAndPlaysOnceOpen) {
     AudioDriver driver("dummy");
     for (bool askedFirst : {true, false}) {

@@ -166,8 +166,6 @@ bool WindowFrames::frame() {
         std::fflush(stderr);
         if (std::string(report_) == "exit") running = false;
     }
-    // The sound output opens in the background once the first frame is on screen, not before it.
-    if (first_) app_.engine().sound().prepareDevice();
     first_ = false;
     return running;
 }

@@ -106,6 +106,8 @@ void Sound::update(double unscaledDelta) {
 }
 
 void SoundSource::onStart() {
+    // A source is about to be heard: the output opens in the background, if nothing opened it yet.
+    engine().sound().prepareDevice();
     if (playOnStart) play();
 }
 

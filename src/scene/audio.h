@@ -57,8 +57,9 @@ public:
     Sound(DebugLog& log, std::string folder) : log_(log), folder_(std::move(folder)) {}
     void setDevice(std::unique_ptr<AudioDevice> device) { device_ = std::move(device); }
     void setFolder(std::string folder) { folder_ = std::move(folder); }
-    // The device's preparing (see AudioDevice): the window starts it once its first frame is shown and
-    // waits for it before the window closes, so that the two are never set up or torn down at once.
+    // The device's preparing (see AudioDevice): started once a sound source is next to be shown or starts
+    // (a lesson with sound); the window waits for it before it closes, so that the two are never set up or
+    // torn down at once.
     void prepareDevice() {
         if (device_) device_->prepare();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scene/anchors.h"
+#include "scene/audio.h"
 
 namespace scene {
 
@@ -100,6 +101,18 @@ void Engine::shutdown() {
         scene_->forEachEnabledComponent([](Component& c) { c.onQuit(); });
     }
     store_.commit();
+}
+
+void Engine::setShownNext(std::vector<NodeRef> nodes) {
+    shownNext_ = std::move(nodes);
+    auto holdsSound = [](const Node& n, auto& self) -> bool {
+        if (n.component<SoundSource>()) return true;
+        for (const auto& child : n.children())
+            if (self(*child, self)) return true;
+        return false;
+    };
+    for (const NodeRef& next : shownNext_)
+        if (const Node* n = next.get(); n && holdsSound(*n, holdsSound)) sound().prepareDevice();
 }
 
 void Engine::setTextAhead(const Node& label, std::string text) {

@@ -125,8 +125,9 @@ public:
 
     // What the app is about to show next (the panel ahead of the one shown): the renderer prepares what
     // these nodes draw, hidden as they are, in frames with time to spare, so that showing them lays out
-    // and bakes nothing. Handles, so a node freed meanwhile is simply skipped.
-    void setShownNext(std::vector<NodeRef> nodes) { shownNext_ = std::move(nodes); }
+    // and bakes nothing, and the sound output is opened when they hold a sound source. Handles, so a node
+    // freed meanwhile is simply skipped.
+    void setShownNext(std::vector<NodeRef> nodes);
     const std::vector<NodeRef>& shownNext() const { return shownNext_; }
     // Likewise a label that stays shown but will take `text` next (a line that follows the panel): one
     // text for each label, the last one set.
