@@ -1333,6 +1333,21 @@ TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
     }
 }
 
+TEST_F(MainSceneFrames, ABriskWalkThroughTheCourseKeepsOnlyWhatTheClosedScreensNeed) {
+    // Page after page faster than the panel ahead can be made ready: what was prepared for a panel passed
+    // by is left to the caches' budgets; only what the closed screens need is held whatever the budget.
+    frames(240);
+    const size_t closedScreens = renderer_->stats().pinnedBytes;
+    ASSERT_GT(closedScreens, 0u);
+    for (int i = 0; i < 200; ++i) {
+        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        frames(2);
+        ASSERT_LE(renderer_->stats().pinnedBytes, closedScreens + (256u << 10))
+            << "panel " << aktifSahneIndexi;
+    }
+    EXPECT_LT(renderer_->stats().textBytes, closedScreens + (5u << 20));
+}
+
 TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
     fs::path dir = fs::temp_directory_path() / ("mentorel-shot-" + std::to_string(::getpid()));
     fs::create_directories(dir);

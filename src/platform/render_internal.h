@@ -188,7 +188,12 @@ public:
     // are painted again, and a frame in which nothing changed is left as it is; returns whether it painted.
     bool paint(const Viewport& view, const UiState& ui, bool outputKept);
     LabelLayoutInfo layoutOf(const Node& node, float scale);
-    const RenderStats& stats() const { return stats_; }
+    const RenderStats& stats() const {
+        stats_.textBytes = texts_.bytes();
+        stats_.pictureBytes = baked_.bytes();
+        stats_.pinnedBytes = texts_.pinnedBytes() + baked_.pinnedBytes();
+        return stats_;
+    }
 
 private:
     // What is known of a sprite once it has been read, kept for every sprite the scene names: its size, and
@@ -369,7 +374,7 @@ private:
     LruCache<SpritePixels> spritePixels_;
     LruCache<Baked> baked_;
     LruCache<TextEntry> texts_;
-    RenderStats stats_;
+    mutable RenderStats stats_;  // the cache sizes are read into it when asked for
     long frame_ = 0;
     long paints_ = 0;  // calls of paint(), painting or not
     Viewport lastView_;
@@ -387,6 +392,7 @@ private:
     int layerW_ = 0, layerH_ = 0;
     // Keeping the screens that open over the panels ready: entries touched by the warm pass are pinned.
     bool warming_ = false;
+    bool pinning_ = false;         // the warm pass is preparing the closed screens, whose entries it pins
     bool warmIncomplete_ = false;  // the pass left a text half prepared, to go on with in the next
     int warmMisses_ = 0;
     std::unordered_map<std::string, LayoutSearch> searches_;  // layouts the warm pass has under way

@@ -569,12 +569,29 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
     warmMisses_ = allowedMisses;
     warmUntil_ = std::chrono::steady_clock::now() + time;
     bool complete = true;
+    // What the closed screens need is pinned, to stay ready however long they stay closed; the panel
+    // ahead is shown soon or not at all, and is left to the caches' budgets.
+    pinning_ = true;
     for (const std::string& path : assets_.warmRoots) {
         const Node* root = engine_.scene().find(path);
         if (root && !warmNode(*root, view, nullptr, true)) {
             complete = false;
             break;
         }
+    }
+    pinning_ = false;
+    const bool screensReady = complete && !warmIncomplete_;
+    if (screensReady) {
+        // A whole pass over the closed screens is done: what it did not touch is no longer needed to open
+        // them.
+        for (const std::string& key : lastWarmTexts_)
+            if (!warmTexts_.count(key)) texts_.pin(key, false);
+        for (const std::string& key : lastWarmPictures_)
+            if (!warmPictures_.count(key)) baked_.pin(key, false);
+        lastWarmTexts_.swap(warmTexts_);
+        lastWarmPictures_.swap(warmPictures_);
+        warmTexts_.clear();
+        warmPictures_.clear();
     }
     // Then what the app will show next (the panel ahead), last: the screens can open at any time. A long
     // text is laid out in one frame and drawn in another, so that no frame takes both.
@@ -598,17 +615,11 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
     }
     warming_ = false;
     if (!complete || warmIncomplete_) return;
-    // A whole pass is done: what it did not touch is no longer needed to open those screens.
-    for (const std::string& key : lastWarmTexts_)
-        if (!warmTexts_.count(key)) texts_.pin(key, false);
-    for (const std::string& key : lastWarmPictures_)
-        if (!warmPictures_.count(key)) baked_.pin(key, false);
-    lastWarmTexts_.swap(warmTexts_);
-    // Layouts begun for what is no longer shown next are given up.
-    std::erase_if(searches_, [&](const auto& s) { return !lastWarmTexts_.count(s.first); });
-    lastWarmPictures_.swap(warmPictures_);
-    warmTexts_.clear();
-    warmPictures_.clear();
+    // Everything is ready. Decoded sprites are needed again only for a picture at a new size or tint, or a
+    // turned one drawn this frame: the rest are read again from their files when that happens. And no
+    // layout is under way but for what is no longer shown next.
+    spritePixels_.trim(0);
+    searches_.clear();
 }
 
 void Painter::countMiss(long& stat) {
@@ -915,9 +926,9 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     // The tinted picture at the sprite's own size, from which a stretched one is made.
     auto source = [&]() -> SDL_Surface* {
         std::string sourceKey = '\x1e' + name + look;
-        if (warming_) warmPictures_.insert(sourceKey);
+        if (pinning_) warmPictures_.insert(sourceKey);
         if (Baked* found = baked_.find(sourceKey)) {
-            if (warming_) baked_.pin(sourceKey, true);
+            if (pinning_) baked_.pin(sourceKey, true);
             return found->pixels.get();
         }
         if (warming_) warmMissed();
@@ -928,16 +939,16 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         if (!b.pixels) return nullptr;
         size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
         Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
-        if (warming_) baked_.pin(sourceKey, true);
+        if (pinning_) baked_.pin(sourceKey, true);
         return stored.pixels.get();
     };
     if (stretched && warming_) {
         source();
         return nullptr;
     }
-    if (warming_ && !warmPictures_.count(key)) warmPictures_.insert(key);
+    if (pinning_ && !warmPictures_.count(key)) warmPictures_.insert(key);
     if (Baked* found = baked_.find(key)) {
-        if (warming_) baked_.pin(key, true);
+        if (pinning_) baked_.pin(key, true);
         return found->parts.empty() ? nullptr : found;
     }
     Baked b;
@@ -980,7 +991,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     for (const Baked::Part& part : b.parts)
         if (part.texture) bytes += static_cast<size_t>(part.at.w) * static_cast<size_t>(part.at.h) * 4;
     Baked& stored = baked_.insert(key, std::move(b), bytes);
-    if (warming_ && !stretched) baked_.pin(key, true);
+    if (pinning_ && !stretched) baked_.pin(key, true);
     return &stored;
 }
 
@@ -1189,9 +1200,9 @@ std::string sizeKey(int w, int h, int px, int minPx, bool centred) {
 
 Painter::TextEntry* Painter::cachedText(const std::string& key, const std::vector<TextSpan>& spans,
                                         const LayoutRequest& req) {
-    if (warming_) warmTexts_.insert(key);
+    if (pinning_) warmTexts_.insert(key);
     if (TextEntry* found = texts_.find(key)) {
-        if (warming_) texts_.pin(key, true);
+        if (pinning_) texts_.pin(key, true);
         return found;
     }
     // Prepared ahead, a layout takes one attempt at one size a step; needed now, it is finished at once.
@@ -1213,7 +1224,7 @@ Painter::TextEntry* Painter::cachedText(const std::string& key, const std::vecto
     searches_.erase(search);
     size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
     TextEntry& stored = texts_.insert(key, std::move(e), bytes);
-    if (warming_) texts_.pin(key, true);
+    if (pinning_) texts_.pin(key, true);
     return &stored;
 }
 

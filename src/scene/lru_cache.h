@@ -59,6 +59,8 @@ public:
         pinnedBytes_ = 0;
         evictOver(budget_);
     }
+    // Evicts down to `limit` bytes for a moment, as `insert` does down to the budget.
+    void trim(size_t limit) { evictOver(limit); }
     size_t bytes() const { return bytes_; }
     size_t pinnedBytes() const { return pinnedBytes_; }
     size_t size() const { return index_.size(); }

@@ -71,8 +71,11 @@ struct RenderStats {
     long layers = 0;            // compositions of what lies under a backdrop
     long fromLayer = 0;         // regions painted from such a composition
     long long underOpaque = 0;  // layer pixels not copied, since an opaque picture over them hides them
-    long interiors = 0;  // pictures prepared with an opaque middle to copy apart from their blended edges
-    long fills = 0;      // pictures whose middle is rows of one colour, filled instead of kept as pixels
+    long interiors = 0;    // pictures prepared with an opaque middle to copy apart from their blended edges
+    long fills = 0;        // pictures whose middle is rows of one colour, filled instead of kept as pixels
+    size_t textBytes = 0;  // held now by the caches of laid-out texts
+    size_t pictureBytes = 0;  // and of prepared pictures
+    size_t pinnedBytes = 0;   // of those, kept ready for the closed screens
 };
 
 class Painter;
