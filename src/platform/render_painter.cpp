@@ -428,12 +428,16 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
             hidden_ = i - 1;
             break;
         }
-    if (covered == 0) layer_.reset();  // no backdrop left open: its composition is a full screen of memory
-    bool layerReady =
-        covered > 0 && layer_ && layerHash_ == coveredHash && layerW_ == view.outW && layerH_ == view.outH;
+    // The layer of an opaque backdrop with nothing over it under the cover would be a copy of its picture:
+    // the picture itself is copied instead, and no screen of memory is spent on it.
+    bool lone = covered > 0 && covered == hidden_ + 1 && items_[hidden_].hidesBelow;
+    // No backdrop left open: its composition is a full screen of memory.
+    if (covered == 0 || lone) layer_.reset();
+    bool layerReady = covered > 0 && !lone && layer_ && layerHash_ == coveredHash && layerW_ == view.outW &&
+                      layerH_ == view.outH;
     // What lies under a backdrop and stayed the same over two frames is composed into the layer: in a
     // frame that paints nothing, or at the end of one that did.
-    bool stable = covered > 1 && !layerReady && coveredHash == lastCoveredHash_;
+    bool stable = covered > 1 && !lone && !layerReady && coveredHash == lastCoveredHash_;
     lastCoveredHash_ = coveredHash;
     if (regions.empty()) {
         ++stats_.unchanged;
