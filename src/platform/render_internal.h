@@ -277,8 +277,10 @@ private:
     void warmMissed();           // counts a miss of the warm pass
     void countMiss(long& stat);  // a layout, bake or raster, and whether the warm pass made it
     bool warmText(TextEntry* e, Color c);
-    // Layouts, bakes and rasters of what is drawn, not of what is prepared ahead.
-    long ownMisses() const { return stats_.layouts + stats_.bakes + stats_.rasters - stats_.warmed; }
+    // Layouts, bakes, rasters and stretches of what is drawn, not of what is prepared ahead.
+    long ownMisses() const {
+        return stats_.layouts + stats_.bakes + stats_.rasters + stats_.stretches - stats_.warmed;
+    }
     bool warmNode(const Node& node, const Viewport& view, const Slider* parentSlider, bool root);
     void drawNode(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
     void drawOwn(Node& node, const Viewport& view, const UiState& ui, const Slider* parentSlider);
