@@ -47,7 +47,9 @@ struct Screen {
     }
     void settle() {
         for (int i = 0; i < 180; ++i) app->frame();  // past the fade-in
-        renderer->draw();
+        // And a few frames that paint nothing, as a screen that stands still has: a backdrop stretched
+        // straight into the output is prepared as a picture in them.
+        for (int i = 0; i < 3; ++i) renderer->draw();
     }
     void frame() {
         app->frame();

@@ -721,7 +721,19 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
                 ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y << " frame " << i;
     }
     EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
-    EXPECT_GT(renderer->stats().stretches, 0) << "the backdrop is stretched from its sprite-sized copy";
+    EXPECT_GT(renderer->stats().straight, 0) << "the backdrop is stretched straight into the output";
+    EXPECT_EQ(renderer->stats().stretches, 0);
+    // Frames that paint nothing prepare it as a picture, which is copied from then on, to the same pixels.
+    renderer->draw();
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
+    long straight = renderer->stats().straight;
+    node("Over").rect.x += 50;
+    renderer->draw();
+    full.repaint();
+    EXPECT_EQ(renderer->stats().straight, straight);
+    for (int y = 0; y < 1080; y += 3)
+        for (int x = 0; x < 1920; x += 3) ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y;
 }
 
 TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
@@ -731,15 +743,21 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     for (int y = 0; y < 270; y += 9)
         for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
     node("Picture").rect = {0, 0, 1920, 1080};
-    renderer->draw();
-    EXPECT_GT(renderer->stats().stretches, 0);
-    // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture shows
-    // the same colour there; a shift, a swapped channel or a seam would not.
-    size_t k = 0;
-    for (int y = 0; y < 270; y += 9)
-        for (int x = 0; x < 480; x += 9, ++k)
-            ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
-                << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
+    // Stretched straight into the output, then (after two frames that paint nothing) copied as a picture.
+    for (const char* how : {"straight", "prepared"}) {
+        renderer->repaint();
+        EXPECT_GT(how[0] == 's' ? renderer->stats().straight : renderer->stats().stretches, 0) << how;
+        // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture
+        // shows the same colour there; a shift, a swapped channel or a seam would not.
+        size_t k = 0;
+        for (int y = 0; y < 270; y += 9)
+            for (int x = 0; x < 480; x += 9, ++k)
+                ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
+                    << how << " " << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs "
+                    << show(own[k]);
+        renderer->draw();
+        renderer->draw();
+    }
 }
 
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -178,7 +179,10 @@ class Painter {
 public:
     // `outputFormat`: the pixel format of what the renderer draws into. Opaque pictures are kept in it, so
     // that the software renderer copies them row by row instead of converting each pixel.
-    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat);
+    // `outputPixels`, when given, is the surface the renderer draws into (a software renderer's), whose
+    // pixels the painter may write itself.
+    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat,
+            std::function<SDL_Surface*()> outputPixels = {});
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -288,6 +292,15 @@ private:
     void drawSpriteRenderer(const Node& node, const Viewport& view);
     void drawPicture(const std::string& name, const Sprite* s, const SDL_FRect& r, const Quaternion& q,
                      Color c, uint8_t topShade, float crop, SDL_RendererFlip flip = SDL_FLIP_NONE);
+    const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
+                               float crop);
+    // An opaque picture stretched from a small sprite (a full-screen backdrop), on an output whose pixels
+    // can be written, is stretched straight into them, within the clip, each time it is drawn: about what
+    // copying a prepared one costs, with no screen of memory held for it and no wait for one to be made
+    // in the frame that first shows it. False when it is to be drawn as a prepared picture.
+    bool stretchStraight(const std::string& name, const Sprite& s, const SDL_Rect& dst, Color tint,
+                         uint8_t topShade);
+    void stretchLater();  // a step of preparing the picture last stretched straight
     const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
     Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,
@@ -358,6 +371,16 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
+    std::function<SDL_Surface*()> outputPixels_;
+    struct LaterStretch {
+        std::string key, name;
+        Sprite sprite;
+        int w, h;
+        Color tint;
+        uint8_t topShade;
+        TexturePtr texture;
+    };
+    std::optional<LaterStretch> laterStretch_;
     // An opaque picture drawn over the layer: the node's item as it was when drawn, and the output pixels
     // the picture covered.
     struct Occluder {

@@ -131,11 +131,13 @@ bool softwareRenderer(SDL_Renderer* renderer) {
 }
 }  // namespace
 
-Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat)
+Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat,
+                 std::function<SDL_Surface*()> outputPixels)
     : engine_(engine),
       renderer_(renderer),
       assets_(std::move(assets)),
       outputFormat_(outputFormat),
+      outputPixels_(std::move(outputPixels)),
       readableTextures_(softwareRenderer(renderer)),
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
@@ -443,6 +445,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
         ++stats_.unchanged;
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
         settleTexts();
+        stretchLater();
         warm(view, kWarmMissesIdle, kWarmIdleTime);
         return false;
     }
@@ -792,6 +795,7 @@ void Painter::drawPicture(const std::string& name, const Sprite* s, const SDL_FR
             h = static_cast<int>(std::lround(r.y + r.h)) - y0;
         if (w <= 0 || h <= 0) return;
         SDL_Rect dst{x0, y0, w, h};
+        if (flip == SDL_FLIP_NONE && crop >= 1 && stretchStraight(name, *s, dst, c, topShade)) return;
         if (const Baked* b = baked(name, *s, w, h, c, topShade, crop)) copyBaked(*b, dst, flip);
         return;
     }
@@ -879,15 +883,17 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
 }
 #undef MENTOREL_VECTORIZE
 
-// `src` (ARGB8888) stretched smoothly to w x h into ARGB8888 `pixels`: a locked texture.
-void stretchInto(const SDL_Surface* src, uint8_t* pixels, int pitch, int w, int h) {
+// `src` (ARGB8888) stretched smoothly to w x h, of which the part `part` is written to `pixels` (32-bit
+// rows `pitch` bytes apart, from the part's top left): a locked texture, or the output itself.
+void stretchInto(const SDL_Surface* src, int w, int h, const SDL_Rect& part, uint8_t* pixels, int pitch) {
     // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
     // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
     std::vector<Tap> across = tapsFor(src->w, w), down = tapsFor(src->h, h);
-    auto width = static_cast<size_t>(w);
+    auto width = static_cast<size_t>(part.w);
+    const Tap* columns = across.data() + part.x;
     std::vector<uint16_t> weights(width * 4);
     for (size_t x = 0; x < width; ++x)
-        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = across[x].weight;
+        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = columns[x].weight;
     std::vector<uint32_t> left(width), right(width);
     std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
     int wideRow[2] = {-1, -1};
@@ -901,8 +907,8 @@ void stretchInto(const SDL_Surface* src, uint8_t* pixels, int pitch, int w, int 
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
                                               static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
         for (size_t x = 0; x < width; ++x) {
-            left[x] = row[across[x].first];
-            right[x] = row[across[x].second];
+            left[x] = row[columns[x].first];
+            right[x] = row[columns[x].second];
         }
         mixBytesEach(reinterpret_cast<const uint8_t*>(left.data()),
                      reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
@@ -910,41 +916,115 @@ void stretchInto(const SDL_Surface* src, uint8_t* pixels, int pitch, int w, int 
         wideRow[k] = y;
         return reinterpret_cast<const uint8_t*>(wide[k].data());
     };
-    for (int y = 0; y < h; ++y) {
-        const Tap& t = down[static_cast<size_t>(y)];
+    for (int y = 0; y < part.h; ++y) {
+        const Tap& t = down[static_cast<size_t>(part.y + y)];
         const uint8_t* a = widened(t.first);
         const uint8_t* b = widened(t.second);
         mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
     }
 }
+
+std::string lookKey(Color tint, uint8_t topShade, float crop) {
+    return '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' +
+           std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
+           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+}
 }  // namespace
+
+// The tinted picture at the sprite's own size, from which a stretched one is made.
+const Painter::Baked* Painter::stretchSource(const std::string& name, const Sprite& s, Color tint,
+                                             uint8_t topShade, float crop) {
+    std::string sourceKey = '\x1e' + name + lookKey(tint, topShade, crop);
+    if (pinning_) warmPictures_.insert(sourceKey);
+    if (Baked* found = baked_.find(sourceKey)) {
+        if (pinning_) baked_.pin(sourceKey, true);
+        return found->pixels ? found : nullptr;
+    }
+    if (warming_) warmMissed();
+    countMiss(stats_.bakes);
+    int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
+    Baked b;
+    b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
+    if (!b.pixels) return nullptr;
+    size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
+    Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
+    if (pinning_) baked_.pin(sourceKey, true);
+    return &stored;
+}
+
+bool Painter::stretchStraight(const std::string& name, const Sprite& s, const SDL_Rect& dst, Color tint,
+                              uint8_t topShade) {
+    if (!outputPixels_ || dst.w < kStretchFactor * s.w || dst.h < kStretchFactor * s.h) return false;
+    if (SDL_GetRenderTarget(renderer_)) return false;  // composing the layer: drawn as a picture
+    std::string key =
+        name + '@' + std::to_string(dst.w) + 'x' + std::to_string(dst.h) + lookKey(tint, topShade, 1);
+    if (baked_.find(key)) return false;  // prepared already
+    const Baked* source = stretchSource(name, s, tint, topShade, 1);
+    if (!source || !source->opaque) return false;
+    SDL_Surface* out = outputPixels_();
+    if (!out ||
+        (out->format->format != SDL_PIXELFORMAT_RGB888 && out->format->format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    SDL_Rect area{0, 0, out->w, out->h}, clip;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    if (!SDL_IntersectRect(&area, &dst, &area)) return true;
+    // What was drawn before must be on the output first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+    auto* at = static_cast<uint8_t*>(out->pixels) +
+               static_cast<size_t>(area.y) * static_cast<size_t>(out->pitch) +
+               static_cast<size_t>(area.x) * 4;
+    stretchInto(source->pixels.get(), dst.w, dst.h, {area.x - dst.x, area.y - dst.y, area.w, area.h}, at,
+                out->pitch);
+    if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+    ++stats_.straight;
+    // Copied, it costs less than stretched again: it is prepared in the frames that paint nothing next.
+    if (!laterStretch_ || laterStretch_->key != key)
+        laterStretch_ = LaterStretch{key, name, s, dst.w, dst.h, tint, topShade, nullptr};
+    return true;
+}
+
+void Painter::stretchLater() {
+    if (!laterStretch_) return;
+    LaterStretch& p = *laterStretch_;
+    // Two steps in two frames, each a few milliseconds at 1920x1080: a new texture (its memory cleared),
+    // then the picture stretched into it.
+    if (!p.texture) {
+        Uint32 format =
+            outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
+        p.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
+        if (!p.texture) laterStretch_.reset();
+        return;
+    }
+    const Baked* source = stretchSource(p.name, p.sprite, p.tint, p.topShade, 1);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (source && SDL_LockTexture(p.texture.get(), nullptr, &locked, &pitch) == 0) {
+        stretchInto(source->pixels.get(), p.w, p.h, {0, 0, p.w, p.h}, static_cast<uint8_t*>(locked), pitch);
+        SDL_UnlockTexture(p.texture.get());
+        SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_NONE);
+        ++stats_.stretches;
+        Baked b;
+        b.parts.push_back({std::move(p.texture), {0, 0, p.w, p.h}});
+        b.opaque = true;
+        b.w = p.w;
+        b.h = p.h;
+        baked_.insert(p.key, std::move(b), static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
+    }
+    laterStretch_.reset();
+}
 
 const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
                                      uint8_t topShade, float crop) {
-    std::string look = '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' +
-                       std::to_string(tint.b) + ',' + std::to_string(tint.a) + '/' +
-                       std::to_string(topShade) + '/' +
-                       std::to_string(static_cast<int>(std::lround(crop * 10000)));
+    std::string look = lookKey(tint, topShade, crop);
     std::string key = name + '@' + std::to_string(w) + 'x' + std::to_string(h) + look;
     bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
-    // The tinted picture at the sprite's own size, from which a stretched one is made.
     auto source = [&]() -> SDL_Surface* {
-        std::string sourceKey = '\x1e' + name + look;
-        if (pinning_) warmPictures_.insert(sourceKey);
-        if (Baked* found = baked_.find(sourceKey)) {
-            if (pinning_) baked_.pin(sourceKey, true);
-            return found->pixels.get();
-        }
-        if (warming_) warmMissed();
-        countMiss(stats_.bakes);
-        int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
-        Baked b;
-        b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
-        if (!b.pixels) return nullptr;
-        size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
-        Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
-        if (pinning_) baked_.pin(sourceKey, true);
-        return stored.pixels.get();
+        const Baked* b = stretchSource(name, s, tint, topShade, crop);
+        return b ? b->pixels.get() : nullptr;
     };
     if (stretched && warming_) {
         source();
@@ -971,7 +1051,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         void* locked = nullptr;
         int pitch = 0;
         if (t && SDL_LockTexture(t.get(), nullptr, &locked, &pitch) == 0) {
-            stretchInto(small, static_cast<uint8_t*>(locked), pitch, w, h);
+            stretchInto(small, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
             SDL_UnlockTexture(t.get());
             SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             b.parts.push_back({std::move(t), {0, 0, w, h}});
