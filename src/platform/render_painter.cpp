@@ -1008,7 +1008,7 @@ void Painter::stretchLater() {
         SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_NONE);
         ++stats_.stretches;
         Baked b;
-        b.parts.push_back({std::move(p.texture), {0, 0, p.w, p.h}});
+        b.parts.push_back({std::move(p.texture), {0, 0, p.w, p.h}, {}});
         b.opaque = true;
         b.w = p.w;
         b.h = p.h;
@@ -1054,7 +1054,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             stretchInto(small, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
             SDL_UnlockTexture(t.get());
             SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            b.parts.push_back({std::move(t), {0, 0, w, h}});
+            b.parts.push_back({std::move(t), {0, 0, w, h}, {}});
         } else {
             pixels = stretchPicture(small, w, h, opaque);
         }
@@ -1124,7 +1124,7 @@ std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, boo
     if (in.w > 0) bands = rowBands(pixels, in);
     if (bands.empty() && (opaque || outputFormat_ != SDL_PIXELFORMAT_RGB888)) in = {0, 0, 0, 0};
     if (in.w == 0) {
-        Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}};
+        Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}, {}};
         if (whole.texture) parts.push_back(std::move(whole));
         return parts;
     }
@@ -1147,7 +1147,7 @@ std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, boo
                                                         SDL_PIXELFORMAT_ARGB8888));
         TexturePtr t(piece ? makeTexture(piece.get(), parts.empty()) : nullptr);
         if (!t) return {};
-        parts.push_back({std::move(t), at});
+        parts.push_back({std::move(t), at, {}});
     }
     return parts;
 }
