@@ -227,6 +227,25 @@ TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
     EXPECT_LT(at(250, 160).r, rest.r - 20);
 }
 
+TEST_F(Render, AButtonsCaptionIsCentredLineByLine) {
+    load(R"(
+      - {name: Short, rect: [100, 100, 800, 120], button: {}, label: {text: "Go", maxSize: 48}}
+      - {name: Two, rect: [100, 400, 800, 240], button: {}, label: {text: "A much longer first line\nshort", maxSize: 48}}
+)");
+    renderer->draw();
+    // The ink of each line, left and right, in rows y0..y1: its middle is the rect's (x 100..900).
+    auto middle = [&](int y0, int y1) {
+        auto ink = where(*renderer, {100, y0, 900, y1}, bright);
+        EXPECT_FALSE(ink.empty()) << y0;
+        int left = 9999, right = 0;
+        for (auto [x, y] : ink) left = std::min(left, x), right = std::max(right, x);
+        return (left + right) / 2;
+    };
+    EXPECT_NEAR(middle(100, 220), 500, 3);
+    EXPECT_NEAR(middle(400, 520), 500, 3) << "the long line";
+    EXPECT_NEAR(middle(520, 640), 500, 3) << "the short line";
+}
+
 TEST_F(Render, MarkupColoursItsSpanAndTheLabelColourTintsTheRest) {
     load(R"(
       - name: Label
@@ -532,12 +551,12 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
 }
 
 TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel) {
-    // The button's middle is copied and only its rounded edges are blended; the card's middle, a gradient
+    // The crate's middle is copied and only its rounded edges are blended; the card's middle, a gradient
     // from top to bottom inside a rim, is filled row band by row band. The sum must be the picture,
     // mirrored piece by piece when flipped.
     load(R"(
-      - {name: Button, rect: [100, 100, 400, 120], image: {sprite: button}}
-      - {name: Mirrored, rect: [700, 100, 400, 120], sprite: {sprite: button, flipX: true, flipY: true}}
+      - {name: Crate, rect: [100, 100, 140, 140], image: {sprite: crate}}
+      - {name: Mirrored, rect: [700, 100, 140, 140], sprite: {sprite: crate, flipX: true, flipY: true}}
       - {name: Card, rect: [100, 300, 660, 460], image: {sprite: detail-card}}
       - {name: MirroredCard, rect: [900, 300, 660, 460], sprite: {sprite: detail-card, flipX: true, flipY: true}}
 )");
@@ -548,7 +567,7 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
         const char* sprite;
         int x, y, mirroredX;
     };
-    for (const Picture& pic : {Picture{"button", 100, 100, 700}, Picture{"detail-card", 100, 300, 900}}) {
+    for (const Picture& pic : {Picture{"crate", 100, 100, 700}, Picture{"detail-card", 100, 300, 900}}) {
         scene::Pixels loaded(IMG_Load((assets().artDir + "/" + pic.sprite + ".png").c_str()));
         ASSERT_TRUE(loaded);
         scene::Pixels src(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -565,7 +584,7 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
                 wrong += !near(at(pic.x + x, pic.y + y), expected, 3);
                 wrong += !near(at(pic.mirroredX + src->w - 1 - x, pic.y + src->h - 1 - y), expected, 3);
             }
-        EXPECT_GT(edge, 100) << pic.sprite << " has soft edges";
+        EXPECT_GT(edge, 20) << pic.sprite << " has soft edges";
         EXPECT_EQ(wrong, 0) << pic.sprite;
     }
 }

@@ -1079,9 +1079,9 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     return &stored;
 }
 
-// The rows of `r` in an ARGB8888 surface as bands of one colour each, narrowed to the columns round its
-// middle where every row is of one colour (a rim down the sides is left out), when they make few bands (a
-// smooth gradient has runs of equal rows); else none.
+// The rows of `r` in an ARGB8888 surface as bands of one colour each (a smooth gradient has runs of equal
+// rows; a fill of one row costs about what copying it does), narrowed to the columns round its middle where
+// every row is of one colour (a rim down the sides is left out); none when those are too few.
 std::vector<Painter::Baked::Band> Painter::rowBands(const SDL_Surface* s, SDL_Rect& r) {
     auto row = [&](int y) {
         return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
@@ -1106,7 +1106,6 @@ std::vector<Painter::Baked::Band> Painter::rowBands(const SDL_Surface* s, SDL_Re
         else
             bands.push_back({y - r.y, 1, colour});
     }
-    if (static_cast<int>(bands.size()) * 4 > r.h) return {};
     r.x = left;
     r.w = right - left;
     return bands;

@@ -307,6 +307,20 @@ private:
                 out.runs.push_back(std::move(r));
             }
         }
+        // A centred text's box is cut to its lines (a caption is often far narrower than its button): its
+        // pixels are fewer to keep and to blend. Not with a code line, whose band spans the box.
+        bool anyCode = std::any_of(out.runs.begin(), out.runs.end(),
+                                   [&](const LaidRun& r) { return spans_[r.span].code; });
+        if (centred && !anyCode && !out.runs.empty()) {
+            int left = out.boxW, right = 0;
+            for (const LaidRun& r : out.runs) {
+                left = std::min(left, r.x);
+                right = std::max(right, r.x + r.w);
+            }
+            for (LaidRun& r : out.runs) r.x -= left;
+            out.boxX = left;
+            out.boxW = std::max(1, right - left);
+        }
         return out;
     }
 
