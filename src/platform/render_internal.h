@@ -300,7 +300,7 @@ private:
     // in the frame that first shows it. False when it is to be drawn as a prepared picture.
     bool stretchStraight(const std::string& name, const Sprite& s, const SDL_Rect& dst, Color tint,
                          uint8_t topShade);
-    void stretchLater();  // a step of preparing the picture last stretched straight
+    bool stretchLater();  // a step of preparing the picture last stretched straight; false: none to take
     const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
     Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,

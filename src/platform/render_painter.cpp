@@ -443,10 +443,11 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     lastCoveredHash_ = coveredHash;
     if (regions.empty()) {
         ++stats_.unchanged;
+        // One of the larger steps a frame: composing the layer, else a step of preparing a backdrop, else
+        // the warm pass.
         if (stable) buildLayer(view, ui, letterboxed, covered, coveredHash);
         settleTexts();
-        stretchLater();
-        warm(view, kWarmMissesIdle, kWarmIdleTime);
+        if (!stable && !stretchLater()) warm(view, kWarmMissesIdle, kWarmIdleTime);
         return false;
     }
     ++frame_;
@@ -859,11 +860,17 @@ std::vector<Tap> tapsFor(int from, int to) {
 }
 
 // The mixing loops below are what a stretch spends its time in; GCC turns them into vector code only
-// when asked (clang does at -O2).
+// when asked (clang does at -O2), and on x86-64 they are built twice, for AVX2 as well, the wider vectors
+// taken where the processor has them.
 #if defined(__GNUC__) && !defined(__clang__)
-#define MENTOREL_VECTORIZE __attribute__((optimize("tree-vectorize")))
+#define MENTOREL_VECTORIZE_LOOPS __attribute__((optimize("tree-vectorize")))
 #else
-#define MENTOREL_VECTORIZE
+#define MENTOREL_VECTORIZE_LOOPS
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS
 #endif
 
 // out = a + (b - a) * weight / 256, byte by byte; the sums fit 16 bits (255 * 256 + 128).
@@ -882,6 +889,7 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
             8);
 }
 #undef MENTOREL_VECTORIZE
+#undef MENTOREL_VECTORIZE_LOOPS
 
 // `src` (ARGB8888) stretched smoothly to w x h, of which the part `part` is written to `pixels` (32-bit
 // rows `pitch` bytes apart, from the part's top left): a locked texture, or the output itself.
@@ -987,8 +995,8 @@ bool Painter::stretchStraight(const std::string& name, const Sprite& s, const SD
     return true;
 }
 
-void Painter::stretchLater() {
-    if (!laterStretch_) return;
+bool Painter::stretchLater() {
+    if (!laterStretch_) return false;
     LaterStretch& p = *laterStretch_;
     // Two steps in two frames, each a few milliseconds at 1920x1080: a new texture (its memory cleared),
     // then the picture stretched into it.
@@ -997,7 +1005,7 @@ void Painter::stretchLater() {
             outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
         p.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
         if (!p.texture) laterStretch_.reset();
-        return;
+        return true;
     }
     const Baked* source = stretchSource(p.name, p.sprite, p.tint, p.topShade, 1);
     void* locked = nullptr;
@@ -1015,6 +1023,7 @@ void Painter::stretchLater() {
         baked_.insert(p.key, std::move(b), static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4);
     }
     laterStretch_.reset();
+    return true;
 }
 
 const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
