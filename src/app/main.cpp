@@ -3,6 +3,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <memory>
 
 #include "app/app.h"
 #include "app/cli.h"
@@ -10,7 +11,16 @@
 #include "app/window.h"
 #include "scene/yaml.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // One heap for every thread: the app is made on a thread of its own (below), and a heap of that thread's
+    // own would keep what it freed there, about a megabyte.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     app::AppOptions options;
     options.headless = false;
     app::CliAction action = app::CliAction::Run;
@@ -23,18 +33,30 @@ int main(int argc, char** argv) {
         std::fputs((action == app::CliAction::Help ? app::helpText() : app::versionText()).c_str(), stdout);
         return 0;
     }
-    // The course's files are read on a thread of their own while SDL sets up the display: neither needs the
-    // other, and both stand before the first frame.
+    // The app itself (the course's files read, the store opened, the scene built) is made on a thread of its
+    // own while SDL sets up the display: neither needs the other, and both stand before the first frame.
     if (options.contentDir.empty()) options.contentDir = app::defaultContentDir();
-    auto content = std::async(std::launch::async, app::loadCourseContent, options.contentDir);
-    if (!options.headless && !app::windowAvailable(error)) {
+    const bool window = !options.headless;
+    // Quiet until it is known to be the one used: made again for the driver, its lines would show twice.
+    app::AppOptions madeOptions = options;
+    madeOptions.echoLog = false;
+    auto made =
+        std::async(std::launch::async, [madeOptions] { return std::make_unique<app::App>(madeOptions); });
+    if (window && !app::windowAvailable(error)) {
         std::fprintf(stderr, "mentorel: %s; starting headless\n", error.c_str());
         options.headless = true;
     }
     try {
-        app::App mentorel(options, content.get());
-        if (!options.headless) return app::runWindow(mentorel);
-        app::Driver driver(mentorel);
+        std::unique_ptr<app::App> mentorel = made.get();
+        if (window && options.headless) {
+            // Made for a window that cannot open: made again for the driver.
+            mentorel.reset();
+            mentorel = std::make_unique<app::App>(options);
+        } else if (options.echoLog) {
+            mentorel->log().startEchoing();
+        }
+        if (!options.headless) return app::runWindow(*mentorel);
+        app::Driver driver(*mentorel);
         if (options.scriptPath.empty()) {
             driver.run(std::cin, std::cout);
         } else {
@@ -45,7 +67,7 @@ int main(int argc, char** argv) {
             }
             driver.run(script, std::cout);
         }
-        mentorel.shutdown();
+        mentorel->shutdown();
     } catch (const scene::LoadError& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
         return 1;

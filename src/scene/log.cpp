@@ -19,6 +19,12 @@ void DebugLog::write(std::string_view line) {
     }
 }
 
+void DebugLog::startEchoing() {
+    if (echo_) return;
+    echo_ = true;
+    for (const std::string& line : kept_) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 std::vector<std::string> DebugLog::drain() {
     std::vector<std::string> lines;
     lines.reserve(undrained_ + 1);

@@ -22,6 +22,9 @@ public:
     std::vector<std::string> drain();
     // The lines still kept, for tests that look back.
     std::vector<std::string> all() const { return {kept_.begin(), kept_.end()}; }
+    // Echoes the lines kept so far to stderr, and every line from now on: for a log that was quiet while it
+    // was not yet known to be the one in use.
+    void startEchoing();
 
 private:
     bool echo_;
