@@ -130,7 +130,6 @@ private:
     std::vector<TextSpan> spans_;
     LayoutRequest req_;
     std::vector<TextToken> tokens_;
-    bool tokenized_ = false;
     Phase phase_ = Phase::Largest;
     int maxPx_ = 1, minPx_ = 1, lo_ = 0, hi_ = 0, guess_ = 0;
     bool found_ = false;
@@ -301,6 +300,9 @@ private:
     bool stretchStraight(const std::string& name, const Sprite& s, const SDL_Rect& dst, Color tint,
                          uint8_t topShade);
     bool stretchLater();  // a step of preparing the picture last stretched straight; false: none to take
+    Uint32 pictureFormat(bool opaque) const;
+    // `src` stretched to w x h into a streaming texture of that size; false when it cannot be locked.
+    bool stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque);
     const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
                        float crop);
     Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,

@@ -995,25 +995,35 @@ bool Painter::stretchStraight(const std::string& name, const Sprite& s, const SD
     return true;
 }
 
+// An opaque picture in the output's format when that has no alpha, as makeTexture does.
+Uint32 Painter::pictureFormat(bool opaque) const {
+    return opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_
+                                                             : Uint32{SDL_PIXELFORMAT_ARGB8888};
+}
+
+bool Painter::stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque) {
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &locked, &pitch) != 0) return false;
+    stretchInto(src, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 bool Painter::stretchLater() {
     if (!laterStretch_) return false;
     LaterStretch& p = *laterStretch_;
     // Two steps in two frames, each a few milliseconds at 1920x1080: a new texture (its memory cleared),
     // then the picture stretched into it.
     if (!p.texture) {
-        Uint32 format =
-            outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_ : Uint32{SDL_PIXELFORMAT_ARGB8888};
-        p.texture.reset(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
+        p.texture.reset(
+            SDL_CreateTexture(renderer_, pictureFormat(true), SDL_TEXTUREACCESS_STREAMING, p.w, p.h));
         if (!p.texture) laterStretch_.reset();
         return true;
     }
     const Baked* source = stretchSource(p.name, p.sprite, p.tint, p.topShade, 1);
-    void* locked = nullptr;
-    int pitch = 0;
-    if (source && SDL_LockTexture(p.texture.get(), nullptr, &locked, &pitch) == 0) {
-        stretchInto(source->pixels.get(), p.w, p.h, {0, 0, p.w, p.h}, static_cast<uint8_t*>(locked), pitch);
-        SDL_UnlockTexture(p.texture.get());
-        SDL_SetTextureBlendMode(p.texture.get(), SDL_BLENDMODE_NONE);
+    if (source && stretchIntoTexture(p.texture.get(), source->pixels.get(), p.w, p.h, true)) {
         ++stats_.stretches;
         Baked b;
         b.parts.push_back({std::move(p.texture), {0, 0, p.w, p.h}, {}});
@@ -1053,16 +1063,8 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         ++stats_.stretches;
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        // An opaque picture in the output's format when that has no alpha, as makeTexture does.
-        Uint32 format = opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_
-                                                                          : Uint32{SDL_PIXELFORMAT_ARGB8888};
-        TexturePtr t(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, w, h));
-        void* locked = nullptr;
-        int pitch = 0;
-        if (t && SDL_LockTexture(t.get(), nullptr, &locked, &pitch) == 0) {
-            stretchInto(small, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
-            SDL_UnlockTexture(t.get());
-            SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        TexturePtr t(SDL_CreateTexture(renderer_, pictureFormat(opaque), SDL_TEXTUREACCESS_STREAMING, w, h));
+        if (t && stretchIntoTexture(t.get(), small, w, h, opaque)) {
             b.parts.push_back({std::move(t), {0, 0, w, h}, {}});
         } else {
             pixels = stretchPicture(small, w, h, opaque);
@@ -1299,8 +1301,8 @@ Painter::TextEntry* Painter::cachedText(const std::string& key, const std::vecto
     }
     // Prepared ahead, a layout takes one attempt at one size a step; needed now, it is finished at once.
     auto search = searches_.find(key);
-    if (search == searches_.end()) search = searches_.emplace(key, LayoutSearch(spans, req)).first;
     if (warming_) {
+        if (search == searches_.end()) search = searches_.emplace(key, LayoutSearch(spans, req)).first;
         warmMissed();
         search->second.step(fonts_);
         if (!search->second.done()) {
@@ -1308,12 +1310,16 @@ Painter::TextEntry* Painter::cachedText(const std::string& key, const std::vecto
             return nullptr;
         }
     }
-    while (!search->second.done()) search->second.step(fonts_);
     countMiss(stats_.layouts);
     TextEntry e;
     e.key = key;
-    e.layout = search->second.take();
-    searches_.erase(search);
+    if (search != searches_.end()) {
+        while (!search->second.done()) search->second.step(fonts_);
+        e.layout = search->second.take();
+        searches_.erase(search);
+    } else {
+        e.layout = layoutText(fonts_, spans, req);
+    }
     size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
     TextEntry& stored = texts_.insert(key, std::move(e), bytes);
     if (pinning_) texts_.pin(key, true);

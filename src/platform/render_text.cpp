@@ -345,6 +345,18 @@ private:
     bool noMerge_ = false, softWrapped_ = false, overflow_ = false;
 };
 
+// `src`'s colour with alpha `sa` over `dst`'s with alpha `da` (straight alpha, their own alpha bytes
+// ignored), for the pixels where both show: neither alpha is 0.
+uint32_t mixOver(uint32_t src, uint32_t sa, uint32_t dst, uint32_t da) {
+    uint32_t keep = da * (255 - sa) / 255;
+    uint32_t oa = sa + keep;
+    auto mix = [&](int shift) {
+        uint32_t sc = (src >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+        return ((sc * sa + dc * keep) / oa) << shift;
+    };
+    return (oa << 24) | mix(16) | mix(8) | mix(0);
+}
+
 }  // namespace
 
 void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
@@ -370,13 +382,7 @@ void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
                 d[tx] = sp;
                 continue;
             }
-            uint32_t keep = da * (255 - sa) / 255;
-            uint32_t oa = sa + keep;
-            auto mix = [&](int shift) {
-                uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
-                return ((sc * sa + dc * keep) / oa) << shift;
-            };
-            d[tx] = (oa << 24) | mix(16) | mix(8) | mix(0);
+            d[tx] = mixOver(sp, sa, dp, da);
         }
     }
     if (conv != src) SDL_FreeSurface(conv);
@@ -478,18 +484,14 @@ TTF_Font* FontSet::get(int style, int px) {
     return font;
 }
 
+// The words are found once, for all the attempts.
 LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req)
-    : spans_(std::move(spans)), req_(req) {
+    : spans_(std::move(spans)), req_(req), tokens_(tokenize(spans_)) {
     maxPx_ = std::max(1, req.maxPx);
     minPx_ = std::clamp(req.minPx, 1, maxPx_);
 }
 
 TextLayout LayoutSearch::attempt(FontSet& fonts, int px, bool breakWords) {
-    // The words are found once, for all the attempts.
-    if (!tokenized_) {
-        tokens_ = tokenize(spans_);
-        tokenized_ = true;
-    }
     return Attempt(fonts, spans_, tokens_, px, req_, breakWords).run();
 }
 
@@ -676,13 +678,7 @@ void tintText(const TextImage& image, Color c, void* out, int pitch) {
                 d[x] = (sa << 24) | (sp & 0xFFFFFFu);
                 continue;
             }
-            uint32_t keep = pa * (255 - sa) / 255;
-            uint32_t oa = sa + keep;
-            auto mix = [&](int shift) {
-                uint32_t sc = (sp >> shift) & 0xFF, dc = (rgb >> shift) & 0xFF;
-                return ((sc * sa + dc * keep) / oa) << shift;
-            };
-            d[x] = (oa << 24) | mix(16) | mix(8) | mix(0);
+            d[x] = mixOver(sp, sa, rgb, pa);
         }
     }
 }

@@ -65,7 +65,7 @@ struct RenderStats {
     long bakes = 0;             // pictures scaled and tinted (a cache miss)
     long rasters = 0;           // texts drawn from their layout into a texture
     long stretches = 0;         // large pictures stretched from a copy prepared at their sprite's size
-    long straight = 0;          // of those, opaque ones stretched straight into the output, clipped
+    long straight = 0;          // opaque ones stretched straight into the output instead, clipped
     long regions = 0;           // rectangles painted again, over all painted frames
     long long pixels = 0;       // output pixels inside those rectangles
     long warmed = 0;            // texts and pictures prepared ahead for a screen that was closed
