@@ -141,12 +141,12 @@ TEST_F(DialogueTest, AReloadResumesAtTheStoredIndexNotTheShownPanel) {
     EXPECT_TRUE(f.node("Canvas/Tutorial/5").activeSelf());
 }
 
-TEST_F(DialogueTest, AStoredIndexOutsideThePanelsResumesAtTheNearestAndLogsOneLine) {
+TEST_F(DialogueTest, AStoredIndexOutsideThePanelsResumesAtTheFirstAndLogsOneLine) {
     for (int stored : {-4, 393, 100000}) {
         Fixture g;
         g.store.setInt("savedDialogue", stored);
         g.load(panelScene());
-        int expected = stored < 0 ? 0 : 392;
+        int expected = 0;
         EXPECT_EQ(aktifSahneIndexi, expected);
         EXPECT_TRUE(g.node("Canvas/Tutorial/" + std::to_string(expected)).activeSelf());
         auto lines = g.log.all();
@@ -185,7 +185,7 @@ TEST_F(DialogueTest, TheDisplayShowsTheActiveRowInTheStoredLanguage) {
         {"absent", std::nullopt, script.en[3]},
         {"English", 0, script.en[3]},
         {"Turkish", 1, script.tr[3]},
-        {"other", 2, "scene text"},
+        {"other, read as English", 2, script.en[3]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,8 +199,7 @@ TEST_F(DialogueTest, TheDisplayShowsTheActiveRowInTheStoredLanguage) {
         aktifSahneIndexi = 4;
         g.frames(1);
         EXPECT_EQ(g.node("Canvas/Tutorial/3/Text").label->text(),
-                  c.language == 2 ? "scene text" : (c.language == 1 ? script.tr[4] : script.en[4]));
-        // The fade still runs for an unknown language.
+                  c.language == 1 ? script.tr[4] : script.en[4]);
         EXPECT_EQ(g.node("Canvas/Tutorial/3/Text").label->color().r, 255);
     }
 }

@@ -149,7 +149,8 @@ TEST(ProfileScreen, CreationShowsNameRankAndSlidersForTheStoredCount) {
     }
 }
 
-TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesLeaveTheScenesTexts) {
+// A stored code that is no language reads as English, told once in the log.
+TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesReadAsEnglish) {
     struct Case {
         int language;
         const char* notice;
@@ -162,7 +163,8 @@ TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesLeaveTheScene
          "All Lessons Completed..."},
         {1, "Görev zinciri açıldı. Konu ağacına git ve görevleri çöz.", 30, "İlerlemeyi Sıfırla",
          "Bütün Dersler Tamamlandı..."},
-        {2, "scene notice", 30, "scene reset", "scene complete"},
+        {2, "The Quest Line is open. Go to the Topic Tree and solve its quests.", 64, "Reset Progress",
+         "All Lessons Completed..."},
     };
     for (const Case& c : cases) {
         ProfileFixture f;
@@ -172,6 +174,10 @@ TEST(ProfileScreen, FixedLabelsFollowTheStoredLanguageAndOtherCodesLeaveTheScene
         EXPECT_EQ(f.node("Card/Quest/Notice").label->maxSize(), c.noticeSize);
         EXPECT_EQ(f.text("Reset"), c.reset);
         EXPECT_EQ(f.text("Complete"), c.complete);
+        auto lines = f.log.all();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "progress: the stored Language 2 is outside 0..1; read as 0"),
+                  c.language == 2 ? 1 : 0);
     }
 }
 

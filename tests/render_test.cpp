@@ -1403,7 +1403,9 @@ TEST_F(MainSceneShots, TheDriverWritesTheFrameAsAPngOfTheReferenceSize) {
     EXPECT_EQ(be32(20), 1080u);
     EXPECT_EQ(run("shot " + file), R"({"ok": true})") << "a second shot reuses the renderer";
     EXPECT_EQ(run("shot"), R"({"error": "usage: shot FILE"})");
-    EXPECT_NE(run("shot " + (dir / "missing" / "x.png").string()).find("cannot write"), std::string::npos);
+    EXPECT_NE(run("shot " + (dir / "missing" / "x.png").string())
+                  .find((dir / "missing" / "x.png").string() + ": cannot make a file in"),
+              std::string::npos);
     fs::remove_all(dir);
 }
 

@@ -65,8 +65,8 @@ TEST(LanguageSwitch, OnlyAChangeStoresTheLanguageAndReloadsEveryChoiceEndsTheFir
         {std::nullopt, true, 1, true},
         {1, true, 1, false},
         {1, false, 0, true},
-        {2, false, 0, true},  // an unknown code counts as not English
-        {2, true, 2, false},
+        {2, false, 0, false},  // an unknown code reads as English, and choosing it stores the real code
+        {2, true, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored.value_or(-1)) + (c.turkish ? " -> tr" : " -> en"));

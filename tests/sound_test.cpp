@@ -39,17 +39,37 @@ TEST(Sound, ReadsTheGeneratedClipsAndRefusesWhatIsNoPcmWav) {
 
     fs::path dir = fs::temp_directory_path() / "mentorel-sound-test";
     fs::create_directories(dir);
+    // A mono 16-bit clip at 22050 Hz whose header declares what it likes: the RIFF length beyond the file's
+    // (by `riffExtra`), a data length, and a byte rate.
+    auto wav = [](uint32_t riffExtra, uint32_t dataDeclared, size_t dataHeld, uint32_t byteRate) {
+        auto le32 = [](uint32_t v) {
+            return std::string{char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24)};
+        };
+        std::string fmt =
+            std::string("\x01\0\x01\0", 4) + le32(22050) + le32(byteRate) + std::string("\x02\0\x10\0", 4);
+        std::string body =
+            "WAVEfmt " + le32(16) + fmt + "data" + le32(dataDeclared) + std::string(dataHeld, '\0');
+        return "RIFF" + le32(static_cast<uint32_t>(body.size()) + riffExtra) + body;
+    };
     struct Case {
         const char* name;
         std::string bytes;
         const char* why;
     } cases[] = {
         {"text", "hello, not a sound", "not a WAV file"},
-        {"cut", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), "no sound data in it"},
+        {"cut", std::string("RIFF\x08\0\0\0WAVEfmt ", 16), "no sound data in it"},
         {"float",
-         std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x03\0\x01\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x20\0",
+         std::string("RIFF\x1c\0\0\0WAVEfmt \x10\0\0\0\x03\0\x01\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x20\0",
                      36),
          "not plain PCM"},
+        // Headers that claim more than the file holds, or a format at odds with itself, are refused.
+        {"data past the end", wav(0, 0xFFFFFFF0u, 4000, 44100),
+         "its 'data' chunk declares 4294967280 bytes, 4000 follow in the file"},
+        {"riff past the end", wav(1000, 4000, 4000, 44100),
+         "its header declares 5044 bytes, the file has 4044"},
+        {"byte rate", wav(0, 4000, 4000, 4000),
+         "its format declares 4000 bytes a second and 2 a frame, where its rate and sample size make 44100 "
+         "and 2"},
     };
     for (const Case& c : cases) {
         std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
@@ -75,10 +95,10 @@ TEST(Sound, VoicesEndWithTheirClipAndABadClipIsToldOnce) {
 
     for (const char* bad : {"missing", "missing", "../sounds/coin", ""}) sound.playAt(bad, {});
     EXPECT_TRUE(sound.voices().empty());
-    EXPECT_EQ(log.all(),
-              (std::vector<std::string>{"sound: cannot play 'missing' (no such file)",
-                                        "sound: cannot play '../sounds/coin' (not a plain clip name)",
-                                        "sound: cannot play '' (not a plain clip name)"}));
+    EXPECT_EQ(log.all(), (std::vector<std::string>{
+                             "sound: cannot play 'missing' (" + soundDir() + "/missing.wav: no such file)",
+                             "sound: cannot play '../sounds/coin' (not a plain clip name)",
+                             "sound: cannot play '' (not a plain clip name)"}));
 }
 
 TEST(Sound, SourcesPlayStopLoopAndStopWhenDisabled) {
@@ -129,7 +149,7 @@ TEST_F(SoundDriver, TheSoundsCommandReportsWhatIsPlaying) {
 TEST(Sound, TheOutputIsPreparedWhenALessonWithSoundIsNext) {
     struct Counting : scene::AudioDevice {
         explicit Counting(int& n) : prepared(n) {}
-        int play(const std::string&, bool, float, float) override { return -1; }
+        int play(const std::string&, const std::string&, bool, float, float) override { return -1; }
         void stop(int) override {}
         void prepare() override { ++prepared; }
         int& prepared;
@@ -207,9 +227,9 @@ TEST(MixerAudio, WithoutAnOutputSaysSoOnceAndStaysSilent) {
     auto device = scene::openMixerAudio(log);
     device->prepare();
     device->finishPreparing();
-    EXPECT_EQ(device->play(soundDir() + "/coin.wav", false, 1, 0), -1);
+    EXPECT_EQ(device->play(soundDir() + "/coin.wav", "", false, 1, 0), -1);
     device->update();
-    EXPECT_EQ(device->play(soundDir() + "/coin.wav", false, 1, 0), -1);
+    EXPECT_EQ(device->play(soundDir() + "/coin.wav", "", false, 1, 0), -1);
     ASSERT_EQ(log.all().size(), 1u);
     EXPECT_EQ(log.all()[0].rfind("sound: no audio device (", 0), 0u) << log.all()[0];
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));

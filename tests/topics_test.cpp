@@ -332,17 +332,16 @@ TEST(TopicDetail, ShowsTheSelectedRowInTheLanguageReadAtCreation) {
     }
 }
 
-TEST(TopicDetail, AnyOtherLanguageLeavesTheLabelsAndGivesTheButtonNoJump) {
+TEST(TopicDetail, AnyOtherLanguageReadsAsEnglish) {
     DetailFixture f;
     f.store.setInt("Language", 2);
     f.store.setInt("savedDialogue", 5);
     f.loadDetail();
     f.select(9);
-    EXPECT_EQ(f.label("Name"), "scene name");
-    EXPECT_EQ(f.label("Lesson"), "scene caption");
-    EXPECT_EQ(f.lesson().onClick.size(), 0u);
+    EXPECT_EQ(f.label("Name"), testing_support::courseCatalogue()->topics[9].nameEn);
+    EXPECT_EQ(f.lesson().onClick.size(), 1u);
     f.click();
-    EXPECT_EQ(aktifSahneIndexi, 5);
+    EXPECT_EQ(aktifSahneIndexi, 24);
 }
 
 TEST(TopicDetail, TheButtonCarriesOneJumpForTheTopicShownLast) {
@@ -367,7 +366,8 @@ TEST(TopicDetail, TheButtonCarriesOneJumpForTheTopicShownLast) {
     EXPECT_EQ(f.store.getInt("savedDialogue"), 24);
 }
 
-TEST(TopicDetail, ASelectionOutsideTheTopicsShowsNothingAimsNoJumpAndLogsOnce) {
+// A stored selection outside the topics reads as no selection (the title row), told once in the log.
+TEST(TopicDetail, ASelectionOutsideTheTopicsReadsAsTheTitleRowAndLogsOnce) {
     for (int bad : {-1, 109, 5000}) {
         SCOPED_TRACE(bad);
         DetailFixture f;
@@ -377,13 +377,14 @@ TEST(TopicDetail, ASelectionOutsideTheTopicsShowsNothingAimsNoJumpAndLogsOnce) {
         f.log.drain();
         f.select(bad);
         f.frames(10);
-        for (const char* label : {"Name", "Info", "Extra", "Lesson"}) EXPECT_EQ(f.label(label), "") << label;
-        EXPECT_EQ(f.lesson().onClick.size(), 0u);
+        EXPECT_EQ(f.label("Name"), testing_support::courseCatalogue()->topics[0].nameEn);
+        EXPECT_EQ(f.lesson().onClick.size(), 1u);
         f.click();
-        EXPECT_EQ(aktifSahneIndexi, 5);
+        EXPECT_EQ(aktifSahneIndexi, 9) << "the title row's lesson";
         auto lines = f.log.drain();
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("skillindex " + std::to_string(bad)), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0],
+                  "progress: the stored skillindex " + std::to_string(bad) + " is outside 0..108; read as 0");
         f.select(9);
         EXPECT_EQ(f.lesson().onClick.size(), 1u) << "a valid selection brings the jump back";
     }

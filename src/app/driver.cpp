@@ -64,6 +64,7 @@ struct Request {
     App& app;
     const std::vector<std::string>& t;
     bool& quit;
+    std::string& failure;  // set, with quit, when the run cannot go on
 
     scene::Engine& engine() const { return app.engine(); }
     scene::Scene& scene() const { return app.engine().scene(); }
@@ -83,6 +84,7 @@ std::string runFrames(Request& r, long frames) {
         // A frame that fails (a reload meeting a broken scene file, say) leaves no scene to go on with:
         // report it and stop, as at start.
         r.quit = true;
+        r.failure = e.what();
         return error(e.what());
     }
     return JsonObject().num("frame", static_cast<double>(r.engine().frameCount())).done();
@@ -361,7 +363,7 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     if (!tokenize(line, t, err)) return error(err);
     if (t.empty()) return error("empty command");
     try {
-        Request request{app_, t, quit};
+        Request request{app_, t, quit, failure_};
         for (const auto& [name, run] : kCommands)
             if (t[0] == name) return run(request);
         for (const auto& extra : extra_) {
@@ -370,6 +372,7 @@ std::string Driver::execute(const std::string& line, bool& quit) {
     } catch (const scene::LoadError& e) {
         // A reload that meets a broken scene file: report it and stop, as at start.
         quit = true;
+        failure_ = e.what();
         return error(e.what());
     } catch (const std::exception& e) {
         return error(t[0] + " failed: " + e.what());

@@ -27,10 +27,14 @@ public:
     std::string execute(const std::string& line, bool& quit);
     // Reads commands until end of input or quit.
     void run(std::istream& in, std::ostream& out);
+    // Why the run was stopped by a failure (a frame or a reload that failed), as at start: "FILE:LINE: what";
+    // empty while nothing failed. A command that only could not be carried out leaves it empty.
+    const std::string& failure() const { return failure_; }
 
 private:
     App& app_;
     std::vector<DriverCommand> extra_;
+    std::string failure_;
 };
 
 }  // namespace app

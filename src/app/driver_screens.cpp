@@ -53,7 +53,7 @@ std::string confirmation(App& app) {
 
 // settings: the accessibility settings as stored.
 std::string settings(App& app) {
-    progress::Progress prefs(app.engine().store());
+    progress::Progress prefs(app.engine());
     return scene::JsonObject()
         .raw("settings", scene::JsonObject()
                              .num("textSize", prefs.textSize())

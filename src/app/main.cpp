@@ -1,19 +1,23 @@
 // Mentorel: starts the app in a window, or headless under the driver.
 #include <cstdio>
-#include <fstream>
 #include <future>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/app.h"
 #include "app/cli.h"
 #include "app/driver.h"
 #include "app/window.h"
-#include "scene/yaml.h"
+#include "scene/input_file.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+namespace {
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;  // a driver script; far beyond any test's
+}  // namespace
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)
@@ -60,15 +64,17 @@ int main(int argc, char** argv) {
         if (options.scriptPath.empty()) {
             driver.run(std::cin, std::cout);
         } else {
-            std::ifstream script(options.scriptPath);
-            if (!script) {
-                std::fprintf(stderr, "mentorel: cannot read the script %s\n", options.scriptPath.c_str());
-                return 1;
-            }
+            // A script file meets the rules of every input file (standard input may still be a pipe).
+            std::istringstream script(scene::readInputFile(options.scriptPath, kMaxScriptBytes));
             driver.run(script, std::cout);
         }
         mentorel->shutdown();
-    } catch (const scene::LoadError& e) {
+        // A run ended by a failure after start ends as one at start does: the message, and a failing status.
+        if (!driver.failure().empty()) {
+            std::fprintf(stderr, "mentorel: %s\n", driver.failure().c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
         return 1;
     }

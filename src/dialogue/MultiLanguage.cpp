@@ -34,14 +34,14 @@ const std::string& ScriptColumn::operator[](size_t row) const {
 
 void MultiLanguage::onCreate() {
     myText.node = node().handle();
-    mypref = progress::Progress(engine().store()).language();
+    mypref = progress::Progress(engine()).language();
     myIndex = aktifSahneIndexi;
     myTexts();
 }
 
 void MultiLanguage::prepareFor(int index) {
     myText.node = node().handle();
-    mypref = progress::Progress(engine().store()).language();
+    mypref = progress::Progress(engine()).language();
     myTexts();
     setText(index);
 }
@@ -50,7 +50,7 @@ void MultiLanguage::myTexts() {
     std::shared_ptr<const Script> shared = engine().serviceHandle<const Script>();
     if (!shared) return;
     const Script* script = shared.get();
-    std::string name = progress::Progress(engine().store()).userName();
+    std::string name = progress::Progress(engine()).userName();
     langTR = ScriptColumn(shared, true, greetingRow("Tebrik ederim", name, script->tr[kNameRowQuest]),
                           greetingRow("Tebrikler", name, script->tr[kNameRowFinale]));
     langENG = ScriptColumn(shared, false, greetingRow("Congratulations", name, script->en[kNameRowQuest]),

@@ -20,11 +20,11 @@ void setActive(const scene::NodeRef& ref, bool active) {
 newPanelController::newPanelController() : diyalogScenes(kPanelCount) {}
 
 void newPanelController::onCreate() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     int stored = prefs.savedDialogue();
     int last = static_cast<int>(diyalogScenes.size()) - 1;
-    // Only the navigator and the lesson jump store this key, always in range; anything else came from
-    // outside.
+    // The stored index is checked against the course's panels where it is read; a scene with fewer panels
+    // still resumes on one of its own.
     int index = std::clamp(stored, 0, std::max(0, last));
     if (index != stored) {
         engine().log().write("newPanelController: stored savedDialogue " + std::to_string(stored) +
@@ -50,7 +50,7 @@ void newPanelController::step(int direction) {
     scene::Node* shown = diyalogScenes[static_cast<size_t>(next)].get();
     if (shown) shown->setActive(true);
     if (shown && shown->tag() == kBreakPointTag) {
-        progress::Progress(engine().store()).setSavedDialogue(aktifSahneIndexi);
+        progress::Progress(engine()).setSavedDialogue(aktifSahneIndexi);
     }
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -161,8 +159,8 @@ public:
         return opened > 0;
     }
 
-    int play(const std::string& path, bool loop, float volume, float pan) override {
-        int clip = load(path);
+    int play(const std::string& path, const std::string& bytes, bool loop, float volume, float pan) override {
+        int clip = load(path, bytes);
         if (clip < 0) return -1;
         int channel = nextChannel_;
         nextChannel_ = nextChannel_ == INT_MAX ? 0 : nextChannel_ + 1;
@@ -187,17 +185,15 @@ public:
 
 private:
     // The clip's id on the page, its bytes handed over for decoding the first time; -1 when it cannot play.
-    int load(const std::string& path) {
+    int load(const std::string& path, const std::string& bytes) {
         if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-        std::ifstream in(path, std::ios::binary);
-        std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
-        if (!in.good() && !in.eof()) bytes.clear();
         if (bytes.empty()) {
             log_.write("sound: cannot read " + path + "; it stays silent");
             return clips_[path] = -1;
         }
         int clip = static_cast<int>(clips_.size());
-        mentorel_audio_decode(clip, path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+        mentorel_audio_decode(clip, path.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()));
         return clips_[path] = clip;
     }
 

@@ -22,7 +22,7 @@ struct Mixer {
     decltype(Mix_OpenAudio)* openAudio = nullptr;
     decltype(Mix_CloseAudio)* closeAudio = nullptr;
     decltype(Mix_AllocateChannels)* allocateChannels = nullptr;
-    decltype(Mix_LoadWAV)* loadWav = nullptr;
+    decltype(Mix_LoadWAV_RW)* loadWav = nullptr;
     decltype(Mix_FreeChunk)* freeChunk = nullptr;
     decltype(Mix_PlayChannel)* playChannel = nullptr;
     decltype(Mix_HaltChannel)* haltChannel = nullptr;
@@ -48,7 +48,7 @@ Mixer loadMixer() {
     bind(library, "Mix_OpenAudio", m.openAudio, m.error);
     bind(library, "Mix_CloseAudio", m.closeAudio, m.error);
     bind(library, "Mix_AllocateChannels", m.allocateChannels, m.error);
-    bind(library, "Mix_LoadWAV", m.loadWav, m.error);
+    bind(library, "Mix_LoadWAV_RW", m.loadWav, m.error);
     bind(library, "Mix_FreeChunk", m.freeChunk, m.error);
     bind(library, "Mix_PlayChannel", m.playChannel, m.error);
     bind(library, "Mix_HaltChannel", m.haltChannel, m.error);
@@ -96,10 +96,10 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    int play(const std::string& path, bool loop, float volume, float pan) override {
+    int play(const std::string& path, const std::string& bytes, bool loop, float volume, float pan) override {
         settle();
         if (!open_) return -1;
-        Mix_Chunk* chunk = load(path);
+        Mix_Chunk* chunk = load(path, bytes);
         if (!chunk) return -1;
         int channel = mix_->playChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0) return -1;  // every channel busy: this one is not heard
@@ -160,10 +160,12 @@ private:
         }
     }
 
-    Mix_Chunk* load(const std::string& path) {
+    // Decoded from the bytes the engine read and checked: the path is never opened again here.
+    Mix_Chunk* load(const std::string& path, const std::string& bytes) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = mix_->loadWav(path.c_str());
+        SDL_RWops* from = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = from ? mix_->loadWav(from, 1) : nullptr;
         if (!chunk) log_.write("sound: the mixer cannot load " + path + " (" + Mix_GetError() + ")");
         return chunks_[path] = chunk;
     }

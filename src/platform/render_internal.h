@@ -40,7 +40,8 @@ struct Viewport {
 // file cache and only those in use stay resident), else read into memory.
 class FontFile {
 public:
-    explicit FontFile(const std::string& path);  // throws std::runtime_error
+    static constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;  // DejaVu's largest face is under 1 MB
+    explicit FontFile(const std::string& path);                // throws std::runtime_error
     ~FontFile();
     FontFile(const FontFile&) = delete;
     FontFile& operator=(const FontFile&) = delete;

@@ -6,6 +6,7 @@
 
 #include "platform/render_internal.h"
 #include "scene/engine.h"
+#include "scene/output_file.h"
 
 namespace scene {
 
@@ -75,12 +76,44 @@ int OffscreenRenderer::height() const {
     return surface_->surface->h;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a text: the PNG is made in memory, then written whole.
+SDL_RWops* appendingTo(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto size = static_cast<Sint64>(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+        return offset == 0 && whence != RW_SEEK_SET ? size : -1;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(c->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
 bool OffscreenRenderer::writePng(const std::string& path, std::string& error) const {
-    if (IMG_SavePNG(surface_->surface, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    std::string png;
+    SDL_RWops* to = appendingTo(png);
+    if (!to || IMG_SavePNG_RW(surface_->surface, to, 1) != 0 || png.empty()) {
+        error = "cannot make the PNG for " + path + ": " + IMG_GetError();
         return false;
     }
-    return true;
+    return writeFileWhole(path, png, error);
 }
 
 LabelLayoutInfo OffscreenRenderer::layoutOf(const Node& node) {

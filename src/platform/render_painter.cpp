@@ -10,12 +10,14 @@
 #include "scene/animation.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
+#include "scene/input_file.h"
 
 namespace scene {
 namespace {
 
-constexpr float kMinLabelSize = 12;    // reference pixels: the smallest a label shrinks to
-constexpr float kGuiDefaultSize = 32;  // screen pixels: the skin's default font size
+constexpr size_t kMaxArtBytes = 32u << 20;  // one art file; the course's largest is under 20 kB
+constexpr float kMinLabelSize = 12;         // reference pixels: the smallest a label shrinks to
+constexpr float kGuiDefaultSize = 32;       // screen pixels: the skin's default font size
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what the warm pass pins for the closed screens comes on top.
 // The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
@@ -1227,7 +1229,15 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
 std::optional<Painter::SpritePixels> Painter::decodeSprite(const std::string& name) {
     if (!safeSpriteName(name)) return std::nullopt;
     auto load = [&](const std::string& file) -> Pixels {
-        Pixels loaded(IMG_Load((assets_.artDir + "/" + file).c_str()));
+        // Through the input file rules: art that is a FIFO, a device or too large shows as absent art does.
+        std::string bytes, why;
+        InputFile input;
+        if (InputFile::open(assets_.artDir + "/" + file, kMaxArtBytes, input, why) !=
+                InputFile::Outcome::Opened ||
+            !input.readAll(bytes, why))
+            return nullptr;
+        SDL_RWops* from = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Pixels loaded(from ? IMG_Load_RW(from, 1) : nullptr);
         if (!loaded) return nullptr;
         return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     };

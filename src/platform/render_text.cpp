@@ -2,22 +2,19 @@
 #include <SDL_ttf.h>
 
 #ifndef __EMSCRIPTEN__
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
 #include "platform/render_internal.h"
+#include "scene/input_file.h"
 
 namespace scene {
 namespace {
@@ -403,30 +400,28 @@ std::string defaultFontDir() {
 }
 
 FontFile::FontFile(const std::string& path) {
+    // Through the input file rules: a font path that is a FIFO or a device is refused, never waited on.
+    auto refuse = [&](const std::string& why) {
+        throw std::runtime_error("cannot read the font " + path + ": " + why +
+                                 " (install fonts-dejavu-core and fonts-dejavu-extra)");
+    };
+    scene::InputFile file;
+    std::string why;
+    if (scene::InputFile::open(path, kMaxFontBytes, file, why) != scene::InputFile::Outcome::Opened)
+        refuse(why);
+    if (file.size() == 0) refuse("it is empty");
 #ifndef __EMSCRIPTEN__
     // The browser's files live in memory already: there they are read as they are.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
-        void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (at != MAP_FAILED) {
-            mapped_ = at;
-            size_ = static_cast<size_t>(info.st_size);
-        }
+    void* at = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE, file.fd(), 0);
+    if (at != MAP_FAILED) {
+        mapped_ = at;
+        size_ = file.size();
+        return;
     }
-    if (fd >= 0) ::close(fd);
-    if (mapped_) return;
 #endif
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::streamsize size = in ? static_cast<std::streamsize>(in.tellg()) : -1;
-    if (size > 0) {
-        bytes_.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes_.data()), size);
-    }
-    if (size <= 0 || !in)
-        throw std::runtime_error("cannot read the font " + path +
-                                 " (install fonts-dejavu-core and fonts-dejavu-extra)");
+    std::string bytes;
+    if (!file.readAll(bytes, why)) refuse(why);
+    bytes_.assign(bytes.begin(), bytes.end());
     size_ = bytes_.size();
 }
 

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/web_storage.h"
+#include "scene/input_file.h"
 #include "scene/log.h"
 #include "scene/store.h"
 
@@ -32,6 +33,8 @@ constexpr int kBusyWaitMs = 2000;
 constexpr int kRetryBusyWaitMs = 20;
 // Commits skipped between retries grow to this many (about a second of frames).
 constexpr int kMaxRetryGap = 64;
+// The largest store file (or side file) opened: far beyond what the app's few hundred keys take.
+constexpr size_t kMaxStoreFileBytes = size_t{256} << 20;
 
 using ValueMap = std::unordered_map<std::string, StoredValue>;
 
@@ -171,9 +174,23 @@ struct Opened {
     std::unique_ptr<Connection> connection;
 };
 
+// The store file and the side files SQLite opens beside it must each be absent or a regular file of a
+// sane size: SQLite would wait for ever on a FIFO there, and read a device without end. What is wrong with
+// the first that is not, with its name; "" when all are fine.
+std::string sideFileProblem(const std::string& path) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::string file = path + suffix;
+        if (std::string why = inputPathProblem(file, kMaxStoreFileBytes); !why.empty())
+            return file + ": " + why;
+    }
+    return "";
+}
+
 // Opens the file for writing and proves it is our usable store: a full quick check, our table's shape,
 // WAL on, the statements prepared and every row read into `values`.
 Opened openForWriting(const std::string& path, ValueMap& values) {
+    if (std::string bad = sideFileProblem(path); !bad.empty())
+        return {Opened::Outcome::Unavailable, SQLITE_CANTOPEN, bad, nullptr};
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto conn = std::make_unique<Connection>(raw);  // closes even a failed open
@@ -228,7 +245,7 @@ std::string fileUri(const std::string& path) {
 bool readWithoutWriting(const std::string& path, ValueMap& values) {
     // No filesystem call here may throw: a directory that cannot be searched is one more thing to survive.
     std::error_code ec;
-    if (!fs::exists(path, ec)) return false;
+    if (!fs::exists(path, ec) || !sideFileProblem(path).empty()) return false;
     for (const std::string& name : {path, fileUri(path) + "?immutable=1"}) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

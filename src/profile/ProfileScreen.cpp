@@ -63,14 +63,14 @@ ProfileScreen::ProfileScreen() : masteryRanks(kBadgeCount), powerRanks(kBadgeCou
 
 void ProfileScreen::onCreate() {
     multiLanguage();
-    currentStatus = progress::Progress(engine().store()).learnedCount();
+    currentStatus = progress::Progress(engine()).learnedCount();
     setName();
     setRank(currentStatus);
     SetSlidersValue(currentStatus);
 }
 
 void ProfileScreen::multiLanguage() {
-    int language = progress::Progress(engine().store()).language();
+    int language = progress::Progress(engine()).language();
     if (language != 0 && language != 1) return;
     scene::Node* info = questLineInfo.get();
     scene::RichLabel* notice = labelOn(info ? info->child(0) : nullptr);
@@ -84,7 +84,7 @@ void ProfileScreen::multiLanguage() {
 }
 
 void ProfileScreen::setName() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     if (prefs.hasUserName())
         setLabel(myName, scene::shownTypedText(prefs.userName(), progress::kMaxShownNameLength));
     else if (auto unnamed = shell::interfaceText(engine(), "profile.unnamed"))
@@ -129,13 +129,13 @@ void ProfileScreen::getUserName() {
     scene::InputField* field = inputField.get();
     if (!field) return;
     std::string name = field->text;
-    progress::Progress(engine().store()).setUserName(name);
+    progress::Progress(engine()).setUserName(name);
     setLabel(myName, scene::shownTypedText(name, progress::kMaxShownNameLength));
     setActive(inputField.node, false);
 }
 
 void ProfileScreen::resetProgress() {
-    progress::Progress(engine().store()).deleteEverything();
+    progress::Progress(engine()).deleteEverything();
     engine().requestReload(0);
 }
 

@@ -37,7 +37,7 @@ std::string topicName(const topics::Catalogue* catalogue, const std::string& key
 
 void ProgressScreen::describe() {
     scene::Engine& e = engine();
-    Progress prefs(e.store());
+    Progress prefs(e);
     std::optional<std::string> needs = shell::interfaceText(e, "milestones.needs");
     std::optional<std::string> progress = shell::interfaceText(e, "milestones.progress");
     if (!needs || !progress) return;  // a language without interface texts keeps the scene's labels
@@ -60,7 +60,7 @@ void ProgressScreen::describe() {
 }
 
 void ProgressScreen::checkAndSet() {
-    Progress prefs(engine().store());
+    Progress prefs(engine());
     for (size_t m = 0; m < kMilestones.size() && m < myImages.size(); ++m) {
         bool complete = true;
         for (const char* topic : kMilestones[m]) complete = complete && prefs.learned(topic);

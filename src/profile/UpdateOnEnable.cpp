@@ -7,7 +7,7 @@ namespace profile {
 
 void UpdateOnEnable::onEnable() {
     // Read before the refresh: the slider and rank show the count of the previous refresh.
-    int count = progress::Progress(engine().store()).learnedCount();
+    int count = progress::Progress(engine()).learnedCount();
     if (scene::Node* tree = passiveTree.get()) tree->setActive(true);
     if (topics::indexSetET* helper = myHelper.get()) helper->agaciDuzenle();
     if (scene::Node* tree = passiveTree.get()) tree->setActive(false);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 
 #include "scene/engine.h"
+#include "scene/input_file.h"
 #include "scene/log.h"
 #include "scene/node.h"
 
@@ -18,27 +18,35 @@ uint16_t le16(const unsigned char* p) {
 }
 }  // namespace
 
-bool readWavInfo(const std::string& path, WavInfo& out, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "no such file";
+bool parseWav(std::string_view bytes, WavInfo& out, std::string& why) {
+    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        why = "not a WAV file";
         return false;
     }
-    unsigned char head[12];
-    if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(head, head + 4) != "RIFF" ||
-        std::string(head + 8, head + 12) != "WAVE") {
-        why = "not a WAV file";
+    // Every length the header declares must fit in the bytes there are.
+    const uint64_t declared = uint64_t{le32(base + 4)} + 8;
+    if (declared > size) {
+        why = "its header declares " + std::to_string(declared) + " bytes, the file has " +
+              std::to_string(size);
         return false;
     }
     bool haveFormat = false;
     uint32_t byteRate = 0;
-    unsigned char chunk[8];
-    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-        std::string id(chunk, chunk + 4);
-        uint32_t size = le32(chunk + 4);
+    size_t at = 12;
+    while (at + 8 <= size) {
+        std::string_view id = bytes.substr(at, 4);
+        const uint64_t length = le32(base + at + 4);
+        const size_t body = at + 8;
+        if (length > size - body) {
+            why = "its '" + std::string(id) + "' chunk declares " + std::to_string(length) + " bytes, " +
+                  std::to_string(size - body) + " follow in the file";
+            return false;
+        }
         if (id == "fmt ") {
-            unsigned char f[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(f), 16)) break;
+            if (length < 16) break;
+            const unsigned char* f = base + body;
             if (le16(f) != 1) {
                 why = "not plain PCM";
                 return false;
@@ -46,42 +54,77 @@ bool readWavInfo(const std::string& path, WavInfo& out, std::string& why) {
             out.channels = le16(f + 2);
             out.rate = static_cast<int>(le32(f + 4));
             byteRate = le32(f + 8);
+            const int blockAlign = le16(f + 12);
             out.bits = le16(f + 14);
-            haveFormat = out.channels > 0 && out.rate > 0 && byteRate > 0;
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
+            const bool sampleSize = out.bits == 8 || out.bits == 16 || out.bits == 24 || out.bits == 32;
+            if (out.channels < 1 || out.channels > 8 || out.rate < 1 || out.rate > 768000 || !sampleSize) {
+                why = "its format (" + std::to_string(out.channels) + " channels, " +
+                      std::to_string(out.rate) + " Hz, " + std::to_string(out.bits) +
+                      " bits) is not one that plays";
+                return false;
+            }
+            const int frame = out.channels * out.bits / 8;
+            if (blockAlign != frame ||
+                byteRate != static_cast<uint32_t>(out.rate) * static_cast<uint32_t>(frame)) {
+                why = "its format declares " + std::to_string(byteRate) + " bytes a second and " +
+                      std::to_string(blockAlign) + " a frame, where its rate and sample size make " +
+                      std::to_string(static_cast<uint64_t>(out.rate) * static_cast<uint64_t>(frame)) +
+                      " and " + std::to_string(frame);
+                return false;
+            }
+            haveFormat = true;
         } else if (id == "data") {
             if (!haveFormat) break;
-            out.seconds = static_cast<double>(size) / byteRate;
+            out.seconds = static_cast<double>(length) / byteRate;
             return true;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
         }
+        at = body + static_cast<size_t>(length) + (length & 1);
     }
     why = "no sound data in it";
     return false;
 }
 
-const WavInfo* Sound::info(const SoundClip& clip) {
+bool readWav(const std::string& path, WavInfo& out, std::string& bytes, std::string& why) {
+    InputFile file;
+    switch (InputFile::open(path, kMaxSoundBytes, file, why)) {
+        case InputFile::Outcome::Missing:
+            why = "no such file";
+            return false;
+        case InputFile::Outcome::Refused:
+            return false;
+        case InputFile::Outcome::Opened:
+            break;
+    }
+    return file.readAll(bytes, why) && parseWav(bytes, out, why);
+}
+
+bool readWavInfo(const std::string& path, WavInfo& out, std::string& why) {
+    std::string bytes;
+    return readWav(path, out, bytes, why);
+}
+
+const Sound::Known* Sound::info(const SoundClip& clip) {
     if (auto it = known_.find(clip); it != known_.end()) return &it->second;
     if (refused_.contains(clip)) return nullptr;
-    WavInfo w;
+    Known k;
     std::string why;
     // Clip names are plain names: nothing that could reach outside the sound folder.
     bool plain =
         !clip.empty() && clip.find_first_of("/\\") == std::string::npos && clip != "." && clip != "..";
     if (!plain) why = "not a plain clip name";
-    if (plain && readWavInfo(folder_ + "/" + clip + ".wav", w, why)) return &(known_[clip] = w);
-    log_.write("sound: cannot play '" + clip + "' (" + why + ")");
+    if (plain && readWav(pathOf(clip), k.info, k.bytes, why)) return &(known_[clip] = std::move(k));
+    log_.write("sound: cannot play '" + clip + "' (" + (plain ? pathOf(clip) + ": " : std::string()) + why +
+               ")");
     refused_[clip] = true;
     return nullptr;
 }
 
 int Sound::start(const SoundClip& clip, const Vec3& at, bool loop) {
-    const WavInfo* w = info(clip);
-    if (!w) return 0;
+    const Known* k = info(clip);
+    if (!k) return 0;
     float pan = std::clamp((at.x - listener_.x) / 960.0f, -1.0f, 1.0f);
-    int channel = device_ ? device_->play(folder_ + "/" + clip + ".wav", loop, 1.0f, pan) : -1;
-    voices_.push_back({++lastId_, clip, at, loop, pan, w->seconds, channel});
+    int channel = device_ ? device_->play(pathOf(clip), k->bytes, loop, 1.0f, pan) : -1;
+    voices_.push_back({++lastId_, clip, at, loop, pan, k->info.seconds, channel});
     return lastId_;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scene/component.h"
@@ -18,20 +19,31 @@ class DebugLog;
 
 using SoundClip = std::string;
 
-// The length and format of a WAV file; false when it is missing or not a PCM WAV file it can read.
+// The length and format of a WAV file.
 struct WavInfo {
     double seconds = 0;
     int channels = 0, rate = 0, bits = 0;
 };
+// The largest clip read: far above the course's (under 100 kB).
+constexpr size_t kMaxSoundBytes = 16 * 1024 * 1024;
+// Reads a PCM WAV file's format and length from its bytes. False, with `why`, for anything else, and for a
+// header whose lengths or format disagree with the bytes there are (a data length past the file's end, a
+// byte rate that is not rate x channels x bytes a sample, ...), so that no header can claim more than it
+// holds.
+bool parseWav(std::string_view bytes, WavInfo& out, std::string& why);
+// The same for a file, read through the input file rules; `bytes` gets what was read.
+bool readWav(const std::string& path, WavInfo& out, std::string& bytes, std::string& why);
 bool readWavInfo(const std::string& path, WavInfo& out, std::string& why);
 
 // What makes voices audible: the platform's mixer.
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
-    // Starts `path` on a free channel; -1 when it cannot. Waits for what prepare() started, or gets the
-    // output ready itself when nothing asked for it before.
-    virtual int play(const std::string& path, bool loop, float volume, float pan) = 0;
+    // Starts the clip read from `path` (its checked `bytes`; the device never opens the path itself) on a
+    // free channel; -1 when it cannot. Waits for what prepare() started, or gets the output ready itself
+    // when nothing asked for it before.
+    virtual int play(const std::string& path, const std::string& bytes, bool loop, float volume,
+                     float pan) = 0;
     virtual void stop(int channel) = 0;
     // Gets the output ready without holding up the caller (the mixer opens it on a thread of its own), so
     // that neither the first frame nor the first clip waits for the sound card.
@@ -82,12 +94,17 @@ public:
     const std::vector<Voice>& voices() const { return voices_; }
 
 private:
-    const WavInfo* info(const SoundClip& clip);
+    struct Known {
+        WavInfo info;
+        std::string bytes;
+    };
+    const Known* info(const SoundClip& clip);
+    std::string pathOf(const SoundClip& clip) const { return folder_ + "/" + clip + ".wav"; }
 
     DebugLog& log_;
     std::string folder_;
     std::unique_ptr<AudioDevice> device_;
-    std::map<SoundClip, WavInfo> known_;
+    std::map<SoundClip, Known> known_;
     std::map<SoundClip, bool> refused_;  // told once in the log
     std::vector<Voice> voices_;
     Vec3 listener_;

@@ -98,7 +98,8 @@ public:
     Color pixel(int x, int y) const;
     int width() const;
     int height() const;
-    // Writes the last drawn frame; false with `error` set when the file cannot be written.
+    // Writes the last drawn frame as a PNG, whole or not at all (see writeFileWhole); false with `error` set
+    // when it cannot be made or written.
     bool writePng(const std::string& path, std::string& error) const;
 
     // Lays out the label on `node` in its rect as the renderer would.

@@ -9,6 +9,15 @@ int32_t KeyValueStore::getInt(const std::string& key) const {
     return 0;
 }
 
+bool KeyValueStore::firstRefusal(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return false;
+    auto told = refused_.find(key);
+    if (told != refused_.end() && told->second == it->second) return false;
+    refused_[key] = it->second;
+    return true;
+}
+
 std::string KeyValueStore::getText(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return {};

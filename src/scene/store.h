@@ -34,6 +34,9 @@ public:
     void deleteAll();
 
     const std::unordered_map<std::string, StoredValue>& all() const { return values_; }
+    // For readers that check what they read: true the first time `key` is refused holding its present
+    // value, so that each refused value is told once however often it is read.
+    bool firstRefusal(const std::string& key) const;
     bool hasPending() const { return !pending_.empty(); }
 
     // Writes what is pending to the backing; false when it cannot yet, with everything still pending (reads
@@ -48,6 +51,9 @@ protected:
     };
     std::unordered_map<std::string, StoredValue> values_;
     std::vector<PendingOp> pending_;
+
+private:
+    mutable std::unordered_map<std::string, StoredValue> refused_;  // the value last refused, by key
 };
 
 // A store that lives only as long as the process, for tests.

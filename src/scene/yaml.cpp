@@ -6,10 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "scene/input_file.h"
 #include "scene/numbers.h"
 #include "scene/utf8.h"
 
@@ -157,7 +155,9 @@ private:
 
 YamlNode parseYaml(std::string_view text, const std::string& fileName) {
     if (text.size() > kMaxYamlBytes)
-        throw LoadError(fileName, 0, "the file is larger than " + std::to_string(kMaxYamlBytes) + " bytes");
+        throw LoadError(fileName, 0,
+                        "is larger than " + std::to_string(kMaxYamlBytes) + " bytes (it has " +
+                            std::to_string(text.size()) + ")");
     // The parser finds bad bytes ahead of the line it has reached, so name their line here.
     if (size_t bad = firstInvalidUtf8(text); bad != std::string_view::npos) {
         int line =
@@ -171,14 +171,7 @@ YamlNode parseYaml(std::string_view text, const std::string& fileName) {
 }
 
 YamlNode loadYamlFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path, 0, "cannot read the file");
-    std::error_code ec;
-    if (auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxYamlBytes)
-        throw LoadError(path, 0, "the file is larger than " + std::to_string(kMaxYamlBytes) + " bytes");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return parseYaml(buf.str(), path);
+    return parseYaml(readInputFile(path, kMaxYamlBytes), path);
 }
 
 const std::string& YamlReader::text(const YamlNode& n, std::string_view what) const {

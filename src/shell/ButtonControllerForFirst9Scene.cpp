@@ -10,7 +10,7 @@ constexpr int kFirstOpenPanel = 10;
 }  // namespace
 
 void ButtonControllerForFirst9Scene::CheckButton() {
-    int saved = progress::Progress(engine().store()).savedDialogue();
+    int saved = progress::Progress(engine()).savedDialogue();
     bool hide = saved < kFirstOpenPanel && node().tag() == kIntroTag;
     if (scene::Node* target = objem.get()) target->setActive(!hide);
 }

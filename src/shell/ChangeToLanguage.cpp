@@ -6,7 +6,7 @@
 namespace shell {
 
 int ChangeToLanguage::dilDondur() const {
-    return progress::Progress(engine().store()).language() != 0 ? 1 : 0;
+    return progress::Progress(engine()).language() != 0 ? 1 : 0;
 }
 
 void ChangeToLanguage::changeToEng() {
@@ -17,11 +17,14 @@ void ChangeToLanguage::changeToTR() {
 }
 
 void ChangeToLanguage::choose(int code) {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     if (dilDondur() != code) {
         prefs.setLanguage(code);
         // Carried out after this frame, so the writes below land before the scene is rebuilt.
         engine().requestReload(0);
+    } else if (engine().store().has(progress::kLanguage) &&
+               engine().store().getInt(progress::kLanguage) != code) {
+        prefs.setLanguage(code);  // a stray code read as this language: the choice stores the real one
     }
     prefs.setFirstOpenDone();
     if (scene::Node* panel = langPanel.get()) panel->setActive(false);

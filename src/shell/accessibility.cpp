@@ -66,18 +66,18 @@ void AccessibilitySettings::onCreate() {
 }
 
 void AccessibilitySettings::setTextSize(int step) {
-    progress::Progress(engine().store()).setTextSize(std::clamp(step, 0, kSteps - 1));
+    progress::Progress(engine()).setTextSize(std::clamp(step, 0, kSteps - 1));
     apply();
 }
 
 void AccessibilitySettings::toggleSpeech() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     prefs.setSpokenGuide(!prefs.spokenGuide());
     apply();
 }
 
 void AccessibilitySettings::apply() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     int step = std::clamp(prefs.textSize(), 0, kSteps - 1);
     // The best fit still shrinks a long row to keep it inside its bubble.
     for (const auto& [ref, size] : base_)
@@ -107,7 +107,7 @@ std::string spokenForm(const std::string& row) {
 
 void SpokenGuide::onFrame() {
     if (aktifSahneIndexi == said_) return;
-    if (!progress::Progress(engine().store()).spokenGuide()) return;
+    if (!progress::Progress(engine()).spokenGuide()) return;
     replay();
 }
 
@@ -119,7 +119,7 @@ void SpokenGuide::replay() {
     std::string spoken = spokenForm(text->label->text());
     if (spoken.empty()) return;
     said_ = aktifSahneIndexi;
-    speech->say(spoken, progress::Progress(engine().store()).language() == 1 ? "tr" : "en");
+    speech->say(spoken, progress::Progress(engine()).language() == 1 ? "tr" : "en");
 }
 
 }  // namespace shell

@@ -6,7 +6,7 @@
 namespace shell {
 
 void firstOpenSavedPrefs::getLanguage() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     if (prefs.firstOpenDone() != 0) {
         destroyFirstTimeObjects();
         return;

@@ -49,7 +49,7 @@ std::shared_ptr<const InterfaceTexts> loadInterfaceTexts(const std::string& path
 std::optional<std::string> interfaceText(scene::Engine& engine, const std::string& key) {
     const InterfaceTexts* texts = engine.service<const InterfaceTexts>();
     if (!texts) return std::nullopt;
-    const std::string* t = texts->find(key, progress::Progress(engine.store()).language());
+    const std::string* t = texts->find(key, progress::Progress(engine).language());
     if (!t) return std::nullopt;
     return *t;
 }

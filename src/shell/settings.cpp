@@ -1,8 +1,7 @@
 #include "shell/settings.h"
 
-#include <filesystem>
-
 #include "scene/engine.h"
+#include "scene/input_file.h"
 #include "scene/log.h"
 #include "scene/yaml.h"
 
@@ -98,12 +97,20 @@ std::shared_ptr<const Settings> parseSettings(const std::string& text, const std
 }
 
 std::shared_ptr<const Settings> loadSettings(const std::string& path, scene::DebugLog& log) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        log.write("settings: " + path + " not found; using the built-in defaults");
-        return std::make_shared<const Settings>();
+    // Only a file that is not there gives the defaults: anything else at the path is refused by name.
+    scene::InputFile file;
+    std::string why, text;
+    switch (scene::InputFile::open(path, scene::kMaxYamlBytes, file, why)) {
+        case scene::InputFile::Outcome::Missing:
+            log.write("settings: " + path + " not found; using the built-in defaults");
+            return std::make_shared<const Settings>();
+        case scene::InputFile::Outcome::Refused:
+            throw scene::LoadError(path, 0, why);
+        case scene::InputFile::Outcome::Opened:
+            break;
     }
-    return build(scene::loadYamlFile(path), path);
+    if (!file.readAll(text, why)) throw scene::LoadError(path, 0, why);
+    return build(scene::parseYaml(text, path), path);
 }
 
 Settings settingsOf(const scene::Engine& engine) {

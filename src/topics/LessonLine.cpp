@@ -33,7 +33,7 @@ std::string LessonLine::lineFor(int panel) {
     const Catalogue* catalogue = engine().service<const Catalogue>();
     if (lesson.topic >= 0 && catalogue && static_cast<size_t>(lesson.topic) < catalogue->topics.size()) {
         const Topic& t = catalogue->topics[static_cast<size_t>(lesson.topic)];
-        name = progress::Progress(engine().store()).language() == 1 ? t.nameTr : t.nameEn;
+        name = progress::Progress(engine()).language() == 1 ? t.nameTr : t.nameEn;
     } else {
         name = shell::interfaceText(engine(), "lesson.introduction").value_or("");
     }

@@ -29,7 +29,7 @@ PassiveTreeMultiLanguage::PassiveTreeMultiLanguage()
       buttonIndex(skillCount, 0) {}
 
 void PassiveTreeMultiLanguage::onCreate() {
-    myLanguage = progress::Progress(engine().store()).language();
+    myLanguage = progress::Progress(engine()).language();
     pTreeSetTexts();
     DersBaslangiclari();
 }
@@ -54,7 +54,7 @@ void PassiveTreeMultiLanguage::pTreeSetTexts() {
 }
 
 void PassiveTreeMultiLanguage::DersBaslangiclari() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     buttonIndex.assign(kLessonStarts.begin(), kLessonStarts.end());
     // Presence counts here, whatever the stored value.
     if (prefs.learnedKeyExists(progress::kTopicMovement2)) buttonIndex[99] = 231;
@@ -64,7 +64,7 @@ void PassiveTreeMultiLanguage::DersBaslangiclari() {
 }
 
 void PassiveTreeMultiLanguage::onFrame() {
-    setText(progress::Progress(engine().store()).selectedTopic());
+    setText(progress::Progress(engine()).selectedTopic());
 }
 
 void PassiveTreeMultiLanguage::setText(int i) {
@@ -116,7 +116,7 @@ void PassiveTreeMultiLanguage::atanacakFonksiyon(int i) {
     if (scene::Node* old = controller->returnIndexScene(controller->sahneindex())) old->setActive(false);
     if (scene::Node* next = controller->returnIndexScene(s)) next->setActive(true);
     controller->setSahneindex(s);
-    progress::Progress(engine().store()).setSavedDialogue(s);
+    progress::Progress(engine()).setSavedDialogue(s);
 }
 
 }  // namespace topics

@@ -70,7 +70,7 @@ void indexSetET::skillzDoldur() {
 }
 
 void indexSetET::agaciDuzenle() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     int count = 0;
     for (const scene::NodeRef& ref : skillz) {
         scene::Node* topic = ref.get();
@@ -107,16 +107,16 @@ scene::Node* indexSetET::topicForWrite(int i, const char* operation) {
 
 void indexSetET::passiveSetEt(int i) {
     if (scene::Node* topic = topicForWrite(i, "passiveSetEt"))
-        progress::Progress(engine().store()).setUnlocked(topic->name(), 1);
+        progress::Progress(engine()).setUnlocked(topic->name(), 1);
 }
 
 void indexSetET::ogrenildiMi(int i) {
     if (scene::Node* topic = topicForWrite(i, "ogrenildiMi"))
-        progress::Progress(engine().store()).setLearned(topic->name(), 1);
+        progress::Progress(engine()).setLearned(topic->name(), 1);
 }
 
 void indexSetET::setEt(int k) {
-    progress::Progress(engine().store()).setSelectedTopic(k);
+    progress::Progress(engine()).setSelectedTopic(k);
 }
 
 void indexSetET::acveyakapa(int i) {
@@ -125,7 +125,7 @@ void indexSetET::acveyakapa(int i) {
 }
 
 void indexSetET::questLineAc() {
-    progress::Progress prefs(engine().store());
+    progress::Progress prefs(engine());
     scene::Node* quest = kQuestLinePosition < skillz.size() ? skillz[kQuestLinePosition].get() : nullptr;
     if (prefs.learnedCount() > 101) {
         if (quest) quest->setActive(true);

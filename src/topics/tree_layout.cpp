@@ -237,7 +237,7 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     Groups groups = groupTopics(topics, settings, r);
     Layout layout = layoutCells(groups, topics.size(), tree.rect, settings, r);
 
-    bool turkish = progress::Progress(engine.store()).language() == 1;
+    bool turkish = progress::Progress(engine).language() == 1;
     for (size_t i = 0; i < topics.size(); ++i) {
         bool isRoot = static_cast<int>(i) == groups.root;
         bool isSection = topics[i].branch == groups.root;
