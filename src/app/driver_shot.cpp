@@ -7,6 +7,7 @@
 #include "scene/engine.h"
 #include "scene/interaction.h"
 #include "scene/json.h"
+#include "scene/output_file.h"
 #include "scene/render.h"
 
 namespace app {
@@ -15,6 +16,8 @@ std::optional<std::string> shotCommand(App& app, const std::vector<std::string>&
     if (t.empty() || t[0] != "shot") return std::nullopt;
     auto error = [](const std::string& what) { return scene::JsonObject().str("error", what).done(); };
     if (t.size() != 2 || t[1].empty()) return error("usage: shot FILE");
+    // A target that cannot take the file is refused before anything is drawn.
+    if (std::string problem = scene::outputTargetProblem(t[1]); !problem.empty()) return error(problem);
     scene::Engine& engine = app.engine();
     try {
         // One renderer for the run, kept by the engine, so sprites and text layouts carry over between shots.

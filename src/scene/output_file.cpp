@@ -20,7 +20,32 @@ std::string cause(int error) {
     return std::string(" (") + std::strerror(error) + ")";
 }
 
+// Where a write to `given` goes (a link is written through: the file it names is replaced, not the link),
+// and whether a file is there; what is wrong with it, or "". Nothing is opened.
+std::string resolveTarget(const std::string& given, std::string& path, bool& exists, struct stat& seen) {
+    if (given.empty()) return "no file named";
+    path = given;
+    if (::lstat(path.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode)) {
+        char* target = ::realpath(path.c_str(), nullptr);
+        if (!target) return "is a symbolic link to nothing that can be written" + cause(errno);
+        path = target;
+        std::free(target);
+    }
+    exists = ::stat(path.c_str(), &seen) == 0;
+    if (!exists && errno != ENOENT) return "cannot be written" + cause(errno);
+    if (exists && !S_ISREG(seen.st_mode)) return "is " + fileKindName(seen.st_mode) + ", not a regular file";
+    return "";
+}
+
 }  // namespace
+
+std::string outputTargetProblem(const std::string& given) {
+    std::string path;
+    bool exists = false;
+    struct stat seen {};
+    std::string what = resolveTarget(given, path, exists, seen);
+    return what.empty() ? what : given + ": " + what;
+}
 
 bool writeFileWhole(const std::string& given, std::string_view bytes, std::string& why,
                     const WriteCall& write) {
@@ -28,21 +53,11 @@ bool writeFileWhole(const std::string& given, std::string_view bytes, std::strin
         why = given + ": " + what;
         return false;
     };
-    if (given.empty()) return fail("no file named");
-    if (bytes.empty()) return fail("nothing to write");
-    // A link is written through: the file it names is replaced, not the link.
-    std::string path = given;
+    std::string path;
+    bool exists = false;
     struct stat seen {};
-    if (::lstat(path.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode)) {
-        char* target = ::realpath(path.c_str(), nullptr);
-        if (!target) return fail("is a symbolic link to nothing that can be written" + cause(errno));
-        path = target;
-        std::free(target);
-    }
-    bool exists = ::stat(path.c_str(), &seen) == 0;
-    if (!exists && errno != ENOENT) return fail("cannot be written" + cause(errno));
-    if (exists && !S_ISREG(seen.st_mode))
-        return fail("is " + fileKindName(seen.st_mode) + ", not a regular file");
+    if (std::string what = resolveTarget(given, path, exists, seen); !what.empty()) return fail(what);
+    if (bytes.empty()) return fail("nothing to write");
 
     auto slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));

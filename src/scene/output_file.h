@@ -21,4 +21,8 @@ using WriteCall = std::function<ssize_t(int fd, const void* data, size_t size)>;
 bool writeFileWhole(const std::string& path, std::string_view bytes, std::string& why,
                     const WriteCall& write = {});
 
+// What writeFileWhole would refuse `path` for before writing anything ("PATH: is a FIFO, not a regular
+// file"), or "": for callers that would do costly work first.
+std::string outputTargetProblem(const std::string& path);
+
 }  // namespace scene
