@@ -174,7 +174,7 @@ TEST_F(Screens, TheLessonLineSaysWhichLessonAndWhichPanelOfIt) {
     app_->engine().loadScene(0);
     aktifSahneIndexi = 13;
     run("frame");
-    EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), "Yoluyla bulmak · 2 panelden 1.");
+    EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), "Yoluyla bulmak · panel 1/2");
 }
 
 // Each milestone's label names it, lists the topics it needs by their tree names and counts the learned
@@ -192,13 +192,16 @@ TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned)
         node("Canvas/Progress/Label1").label->text(),
         "<b>Timing</b>\nNeeds: Suspended routines, Repeating timed calls, Vec3\nTopics learned: 2 of 3");
     EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
-              "<b>The essentials</b>\nNeeds: Essentials\nTopics learned: 0 of 1");
+              "<b>Essentials</b>\nNeeds: Essentials\nTopics learned: 0 of 1");
     app_->store().setInt("Language", 1);
     app_->engine().loadScene(0);
     ok("show Canvas/Progress");
     EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
               "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n"
-              "Öğrenilen: 3 konudan 2");
+              "3 konudan 2 tanesi öğrenildi");
+    EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
+              "<b>Olmazsa Olmazlar</b>\nGerekenler: Olmazsa Olmazlar\n1 konudan 0 tanesi öğrenildi")
+        << "named as its tile in the tree";
 }
 
 }  // namespace
