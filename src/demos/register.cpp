@@ -67,6 +67,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("ChangeSpr", &PlayAnimation::ChangeSpr);
 
     registry.add<TimerScene260>("TimerScene260")
+        .field("caption", &TimerScene260::caption)
         .readOnly("width", [](const TimerScene260& c) { return scene::jsonNumber(c.width); })
         .readOnly("height", [](const TimerScene260& c) { return scene::jsonNumber(c.height); })
         .readOnly(
