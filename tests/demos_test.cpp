@@ -463,6 +463,11 @@ protected:
         EXPECT_TRUE(std::regex_search(
             shown, std::regex(turkish ? R"((^|\|)Süre: \d+,\d\d\|)" : R"((^|\|)Time: \d+\.\d\d\|)")))
             << shown;
+        open(66, 152);
+        run("call newPanelController.sagaGec");
+        run("type Canvas/Tutorial/153/Demo/Name Ada");
+        EXPECT_EQ(node("Canvas/Tutorial/153/Demo/Greeting").text->text,
+                  turkish ? "Merhaba, Ada" : "Hello, Ada");
         open(74, 286);
         EXPECT_EQ(label("Canvas/Tutorial/286/Demo/Hair0Button"), turkish ? "Saç 1" : "Hair 1");
     }

@@ -38,4 +38,17 @@ std::string fillCaption(std::string_view pattern, std::initializer_list<double> 
     return out;
 }
 
+std::string fillCaption(std::string_view pattern, std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size();) {
+        if (pattern.substr(i, 3) == "{0}") {
+            out += text;
+            i += 3;
+        } else {
+            out += pattern[i++];
+        }
+    }
+    return out;
+}
+
 }  // namespace demos

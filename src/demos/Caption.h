@@ -12,5 +12,7 @@ namespace demos {
 // `pattern` with each placeholder replaced by its value; a placeholder without a value, or any other brace,
 // is kept as it is.
 std::string fillCaption(std::string_view pattern, std::initializer_list<double> values);
+// `pattern` with every "{0}" replaced by `text` as it is.
+std::string fillCaption(std::string_view pattern, std::string_view text);
 
 }  // namespace demos

@@ -110,6 +110,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<Greeter>("Greeter")
         .field("nameField", &Greeter::nameField)
         .field("greeting", &Greeter::greeting)
+        .field("caption", &Greeter::caption)
         .op("greet", &Greeter::greet);
     registry.add<ArrowPadKey>("ArrowPadKey")
         .field("axis", &ArrowPadKey::axis)
