@@ -449,6 +449,15 @@ protected:
         open(59, 125);
         EXPECT_EQ(label("Canvas/Tutorial/125/Demo/Walk"), turkish ? "Yürü" : "Walk");
         EXPECT_EQ(label("Canvas/Tutorial/125/Demo/Still0"), turkish ? "Duruş 1" : "Pose 1");
+        open(62, 136);
+        run("call newPanelController.sagaGec");
+        EXPECT_EQ(node("Canvas/Tutorial/137/Demo/Caption").text->text, turkish ? "Ses" : "Sound");
+        open(65, 150);
+        const std::string difficulty = "Canvas/Tutorial/150/Demo/Difficulty";
+        EXPECT_EQ(node(difficulty).text->text, turkish ? "Düşük" : "Low");
+        run("tap " + difficulty);
+        run("choose " + difficulty + " 1");
+        EXPECT_EQ(node(difficulty).text->text, turkish ? "Orta" : "Medium");
         open(63, 140);
         EXPECT_EQ(node("Canvas/Tutorial/140/Demo/HP").text->text, turkish ? "Canım: 50" : "My HP: 50");
         open(69, 254);
