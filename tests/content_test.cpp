@@ -105,7 +105,7 @@ TEST(Course, MarkupAppearsOnExactlyTheRowsThatCarryIt) {
         {77, {"color"}}, {79, {"color"}}, {98, {"b"}},     {307, {"color"}}, {310, {"color", "b", "i", "s"}},
         {328, {"color"}}};
     const std::map<int, std::set<std::string>> en = {{98, {"b"}}, {310, {"color", "b", "s"}}};
-    const std::set<int> codeBoth = {13, 16, 18, 267, 293, 308, 310, 315, 329};
+    const std::set<int> codeBoth = {16, 18, 267, 293, 308, 310, 315, 329};
     for (int row = 0; row < 393; ++row) {
         for (bool turkish : {false, true}) {
             const std::string& text =

@@ -2,11 +2,11 @@
 // and the sound board on its lesson panels.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
-#include <optional>
+#include <regex>
 #include <set>
 
+#include "demos/Caption.h"
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
 #include "demos/PlayAnimation.h"
@@ -14,30 +14,10 @@
 #include "demos/TimerScene260.h"
 #include "fixture.h"
 #include "platform/physics.h"
-#include "scene/numbers.h"
 
 namespace {
 
 using testing_support::Fixture;
-
-// Sets LC_ALL for one test and puts back what was there; LC_ALL outranks the other two variables.
-class LcAll {
-public:
-    explicit LcAll(const char* value) {
-        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
-        setenv("LC_ALL", value, 1);
-    }
-    ~LcAll() {
-        if (saved_) {
-            setenv("LC_ALL", saved_->c_str(), 1);
-        } else {
-            unsetenv("LC_ALL");
-        }
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // Three templates and a fourth that must never be copied, under a hidden holder; copies go under Drops.
 constexpr const char* kSpawner = R"(
@@ -129,15 +109,15 @@ TEST(Spawner, CopiesFallOntoTheDestroyFloorAndNeverPileUp) {
 
 TEST(Rotation, EachStepTurnsAboutTheOwnAxesAndShowsWholeDegrees) {
     Fixture f;
-    f.load(R"(
+    f.load(R"yaml(
 nodes:
   - name: Cube
     components: [{type: RotateTo254Objects, euler: true, myText: Angles}]
   - name: Plain
     components: [{type: RotateTo254Objects, myText: Angles}]
   - name: Angles
-    label: {text: untouched}
-)");
+    label: {text: "Current Values: ({0}, {1}, {2})"}
+)yaml");
     auto& shown = f.component<demos::RotateTo254Objects>("Cube");
     auto& hidden = f.component<demos::RotateTo254Objects>("Plain");
     // Start each cube half a step short of the wanted angles, so the step lands on them.
@@ -151,7 +131,6 @@ nodes:
     for (const Case& c : cases) {
         f.node("Cube").rotation = scene::Quaternion::fromEuler(c.x, c.y, c.z) * undo;
         f.node("Plain").rotation = f.node("Cube").rotation;
-        f.node("Angles").label->setText("untouched");
         f.engine->runFrame(0.02);
         EXPECT_NEAR(shown.myEuler.x, c.x, 1e-3);
         EXPECT_NEAR(shown.myEuler.y, c.y, 1e-3);
@@ -296,60 +275,80 @@ TEST(TimerScene260, FontSizeAndAreaFollowTheScreenWidthAtCreation) {
     }
 }
 
-TEST(TimerScene260, LabelShowsScaledTimeInTheCurrentCultureAndTheButtonsSwitchTheScale) {
+TEST(TimerScene260, LabelShowsScaledTimeInItsCaptionsPatternAndTheButtonsSwitchTheScale) {
     auto label = [](Fixture& f) { return f.engine->gui().draws().at(0).text; };
     {
-        LcAll c("C");
-        Fixture f;
+        Fixture f;  // without a caption, the English pattern
         f.load("nodes: [{name: Clock, components: [{type: TimerScene260}]}]");
         f.engine->runFrame(3.14159);
-        EXPECT_EQ(label(f), "Time:3.14");
+        EXPECT_EQ(label(f), "Time: 3.14");
         auto& timer = f.component<demos::TimerScene260>("Clock");
         timer.EditTimeScale();
         timer.EditTimeScale();
         f.frames(60);
-        EXPECT_EQ(label(f), "Time:3.39");  // a quarter of a second in one real second
+        EXPECT_EQ(label(f), "Time: 3.39");  // a quarter of a second in one real second
         timer.EditTimeScale2();
         timer.EditTimeScale2();
         f.frames(60);
-        EXPECT_EQ(label(f), "Time:4.39");
+        EXPECT_EQ(label(f), "Time: 4.39");
         EXPECT_EQ(f.engine->clock().timeScale(), 1);
     }
-    LcAll tr("tr_TR.UTF-8");
     Fixture f;
-    f.load("nodes: [{name: Clock, components: [{type: TimerScene260}]}]");
+    f.load(R"(
+nodes:
+  - name: Clock
+    components: [{type: TimerScene260, caption: Clock/Caption}]
+    children: [{name: Caption, active: false, text: {text: "Süre: {0,00}"}}]
+)");
     f.engine->runFrame(3.14159);
-    EXPECT_EQ(label(f), "Time:3,14");
+    EXPECT_EQ(label(f), "Süre: 3,14");
 }
 
-TEST(OneShotForButtons, SliderValueIsWrittenInTheGeneralFormatOfTheCurrentCulture) {
+TEST(OneShotForButtons, SliderValueIsWrittenAsAWholeNumberInTheLabelsPattern) {
     constexpr const char* kSlider = R"(
 nodes:
   - name: HP
-    text: {text: ""}
+    text: {text: "PATTERN"}
   - name: Slider
     slider: {min: 0, max: 100, value: 50, onChange: [{call: oneShotForButtons.sliderFunc}]}
     components: [{type: oneShotForButtons, sliderYazi: HP}]
 )";
     struct Case {
-        const char* locale;
+        const char* pattern;
         float value;
+        const char* start;
         const char* text;
-    } cases[] = {{"C", 1, "My HP:1"},
-                 {"C", 0.25f, "My HP:0.25"},
-                 {"en_US.UTF-8", 0.1f, "My HP:0.1"},
-                 {"tr_TR.UTF-8", 0.5f, "My HP:0,5"},
-                 {"tr_TR.UTF-8", 100, "My HP:100"},
-                 {"tr_TR.UTF-8", 33.333333f, "My HP:33,33333"}};
+    } cases[] = {{"My HP: {0}", 1, "My HP: 50", "My HP: 1"},
+                 {"My HP: {0}", 83.7f, "My HP: 50", "My HP: 83"},  // cut, as int(hpSlider.value) is
+                 {"My HP: {0}", 100, "My HP: 50", "My HP: 100"},
+                 {"Canım: {0}", 0.5f, "Canım: 50", "Canım: 0"}};
     for (const Case& c : cases) {
-        LcAll locale(c.locale);
         Fixture f;
-        f.load(kSlider);
+        std::string scene = kSlider;
+        scene.replace(scene.find("PATTERN"), 7, c.pattern);
+        f.load(scene);
+        f.frames(1);  // the value the slider starts with
+        EXPECT_EQ(f.node("HP").text->text, c.start);
         f.node("Slider").slider->set(c.value);
         EXPECT_EQ(f.node("HP").text->text, c.text);
     }
 }
 
+TEST(Caption, PlaceholdersTakeWholeNumbersOrTheDecimalsAndSeparatorTheyShow) {
+    struct Case {
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {"({0}, {1}, {2})", "(12, 36, -3)"},               // whole, rounded half away from zero
+        {"Time: {0.00}", "Time: 12.35"},                   // two decimals, a point
+        {"Süre: {0,00}", "Süre: 12,35"},                   // two decimals, a comma
+        {"{1,0} / {2.000}", "35,5 / -2.500"},              // any count of decimals
+        {"{3} {x} {0.0a} {} {0", "{3} {x} {0.0a} {} {0"},  // no value, or not a placeholder: kept
+        {"no placeholder", "no placeholder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(demos::fillCaption(c.pattern, {12.345, 35.5, -2.5}), c.text) << c.pattern;
+}
 }  // namespace
 
 namespace {
@@ -427,6 +426,68 @@ TEST_F(SoundLessons, TheBoardPlaysStopsPlaysOnceAndPlaysAtAPointAndLeavingThePan
     heard = run("sounds");
     EXPECT_EQ(voicesOf(heard, "boom"), 1u) << heard;
     EXPECT_NE(heard.find(R"("at": [430, 360, 0])"), std::string::npos) << heard;
+}
+
+}  // namespace
+
+namespace {
+
+// The demos' captions and the labels they write into, on their lesson panels, in the learner's language.
+class DemoPanels : public testing_support::MainSceneDriver {
+protected:
+    void checkPanels(const std::string& language) {
+        bool turkish = language == "Turkish";
+        run("tap Canvas/FirstLaunchChooser/" + language);
+        auto open = [&](int topic, int panel) {
+            run("call indexSetET.setEt " + std::to_string(topic));
+            run("call PassiveTreeMultiLanguage.atanacakFonksiyon " + std::to_string(topic));
+            ASSERT_EQ(aktifSahneIndexi, panel);
+            run("frame 2");
+        };
+        auto label = [&](const std::string& path) { return node(path).label->text(); };
+
+        open(59, 125);
+        EXPECT_EQ(label("Canvas/Tutorial/125/Demo/Walk"), turkish ? "Yürü" : "Walk");
+        EXPECT_EQ(label("Canvas/Tutorial/125/Demo/Still0"), turkish ? "Duruş 1" : "Pose 1");
+        open(62, 136);
+        run("call newPanelController.sagaGec");
+        EXPECT_EQ(node("Canvas/Tutorial/137/Demo/Caption").text->text, turkish ? "Ses" : "Sound");
+        open(65, 150);
+        const std::string difficulty = "Canvas/Tutorial/150/Demo/Difficulty";
+        EXPECT_EQ(node(difficulty).text->text, turkish ? "Düşük" : "Low");
+        run("tap " + difficulty);
+        run("choose " + difficulty + " 1");
+        EXPECT_EQ(node(difficulty).text->text, turkish ? "Orta" : "Medium");
+        open(63, 140);
+        EXPECT_EQ(node("Canvas/Tutorial/140/Demo/HP").text->text, turkish ? "Canım: 50" : "My HP: 50");
+        open(69, 254);
+        EXPECT_TRUE(std::regex_match(label("Canvas/Tutorial/254/Demo/Angles"),
+                                     std::regex(turkish ? R"(Güncel Değerler: \(\d+, \d+, \d+\))"
+                                                        : R"(Current Values: \(\d+, \d+, \d+\))")))
+            << label("Canvas/Tutorial/254/Demo/Angles");
+        open(80, 260);
+        run("wait 1.5");
+        std::string shown;
+        for (const scene::GuiDraw& d : app_->engine().gui().draws()) shown += d.text + "|";
+        EXPECT_TRUE(std::regex_search(
+            shown, std::regex(turkish ? R"((^|\|)Süre: \d+,\d\d\|)" : R"((^|\|)Time: \d+\.\d\d\|)")))
+            << shown;
+        open(66, 152);
+        run("call newPanelController.sagaGec");
+        run("type Canvas/Tutorial/153/Demo/Name Ada");
+        EXPECT_EQ(node("Canvas/Tutorial/153/Demo/Greeting").text->text,
+                  turkish ? "Merhaba, Ada" : "Hello, Ada");
+        open(74, 286);
+        EXPECT_EQ(label("Canvas/Tutorial/286/Demo/Hair0Button"), turkish ? "Saç 1" : "Hair 1");
+    }
+};
+
+TEST_F(DemoPanels, CaptionsAndValueLabelsAreEnglishForAnEnglishLearner) {
+    checkPanels("English");
+}
+
+TEST_F(DemoPanels, CaptionsAndValueLabelsAreTurkishWithADecimalCommaForATurkishLearner) {
+    checkPanels("Turkish");
 }
 
 }  // namespace

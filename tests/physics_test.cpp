@@ -50,8 +50,8 @@ nodes:
 TEST(Physics, EachModeCombinationMovesTheBodyAsFarAsItsModesSay) {
     // One second: 60 frames and 50 steps. A frame's force acts in the next step, so 59 of them have acted
     // (59 x 15 N x 0.02 s on 1 kg = 17.7 m/s). Velocity mode: 540/60 = 9 m/s for 50 steps of 0.02 s. A move
-    // aims 1/60 s ahead at the mode's speed from where the node is; frames without a step aim again from the
-    // same place, so it covers h x speed / 60 per step: 12.5 m at 15, 45 m at 540 with h = 0.1.
+    // aims one step (0.02 s) ahead at the mode's speed from where the node is, at every step: 50 x h x speed
+    // x 0.02, so 6 m at 6, 15 m at 15, 54 m at 540 with h = 0.1.
     struct Case {
         bool m1, m2, m3;
         float sceneSpeed, h;
@@ -61,9 +61,9 @@ TEST(Physics, EachModeCombinationMovesTheBodyAsFarAsItsModesSay) {
         {false, false, false, 7, 1, 0, 0, 7},
         {true, false, false, 0, 1, 9.0, 17.7, 15},  // the sum of 0.02 s x the velocity after each step
         {false, true, false, 0, 1, 9, 9, 540},
-        {false, false, true, 6, 1, 5, 0, 6},
-        {true, false, true, 0, 1, 12.5, 17.7, 15},
-        {false, true, true, 0, 0.1f, 45, 0.9, 540},
+        {false, false, true, 6, 1, 6, 0, 6},
+        {true, false, true, 0, 1, 15, 17.7, 15},
+        {false, true, true, 0, 0.1f, 54, 0.9, 540},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Method1 " << c.m1 << " Method2 " << c.m2 << " Method3 " << c.m3);

@@ -44,6 +44,31 @@ TEST(InterfaceTexts, BrokenFilesAreRefusedNamingTheKeyAndFillInReplacesEverySlot
     EXPECT_EQ(shell::fillIn("{0} of {1}, {0}", {"3", "7"}), "3 of 7, 3");
 }
 
+// On a node with a dropdown, the text gives the options, in the learner's language; a text with another
+// count of options than the scene's leaves them and says so, since the choice is an index into them.
+TEST(InterfaceTexts, ADropdownTakesItsOptionsFromTheTextOnlyWhenItGivesAsMany) {
+    testing_support::Fixture f;
+    f.engine->provide<const shell::InterfaceTexts>(
+        shell::parseInterfaceTexts("two: {en: \"Yes|No\", tr: \"Evet|Hayır\"}\n"
+                                   "three: {en: \"a|b|c\", tr: \"d|e|f\"}",
+                                   "t.yaml"));
+    const char* scene = R"(
+nodes:
+  - {name: Two, text: {text: ""}, dropdown: {options: [y, n], value: 1}, components: [{type: InterfaceText, key: two}]}
+  - {name: Three, dropdown: {options: [y, n]}, components: [{type: InterfaceText, key: three}]}
+)";
+    f.load(scene);
+    EXPECT_EQ(f.node("Two").dropdown->options, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(f.node("Two").text->text, "No");
+    EXPECT_EQ(f.node("Three").dropdown->options, (std::vector<std::string>{"y", "n"}));
+    ASSERT_FALSE(f.log.all().empty());
+    EXPECT_NE(f.log.all().back().find("'three' gives 3 options, the dropdown has 2"), std::string::npos)
+        << f.log.all().back();
+    f.store.setInt("Language", 1);
+    f.load(scene);
+    EXPECT_EQ(f.node("Two").text->text, "Hayır");
+}
+
 class Screens : public MainSceneDriver {
 protected:
     void ok(const std::string& line) { ASSERT_EQ(run(line), R"({"ok": true})") << line; }
@@ -174,7 +199,7 @@ TEST_F(Screens, TheLessonLineSaysWhichLessonAndWhichPanelOfIt) {
     app_->engine().loadScene(0);
     aktifSahneIndexi = 13;
     run("frame");
-    EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), "Yoluyla bulmak · 2 panelden 1.");
+    EXPECT_EQ(node("Canvas/TopBar/LessonLine").label->text(), "Yoluyla bulmak · panel 1/2");
 }
 
 // Each milestone's label names it, lists the topics it needs by their tree names and counts the learned
@@ -192,13 +217,16 @@ TEST_F(Screens, TheBoardSaysWhatEachMilestoneNeedsAndTheProfileCountsTheLearned)
         node("Canvas/Progress/Label1").label->text(),
         "<b>Timing</b>\nNeeds: Suspended routines, Repeating timed calls, Vec3\nTopics learned: 2 of 3");
     EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
-              "<b>The essentials</b>\nNeeds: Essentials\nTopics learned: 0 of 1");
+              "<b>Essentials</b>\nNeeds: Essentials\nTopics learned: 0 of 1");
     app_->store().setInt("Language", 1);
     app_->engine().loadScene(0);
     ok("show Canvas/Progress");
     EXPECT_EQ(node("Canvas/Progress/Label1").label->text(),
               "<b>Zamanlama</b>\nGerekenler: Askıya alınan rutinler, Tekrarlanan zamanlı çağrılar, Vec3\n"
-              "Öğrenilen: 3 konudan 2");
+              "3 konudan 2 tanesi öğrenildi");
+    EXPECT_EQ(node("Canvas/Progress/Label0").label->text(),
+              "<b>Olmazsa Olmazlar</b>\nGerekenler: Olmazsa Olmazlar\n1 konudan 0 tanesi öğrenildi")
+        << "named as its tile in the tree";
 }
 
 }  // namespace

@@ -21,11 +21,16 @@ void AllMovementMethods::onFrame() {
         // The frame time is part of the velocity, so the speed reached follows the frame rate.
         rb->setVelocity(Vec2{h * 540 * dt, v * 540 * dt});
     }
-    if (Method3) {
-        // The node's position is in canvas pixels, the body's in metres.
-        Vec2 p = toMetres(node().transform().position);
-        rb->moveTo(Vec2{p.x + h * mySpeed * dt, p.y + v * mySpeed * dt});
-    }
+}
+
+void AllMovementMethods::onPhysicsStep() {
+    PhysicsBody* rb = myRB.get();
+    if (!Method3 || !rb) return;
+    // Every physics step, the place one step ahead at mySpeed, as the move-to-position lesson writes it.
+    // The node's position is in canvas pixels, the body's in metres.
+    Vec2 p = toMetres(node().transform().position);
+    float step = mySpeed * time().physicsDelta();
+    rb->moveTo(Vec2{p.x + input().axis("Horizontal") * step, p.y + input().axis("Vertical") * step});
 }
 
 }  // namespace demos

@@ -1,6 +1,6 @@
 #pragma once
-// Moves a 2D body from the two input axes, by force, by velocity and by moving it to a position; any
-// combination of the three at once.
+// Moves a 2D body from the two input axes, by force and by velocity every frame, and by moving it to a
+// position every physics step; any combination of the three at once.
 #include "scene/api.h"
 
 namespace demos {
@@ -16,6 +16,7 @@ public:
     bool Method3 = false;  // move to position
 
     void onFrame() override;
+    void onPhysicsStep() override;
 };
 
 }  // namespace demos

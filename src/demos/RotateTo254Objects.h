@@ -1,6 +1,9 @@
 #pragma once
 // Turns its node half a degree about each of its own axes at every physics step and can show the resulting
-// Euler angles in a label.
+// Euler angles in a label, in the label's own pattern ("Current Values: ({0}, {1}, {2})" in the learner's
+// language, put there by the scene).
+#include <string>
+
 #include "scene/api.h"
 
 namespace demos {
@@ -12,6 +15,9 @@ public:
     scene::WidgetRef<scene::RichLabel> myText;
 
     void onPhysicsStep() override;
+
+private:
+    std::string pattern_;  // the label's text before the first angles were written into it
 };
 
 }  // namespace demos

@@ -1,5 +1,7 @@
 #include "demos/TimerScene260.h"
 
+#include "demos/Caption.h"
+
 namespace demos {
 
 using namespace scene;
@@ -17,9 +19,8 @@ void TimerScene260::onDraw(Gui& gui) {
     labelStyle = gui.style("label");
     labelStyle.alignment = TextAlign::MiddleCenter;
     labelStyle.fontSize = (width / 200) * 12;
-    double t = time().sinceStart();
-    currentTime = formatNumber(t, "f2", NumberCulture::current());
-    currentTime = "Time:" + currentTime;
+    const TextLabel* pattern = caption.get();
+    currentTime = fillCaption(pattern ? pattern->text : "Time: {0.00}", {time().sinceStart()});
     gui.label(rect, currentTime, labelStyle);
 }
 

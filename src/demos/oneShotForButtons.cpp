@@ -1,13 +1,21 @@
 #include "demos/oneShotForButtons.h"
 
+#include "demos/Caption.h"
+
 namespace demos {
 
 using namespace scene;
 
+void oneShotForButtons::onStart() {
+    if (node().slider) sliderFunc(node().slider->value);
+}
+
 void oneShotForButtons::sliderFunc(float boyut) {
-    // The general format of the current culture: at most seven significant digits, its decimal separator.
-    if (TextLabel* t = sliderYazi.get())
-        t->text = "My HP:" + formatNumber(boyut, "G", NumberCulture::current());
+    TextLabel* t = sliderYazi.get();
+    if (!t) return;
+    if (pattern_.empty()) pattern_ = t->text;
+    // Cut to a whole number, as the lesson's int(hpSlider.value) does.
+    t->text = fillCaption(pattern_, {static_cast<double>(static_cast<int>(boyut))});
 }
 
 }  // namespace demos

@@ -67,6 +67,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("ChangeSpr", &PlayAnimation::ChangeSpr);
 
     registry.add<TimerScene260>("TimerScene260")
+        .field("caption", &TimerScene260::caption)
         .readOnly("width", [](const TimerScene260& c) { return scene::jsonNumber(c.width); })
         .readOnly("height", [](const TimerScene260& c) { return scene::jsonNumber(c.height); })
         .readOnly(
@@ -109,6 +110,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
     registry.add<Greeter>("Greeter")
         .field("nameField", &Greeter::nameField)
         .field("greeting", &Greeter::greeting)
+        .field("caption", &Greeter::caption)
         .op("greet", &Greeter::greet);
     registry.add<ArrowPadKey>("ArrowPadKey")
         .field("axis", &ArrowPadKey::axis)

@@ -84,7 +84,9 @@ void InterfaceText::applyText() {
     scene::Node& n = node();
     if (!key.empty()) {
         if (std::optional<std::string> t = interfaceText(engine(), key)) {
-            if (n.label)
+            if (n.dropdown)
+                applyOptions(*t);
+            else if (n.label)
                 n.label->setText(*t);
             else if (n.text)
                 n.text->text = *t;
@@ -93,6 +95,25 @@ void InterfaceText::applyText() {
     if (!name.empty() && n.button) {
         if (std::optional<std::string> t = interfaceText(engine(), name)) n.button->name = *t;
     }
+}
+
+void InterfaceText::applyOptions(const std::string& text) {
+    scene::Node& n = node();
+    std::vector<std::string> options;
+    for (size_t from = 0;;) {
+        size_t bar = text.find('|', from);
+        options.push_back(text.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    // The scene's choice is an index into the options, so the text must give as many.
+    if (options.size() != n.dropdown->options.size()) {
+        engine().log().write("InterfaceText: '" + key + "' gives " + std::to_string(options.size()) +
+                             " options, the dropdown has " + std::to_string(n.dropdown->options.size()));
+        return;
+    }
+    n.dropdown->options = std::move(options);
+    scene::showChoice(n);
 }
 
 }  // namespace shell

@@ -33,7 +33,7 @@ std::optional<std::string> interfaceText(scene::Engine& engine, const std::strin
 std::string fillIn(std::string pattern, const std::vector<std::string>& values);
 
 // Sets the label (or plain text) of its node to the interface text under `key` when the scene is loaded
-// and again when it is created.
+// and again when it is created; on a node with a dropdown, the text gives its options, separated by "|".
 // `name` keys the accessible name of an icon button: shown as its tooltip and read out by the driver.
 class InterfaceText : public scene::Component {
 public:
@@ -45,6 +45,7 @@ public:
 
 private:
     void applyText();
+    void applyOptions(const std::string& text);
 };
 
 }  // namespace shell
