@@ -54,7 +54,7 @@ int firstLine(const scene::YamlNode& text, const std::vector<std::string>& lines
 bool readCheck(const scene::YamlNode& y, const std::vector<std::string>& lines, course::Check& c,
                std::string& error) {
     if (!y.isMapping()) {
-        error = "check must be a mapping of nodes, on, component, hook, bind and run";
+        error = "check must be a mapping of nodes, on, component, hook, bind, then and run";
         return false;
     }
     for (const auto& [key, value] : y.entries()) {
@@ -79,10 +79,10 @@ bool readCheck(const scene::YamlNode& y, const std::vector<std::string>& lines, 
             c.component = value.scalar();
         } else if (key == "hook") {
             c.hook = value.scalar();
-        } else if (key == "run") {
+        } else if (key == "run" || key == "then") {
             std::istringstream in(value.scalar());
             int at = firstLine(value, lines);
-            for (std::string l; std::getline(in, l); ++at) c.run.push_back({at, l});
+            for (std::string l; std::getline(in, l); ++at) (key == "run" ? c.run : c.then).push_back({at, l});
         } else {
             error = "unknown key '" + key + "' in check";
             return false;

@@ -49,8 +49,9 @@ const char* hookHead(const std::string& hook) {
     return nullptr;
 }
 
-// One step of a check as C++; false for a step the format does not know.
-bool step(const CheckLine& l, std::string& out) {
+// One step of a check as C++; false for a step the format does not know. `world` is how the line reaches
+// the claims::World: empty in the world's own run(), "claimWorld." inside the sample.
+bool step(const CheckLine& l, std::string& out, const std::string& world = "") {
     const std::string& t = l.text;
     auto w = words(t);
     if (w.empty()) return true;
@@ -61,16 +62,19 @@ bool step(const CheckLine& l, std::string& out) {
         return b == std::string::npos ? std::string() : t.substr(b);
     };
     if (verb == "expect" && w.size() > 1) {
-        out = "expect((" + rest() + "), " + quoted(rest()) + ", " + std::to_string(l.yamlLine) + ");";
+        out = world + "expect((" + rest() + "), " + quoted(rest()) + ", " + std::to_string(l.yamlLine) + ");";
     } else if (verb == "do" && w.size() > 1) {
         out = rest();
+    } else if (!world.empty()) {
+        return false;  // the sample's own lines only state and do
     } else if ((verb == "frames" || verb == "seconds") && w.size() == 2) {
         out = verb + "(" + w[1] + ");";
-    } else if ((verb == "tap" || verb == "press" || verb == "release" || verb == "show" || verb == "hide") &&
+    } else if ((verb == "tap" || verb == "press" || verb == "release" || verb == "show" || verb == "hide" ||
+                verb == "remove") &&
                w.size() == 2) {
         out = verb + "(" + quoted(w[1]) + ");";
     } else if (verb == "axis" && w.size() == 3) {
-        out = "axis(" + quoted(w[1]) + ", " + w[2] + "f);";
+        out = "axis(" + quoted(w[1]) + ", " + w[2] + ");";
     } else if ((verb == "collide" || verb == "trigger") && w.size() == 3) {
         out = verb + "(" + quoted(w[1]) + ", " + quoted(w[2]) + ");";
     } else if (verb == "focus" && w.size() == 2 && (w[1] == "on" || w[1] == "off")) {
@@ -99,6 +103,10 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
         error = "hook: is for a sample of statements; this one defines its own methods";
         return {};
     }
+    if (scope != SampleScope::Statements && !check.then.empty()) {
+        error = "then: is for a sample of statements; this one defines its own methods";
+        return {};
+    }
     if (scope == SampleScope::Namespace && !check.bind.empty()) {
         error = "bind: is for the fields of a sample's component; this sample is whole classes";
         return {};
@@ -115,18 +123,27 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
         out += context + code;
         if (!check.component.empty()) made = check.component;
     } else {
-        out += "struct Sample : Component {\n";
-        if (!check.bind.empty()) {
-            out += "Sample(claims::World& fixture)\n    : ";
-            for (size_t i = 0; i < check.bind.size(); ++i) {
-                const auto& [field, path] = check.bind[i];
-                out += (i ? ",\n      " : "") + field + "(fixture.bind<decltype(" + field + ")>(" +
-                       quoted(path) + "))";
+        // The world comes first, so that the sample's own names hide it.
+        out += "struct Sample : Component {\nclaims::World& claimWorld;\n";
+        out += "explicit Sample(claims::World& fixture)\n    : claimWorld(fixture)";
+        for (const auto& [field, path] : check.bind)
+            out += ",\n      " + field + "(fixture.bind<decltype(" + field + ")>(" + quoted(path) + "))";
+        out += " {}\n" + context;
+        if (scope == SampleScope::Members) {
+            out += code;
+        } else {
+            std::string then;
+            for (const CheckLine& l : check.then) {
+                std::string cpp;
+                if (!step(l, cpp, "claimWorld.")) {
+                    error = "line " + std::to_string(l.yamlLine) + ": then: takes expect and do only, not '" +
+                            l.text + "'";
+                    return {};
+                }
+                if (!cpp.empty()) then += at(l.yamlLine) + cpp + "\n";
             }
-            out += " {}\n";
+            out += std::string(head) + " {\n" + code + then + "}\n";
         }
-        out += context;
-        out += scope == SampleScope::Members ? code : std::string(head) + " {\n" + code + "}\n";
         out += "};\n";
         made = "Sample";
     }
@@ -134,7 +151,7 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
     out += "struct Check : claims::World {\n    using World::World;\n    void run() override {\n";
     out += at(check.nodesLine) + "load(" + quoted(check.nodes) + ");\n";
     if (!made.empty()) {
-        std::string arg = made == "Sample" && !check.bind.empty() ? "*this" : "";
+        std::string arg = made == "Sample" ? "*this" : "";
         out += "auto& sample = attach(" + quoted(check.on) + ", std::make_unique<" + made + ">(" + arg +
                "));\n(void)sample;\n";
     }

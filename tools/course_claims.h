@@ -23,6 +23,7 @@ struct Check {
     std::string component;  // for a sample of whole classes: the class to put there
     std::string hook;       // for a sample of statements: the callback they run in (onStart when empty)
     std::vector<std::pair<std::string, std::string>> bind;  // context field, fixture node path
+    std::vector<CheckLine> then;  // lines after a sample of statements, in its scope: `expect` and `do`
     std::vector<CheckLine> run;
 };
 

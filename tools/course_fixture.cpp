@@ -110,6 +110,9 @@ void World::show(const std::string& path) {
 void World::hide(const std::string& path) {
     node(path).setActive(false);
 }
+void World::remove(const std::string& path) {
+    engine_->scene().remove(node(path));
+}
 
 bool World::logged(const std::string& line) const {
     return logCount(line) > 0;

@@ -5,6 +5,7 @@
 // generated checks (see course_claims.h) derive from it, so a claim's lines name these members as they
 // are.
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,8 +23,9 @@ namespace claims {
 
 using namespace scene;
 
-// The scenes a sample may load by name; build index 0 is the fixture itself.
-inline const std::vector<std::string> kBuildList{"Fixture", "Menu", "Level1", "Level2", "Level3"};
+// The build list a sample loads scenes from, by name or index. Each of them is the fixture built anew; the
+// first is built when the check starts.
+inline const std::vector<std::string> kBuildList{"Menu", "Level1", "Level2", "Level3"};
 
 class World {
 public:
@@ -67,6 +69,8 @@ public:
     void trigger(const std::string& a, const std::string& b);
     void show(const std::string& path);
     void hide(const std::string& path);
+    // Asks for the node's removal, carried out at the end of the next frame.
+    void remove(const std::string& path);
 
     // ---- what a claim asks ----
     // The text of one language: pick("Hello", "Merhaba").
@@ -82,10 +86,14 @@ public:
     bool playing(const std::string& path) const;
     // The name of the scene built last (kBuildList), and how many were built.
     std::string loadedScene() const;
+    static const std::vector<std::string>& buildList() { return kBuildList; }
     int scenesBuilt() const { return built_; }
     KeyValueStore& store() { return store_; }
     Engine& engine() { return *engine_; }
     Scene& currentScene() { return engine_->scene(); }
+
+    // Values a sample's `then` lines keep for the steps after it.
+    std::map<std::string, double> noted;
 
     // Records a claim; a false one is reported with the course file's line.
     void expect(bool holds, const char* claim, int line);
