@@ -3,6 +3,11 @@
 // the claims that mentorel_course_check wrote (see cmake/course_claims.cmake).
 //
 //   course_claims CONTENT_DIR
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <set>
@@ -14,6 +19,22 @@
 std::vector<claims::Claim> dialogueClaims();
 std::vector<claims::Claim> topicsClaims();
 
+namespace {
+
+// The sample being run, for the one message a crash can still give.
+char running[256] = "";
+
+void crashed(int) {
+    const char head[] = "course claims: crashed while running ";
+    ssize_t ignored = write(2, head, sizeof head - 1);
+    ignored = write(2, running, strlen(running));
+    ignored = write(2, "\n", 1);
+    (void)ignored;
+    _exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: course_claims CONTENT_DIR\n";
@@ -22,10 +43,13 @@ int main(int argc, char** argv) {
     std::vector<claims::Claim> all = dialogueClaims();
     for (auto& c : topicsClaims()) all.push_back(std::move(c));
 
+    std::signal(SIGSEGV, crashed);
+    std::signal(SIGABRT, crashed);
     int samples = 0, claimsChecked = 0, failed = 0;
     std::set<std::string> rows;
     for (const claims::Claim& claim : all) {
         const std::string where = claim.where + " (" + claim.lang + ")";
+        std::snprintf(running, sizeof running, "%s %s", claim.file.c_str(), where.c_str());
         ++samples;
         rows.insert(claim.file + " " + claim.where);
         std::vector<claims::World::Failure> failures;
@@ -42,16 +66,16 @@ int main(int argc, char** argv) {
             failures.push_back({0, std::string("the world could not be made: ") + e.what()});
         }
         for (const auto& f : failures) {
-            std::cerr << claim.file;
-            if (f.line > 0) std::cerr << ":" << f.line;
-            std::cerr << ": " << where << ": " << f.message << "\n";
+            std::cout << claim.file;
+            if (f.line > 0) std::cout << ":" << f.line;
+            std::cout << ": " << where << ": " << f.message << "\n";
         }
         if (!failures.empty()) ++failed;
     }
     std::cout << "course claims: " << samples << " samples ran (" << rows.size()
               << " rows, each in English and Turkish), " << claimsChecked << " claims checked\n";
     if (failed > 0) {
-        std::cerr << failed << " samples whose text claims what their code does not do\n";
+        std::cout << failed << " samples whose text claims what their code does not do\n";
         return 1;
     }
     return 0;
