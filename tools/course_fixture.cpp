@@ -152,8 +152,11 @@ std::string World::loadedScene() const {
 }
 
 void World::expect(bool holds, const char* claim, int line) {
-    ++claims_;
-    if (!holds) failures_.push_back({line, std::string("the claim does not hold: ") + claim});
+    checked_.insert(line);
+    // A claim that fails on every frame is told once.
+    bool told =
+        std::any_of(failures_.begin(), failures_.end(), [line](const Failure& f) { return f.line == line; });
+    if (!holds && !told) failures_.push_back({line, std::string("the claim does not hold: ") + claim});
 }
 
 }  // namespace claims

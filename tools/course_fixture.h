@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -95,7 +96,8 @@ public:
     // Values a sample's `then` lines keep for the steps after it.
     std::map<std::string, double> noted;
 
-    // Records a claim; a false one is reported with the course file's line.
+    // Records a claim; a false one is reported with the course file's line. A claim checked on every frame
+    // counts once.
     void expect(bool holds, const char* claim, int line);
 
     struct Failure {
@@ -103,7 +105,7 @@ public:
         std::string message;
     };
     const std::vector<Failure>& failures() const { return failures_; }
-    int claims() const { return claims_; }
+    int claims() const { return static_cast<int>(checked_.size()); }
     const std::string& where() const { return where_; }
 
 private:
@@ -120,7 +122,7 @@ private:
     std::string nodes_;
     int lastBuilt_ = -1;
     int built_ = 0;
-    int claims_ = 0;
+    std::set<int> checked_;  // the course file lines of the claims checked
     std::vector<Failure> failures_;
 };
 
