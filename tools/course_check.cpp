@@ -1,6 +1,8 @@
 // The course's code check, first half: reads both course files, checks that every row's code is the same
 // in English and Turkish, and writes each sample, wrapped in a component, to one C++ file per course file
-// for the compiler to check (see cmake/course_check.cmake).
+// for the compiler to check (see cmake/course_check.cmake). The samples that carry a check are written
+// once more, each with its fixture and steps, into one file of claims per course file, for the claims
+// runner (cmake/course_claims.cmake).
 //
 //   mentorel_course_check CONTENT_DIR OUT_DIR
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "course_claims.h"
 #include "course_samples.h"
 #include "scene/yaml.h"
 
@@ -19,6 +22,14 @@ struct Tally {
     int samples = 0;
     int rows = 0;
     int mismatches = 0;
+    int checkedRows = 0;
+    int badChecks = 0;
+};
+
+// The C++ of a course file's claims and the table that lists them.
+struct Claims {
+    std::string code;
+    std::string table;
 };
 
 std::vector<std::string> fileLines(const std::string& path) {
@@ -39,10 +50,55 @@ int firstLine(const scene::YamlNode& text, const std::vector<std::string>& lines
     return at;
 }
 
+// Reads an entry's check; false (with a message) when it is malformed.
+bool readCheck(const scene::YamlNode& y, const std::vector<std::string>& lines, course::Check& c,
+               std::string& error) {
+    if (!y.isMapping()) {
+        error = "check must be a mapping of nodes, on, component, hook, bind, then and run";
+        return false;
+    }
+    for (const auto& [key, value] : y.entries()) {
+        if (key == "bind") {
+            if (!value.isMapping()) {
+                error = "bind must map context fields to fixture node paths";
+                return false;
+            }
+            for (const auto& [field, path] : value.entries()) c.bind.emplace_back(field, path.scalar());
+            continue;
+        }
+        if (!value.isScalar()) {
+            error = key + " must be a text";
+            return false;
+        }
+        if (key == "nodes") {
+            c.nodes = value.scalar();
+            c.nodesLine = firstLine(value, lines);
+        } else if (key == "on") {
+            c.on = value.scalar();
+        } else if (key == "component") {
+            c.component = value.scalar();
+        } else if (key == "hook") {
+            c.hook = value.scalar();
+        } else if (key == "run" || key == "then") {
+            std::istringstream in(value.scalar());
+            int at = firstLine(value, lines);
+            for (std::string l; std::getline(in, l); ++at) (key == "run" ? c.run : c.then).push_back({at, l});
+        } else {
+            error = "unknown key '" + key + "' in check";
+            return false;
+        }
+    }
+    if (c.run.empty()) {
+        error = "a check needs run: its steps and the conditions that must hold";
+        return false;
+    }
+    return true;
+}
+
 // Writes the samples of one course file; `texts` finds the en and tr text nodes of an entry.
 template <class Texts>
 std::string samplesOf(const std::string& dir, const std::string& fileName, const char* rowWord, Texts texts,
-                      Tally& tally) {
+                      Tally& tally, Claims& claims) {
     const std::string path = dir + "/" + fileName;
     const scene::YamlNode doc = scene::loadYamlFile(path);
     const auto lines = fileLines(path);
@@ -62,8 +118,19 @@ std::string samplesOf(const std::string& dir, const std::string& fileName, const
                       << course::codeShape(trCode);
             ++tally.mismatches;
         }
+        const scene::YamlNode* checkNode = entry.find("check");
+        course::Check check;
+        std::string error;
+        if (checkNode && enCode.empty()) error = "a check belongs to a row with a code sample";
+        if (checkNode && error.empty()) readCheck(*checkNode, lines, check, error);
+        if (!error.empty()) {
+            std::cerr << shown << ":" << checkNode->line() << ": " << where << ": " << error << "\n";
+            ++tally.badChecks;
+            checkNode = nullptr;
+        }
         if (enCode.empty()) continue;
         ++tally.rows;
+        if (checkNode) ++tally.checkedRows;
         const scene::YamlNode* context = entry.find("context");
         for (auto [lang, text, code] : {std::tuple{"en", en, &enCode}, std::tuple{"tr", tr, &trCode}}) {
             course::Sample s;
@@ -74,6 +141,20 @@ std::string samplesOf(const std::string& dir, const std::string& fileName, const
             s.lines = *code;
             out += course::wrap(s, std::string(rowWord) + "_" + id->scalar() + "_" + lang);
             ++tally.samples;
+            if (!checkNode) continue;
+            const std::string ns = std::string("claim_") + rowWord + "_" + id->scalar() + "_" + lang;
+            std::string claim = course::wrapClaim(s, check, ns, error);
+            if (claim.empty()) {
+                std::cerr << shown << ":" << checkNode->line() << ": " << where << ": " << error << "\n";
+                ++tally.badChecks;
+                break;
+            }
+            claims.code += claim;
+            claims.table += "        {\"" + shown + "\", \"" + where + "\", \"" + lang +
+                            "\", [](const std::string& dir) -> std::unique_ptr<claims::World> {\n"
+                            "             return std::make_unique<" +
+                            ns + "::Check>(\"" + s.file + " " + s.where + "\", \"" + lang +
+                            "\", dir);\n         }},\n";
         }
     }
     return out;
@@ -96,6 +177,26 @@ bool write(const std::string& path, const std::string& body) {
     return static_cast<bool>(out);
 }
 
+const char* const kClaimsPreamble =
+    R"(// Written by mentorel_course_check: the course's samples that carry a check, each with its world.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "course_fixture.h"
+#include "scene/api.h"
+
+using namespace scene;
+)";
+
+bool writeClaims(const std::string& path, const Claims& c, const char* function) {
+    std::ofstream out(path);
+    out << kClaimsPreamble << c.code << "\nstd::vector<claims::Claim> " << function << "() {\n    return {\n"
+        << c.table << "    };\n}\n";
+    return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,13 +206,14 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1], outDir = argv[2];
     Tally dialogue, topics;
+    Claims dialogueClaims, topicsClaims;
     try {
         std::string d = samplesOf(
             dir, "dialogue.yaml", "row",
             [](const scene::YamlNode& e) {
                 return std::pair{e.find("en"), e.find("tr")};
             },
-            dialogue);
+            dialogue, dialogueClaims);
         std::string t = samplesOf(
             dir, "topics.yaml", "topic",
             [](const scene::YamlNode& e) {
@@ -119,8 +221,10 @@ int main(int argc, char** argv) {
                 return info ? std::pair{info->find("en"), info->find("tr")}
                             : std::pair<const scene::YamlNode*, const scene::YamlNode*>{nullptr, nullptr};
             },
-            topics);
-        if (!write(outDir + "/dialogue_samples.cpp", d) || !write(outDir + "/topics_samples.cpp", t)) {
+            topics, topicsClaims);
+        if (!write(outDir + "/dialogue_samples.cpp", d) || !write(outDir + "/topics_samples.cpp", t) ||
+            !writeClaims(outDir + "/dialogue_claims.cpp", dialogueClaims, "dialogueClaims") ||
+            !writeClaims(outDir + "/topics_claims.cpp", topicsClaims, "topicsClaims")) {
             std::cerr << "course check: cannot write into " << outDir << "\n";
             return 1;
         }
@@ -129,7 +233,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "course samples: " << dialogue.samples + topics.samples << " (" << dialogue.rows
-              << " script rows and " << topics.rows << " topic summaries, each in English and Turkish)\n";
+              << " script rows and " << topics.rows << " topic summaries, each in English and Turkish); "
+              << dialogue.checkedRows + topics.checkedRows << " of these rows carry a check\n";
+    if (dialogue.badChecks + topics.badChecks > 0) {
+        std::cerr << dialogue.badChecks + topics.badChecks << " checks that cannot be run as written\n";
+        return 1;
+    }
     int mismatches = dialogue.mismatches + topics.mismatches;
     if (mismatches > 0) {
         std::cerr << mismatches << " rows whose code differs between the languages\n";

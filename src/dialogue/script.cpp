@@ -38,9 +38,9 @@ std::shared_ptr<const Script> build(const scene::YamlNode& doc, const std::strin
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         PanelData data;
         for (const auto& [key, value] : entry.entries()) {
-            // The context is the learner's own declarations that the row's code sample may use: for the
-            // course check only.
-            if (key == "id" || key == "en" || key == "tr" || key == "context") continue;
+            // The context is the learner's own declarations that the row's code sample may use, the check
+            // what running the sample must show: for the course check only.
+            if (key == "id" || key == "en" || key == "tr" || key == "context" || key == "check") continue;
             if (key == "breakPoint") {
                 data.breakPoint = r.boolean(value, "breakPoint");
             } else if (key == "unlocks") {

@@ -23,9 +23,9 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
             r.fail(entry, at + "duplicate or out-of-order id (expected " + std::to_string(expected) + ")");
         if (id > expected) r.fail(entry, at + "missing id " + std::to_string(expected));
         for (const auto& [key, value] : entry.entries()) {
-            // "context" is for the course check only (see content/README.md).
+            // "context" and "check" are for the course check only (see content/README.md).
             if (key != "id" && key != "key" && key != "branch" && key != "name" && key != "info" &&
-                key != "context")
+                key != "context" && key != "check")
                 r.fail(value, at + "unknown key '" + key + "'");
         }
         Topic t;
