@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t end = text.find('\n');
         std::string line(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        // `shot FILE` would write a picture wherever FILE points; the driver's tests cover it instead.
+        if (line.find("shot") != std::string::npos) continue;
         bool quit = false;
         std::string reply = driver.execute(line, quit);
         if (reply.empty() || reply.front() != '{' || reply.back() != '}' ||

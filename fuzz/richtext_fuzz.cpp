@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scene/richtext.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 bool sameStyle(const scene::TextSpan& a, const scene::TextSpan& b) {
     return a.color == b.color && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
-           a.strike == b.strike;
+           a.strike == b.strike && a.code == b.code;
 }
 
 void check(bool ok) {
@@ -41,12 +42,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i > 0) check(!sameStyle(parsed.spans[i - 1], s));  // neighbours in one style are one span
         joined += s.text;
     }
+    // Every byte is set as code exactly when the line it stands on, read without markup, is program code (a
+    // line feed belongs to the line it ends).
+    std::vector<bool> codeByte;
+    for (size_t begin = 0; begin < joined.size();) {
+        size_t feed = joined.find('\n', begin);
+        size_t end = feed == std::string::npos ? joined.size() : feed + 1;
+        bool code = scene::isCodeLine(
+            std::string_view(joined).substr(begin, end - begin - (feed != std::string::npos)));
+        codeByte.insert(codeByte.end(), end - begin, code);
+        begin = end;
+    }
+    size_t at = 0;
+    for (const scene::TextSpan& s : parsed.spans)
+        for (size_t k = 0; k < s.text.size(); ++k) check(codeByte[at++] == s.code);
     check(joined.size() <= size);  // markup only ever takes bytes away
     if (parsed.tagsUsed.empty()) check(joined == withoutEscapeMarks(text));  // with no pair, as written
     check(scene::plainText(text) == joined);
     check(parsed.unmatchedTags >= 0);
     // What is left is a subsequence of the input: the parser removes tags, it never invents text.
-    size_t at = 0;
+    at = 0;
     for (char c : joined) {
         at = text.find(c, at);
         check(at != std::string_view::npos);

@@ -14,8 +14,10 @@
 #include "app/driver.h"
 #include "fixture.h"
 #include "platform/mixer_audio.h"
+#include "platform/speech_espeak.h"
 #include "progress/progress.h"
 #include "scene/audio.h"
+#include "scene/log.h"
 #include "scene/speech.h"
 #include "shell/accessibility.h"
 
@@ -233,6 +235,26 @@ TEST(MixerAudio, WithoutAnOutputSaysSoOnceAndStaysSilent) {
     ASSERT_EQ(log.all().size(), 1u);
     EXPECT_EQ(log.all()[0].rfind("sound: no audio device (", 0), 0u) << log.all()[0];
     EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+}
+
+// The speaking thread alone: rows asked for faster than it makes them end on the newest, and the voice can
+// go while a row is still being made.
+TEST(SpokenGuide, RowsAskedForInARowEndOnTheNewestAndTheVoiceGoesMidRow) {
+    AudioDriver driver("dummy");
+    scene::DebugLog log(false);
+    auto speech = scene::makeEspeakSpeech(true, log);
+    const std::string rows[] = {"One.", "Two.", "Three, the last row asked for."};
+    for (const std::string& row : rows) speech->say(row, "en");
+    // A bounded wait for the speaking thread, not a timing.
+    for (int i = 0; i < 10000 && speech->last().text != rows[2]; ++i) {
+        speech->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(speech->last().text, rows[2]);
+    EXPECT_GT(speech->last().samples, 0);
+    speech->say("A row still being made when the voice goes.", "en");
+    speech.reset();
+    EXPECT_TRUE(log.all().empty()) << log.all().front();
 }
 
 // In a window the spoken guide makes its row on a thread of its own, off the frame that shows the row; a

@@ -869,7 +869,17 @@ std::vector<Tap> tapsFor(int from, int to) {
 #else
 #define MENTOREL_VECTORIZE_LOOPS
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+// A ThreadSanitizer build keeps one version: the code that picks between them runs while the program is
+// loaded, before the sanitizer's runtime has started, and its instrumented entry would crash there.
+#if defined(__SANITIZE_THREAD__)
+#define MENTOREL_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MENTOREL_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
+    !defined(MENTOREL_THREAD_SANITIZER)
 #define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
 #define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS
@@ -892,6 +902,7 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
 }
 #undef MENTOREL_VECTORIZE
 #undef MENTOREL_VECTORIZE_LOOPS
+#undef MENTOREL_THREAD_SANITIZER
 
 // `src` (ARGB8888) stretched smoothly to w x h, of which the part `part` is written to `pixels` (32-bit
 // rows `pitch` bytes apart, from the part's top left): a locked texture, or the output itself.
