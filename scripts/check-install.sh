@@ -49,7 +49,8 @@ for left in /usr/bin/mentorel /usr/share/mentorel "$desktop" /usr/share/man/man1
   /usr/share/doc/mentorel; do
   [ ! -e "$left" ] || fail "$left is still there after removal"
 done
-"${sudo_cmd[@]}" apt-get purge -y -qq mentorel
+# Removed, a package from a file is no longer known to apt-get: dpkg purges what may be left of it.
+"${sudo_cmd[@]}" dpkg --purge mentorel
 trap - EXIT
 status=$(dpkg-query -W -f='${db:Status-Status}' mentorel 2>/dev/null || true)
 [ -z "$status" ] || [ "$status" = not-installed ] || fail "dpkg still knows mentorel after purging ($status)"
