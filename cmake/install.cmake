@@ -15,19 +15,15 @@ foreach(size 32 48 64 128 256 512)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME mentorel.png)
 endforeach()
 
-# Man page and changelog compressed the way Debian wants them: gzip -9 without a name or time stamp, so
-# the files do not change from one build to the next.
+# The man page compressed the way Debian wants it: gzip -9 without a name or time stamp, so the file does
+# not change from one build to the next. The licence goes with it; the Debian package's own tools add the
+# changelog (debian/).
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(MENTOREL_GZIPPED)
-foreach(source mentorel.1 changelog)
-  set(out "${CMAKE_BINARY_DIR}/packaging/${source}.gz")
-  add_custom_command(OUTPUT "${out}"
-                     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
-                     COMMAND ${GZIP_PROGRAM} -9nc "${MENTOREL_PACKAGING}/${source}" > "${out}"
-                     DEPENDS "${MENTOREL_PACKAGING}/${source}" VERBATIM)
-  list(APPEND MENTOREL_GZIPPED "${out}")
-endforeach()
-add_custom_target(mentorel_docs ALL DEPENDS ${MENTOREL_GZIPPED})
-install(FILES "${CMAKE_BINARY_DIR}/packaging/mentorel.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${MENTOREL_PACKAGING}/copyright" "${CMAKE_BINARY_DIR}/packaging/changelog.gz"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(MENTOREL_MAN_PAGE "${CMAKE_BINARY_DIR}/packaging/mentorel.1.gz")
+add_custom_command(OUTPUT "${MENTOREL_MAN_PAGE}"
+                   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
+                   COMMAND ${GZIP_PROGRAM} -9nc "${MENTOREL_PACKAGING}/mentorel.1" > "${MENTOREL_MAN_PAGE}"
+                   DEPENDS "${MENTOREL_PACKAGING}/mentorel.1" VERBATIM)
+add_custom_target(mentorel_docs ALL DEPENDS "${MENTOREL_MAN_PAGE}")
+install(FILES "${MENTOREL_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES "${CMAKE_SOURCE_DIR}/debian/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})

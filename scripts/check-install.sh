@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs a built .deb with apt-get, starts the installed program the way its desktop entry does from a
-# directory outside the source tree, walks headless to the first stopping point (panel 12), checks that the
-# next start resumes there, and removes the package again, checking that nothing of it is left. Needs root
-# (or sudo). Usage: scripts/check-install.sh PATH/mentorel_*.deb
+# Installs a built .deb with apt-get, checks the installed program's hardening, starts it the way its
+# desktop entry does from a directory outside the source tree, walks headless to the first stopping point
+# (panel 12), checks that the next start resumes there, and removes and purges the package again, checking
+# that nothing of it is left. Needs root (or sudo), and hardening-check (devscripts).
+# Usage: scripts/check-install.sh PATH/mentorel_*.deb
 set -euo pipefail
 deb=$(realpath "$1")
 sudo_cmd=()
@@ -14,7 +15,11 @@ fail() {
 
 # apt-get takes a local package only as a path with a slash in it.
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb"
-trap '"${sudo_cmd[@]}" apt-get remove -y -qq mentorel >/dev/null 2>&1 || true' EXIT
+trap '"${sudo_cmd[@]}" apt-get purge -y -qq mentorel >/dev/null 2>&1 || true' EXIT
+
+# Every protection of Debian's build flags. Control-flow protection is not asked for: Debian 12's C start
+# files carry no CET marks, so no program linked there can be marked as having it.
+hardening-check --nocfprotection /usr/bin/mentorel
 
 desktop=/usr/share/applications/com.tavrinox.mentorel.desktop
 [ -f "$desktop" ] || fail "no desktop entry at $desktop"
@@ -40,8 +45,13 @@ cd /
 rm -rf "$away"
 
 "${sudo_cmd[@]}" apt-get remove -y -qq mentorel
-trap - EXIT
-for left in /usr/bin/mentorel /usr/share/mentorel "$desktop" /usr/share/man/man1/mentorel.1.gz; do
+for left in /usr/bin/mentorel /usr/share/mentorel "$desktop" /usr/share/man/man1/mentorel.1.gz \
+  /usr/share/doc/mentorel; do
   [ ! -e "$left" ] || fail "$left is still there after removal"
 done
-echo "install check: installed, walked and removed $(basename "$deb")"
+# Removed, a package from a file is no longer known to apt-get: dpkg purges what may be left of it.
+"${sudo_cmd[@]}" dpkg --purge mentorel
+trap - EXIT
+status=$(dpkg-query -W -f='${db:Status-Status}' mentorel 2>/dev/null || true)
+[ -z "$status" ] || [ "$status" = not-installed ] || fail "dpkg still knows mentorel after purging ($status)"
+echo "install check: installed, walked, removed and purged $(basename "$deb")"
