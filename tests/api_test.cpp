@@ -129,7 +129,7 @@ public:
         prefs().setInt("level", 3);
         prefs().setText("name", "Ada");
         routine = startRoutine(countdown());
-        callLater("explode", 0.5);
+        callLater([this] { explode(); }, 0.5);
     }
     scene::Routine countdown() {
         log("3");
@@ -140,13 +140,13 @@ public:
     }
     void explode() { log("boom at " + std::to_string(static_cast<int>(time().sinceStart() * 10))); }
     void spawn() {
-        if (++spawned == 3) cancelRepeat("spawn");
+        if (++spawned == 3) cancelRepeat(&Script::spawn);
     }
 };
 
 struct ScriptFixture : Fixture {
     ScriptFixture() {
-        registry.add<Script>("Script").op("explode", &Script::explode).op("spawn", &Script::spawn);
+        registry.add<Script>("Script");
         load("nodes:\n  - name: S\n    rect: [0, 0, 10, 10]\n    components: [{type: Script}]\n");
     }
     Script& script() { return component<Script>("S"); }
@@ -165,7 +165,7 @@ TEST(Scripts, RoutinesAndTimedCallsRunOnScaledTime) {
     EXPECT_EQ(f.log.all().back(), "Go!");
     EXPECT_EQ(f.engine->routines().size(), 0u);
 
-    f.script().repeat("spawn", 0, 0.1);
+    f.script().repeat(&Script::spawn, 0, 0.1);
     f.frames(120);
     EXPECT_EQ(f.script().spawned, 3) << "cancelRepeat from inside the call ends the series";
 }

@@ -6,7 +6,7 @@ using namespace scene;
 
 void InstantiateScript::onEnable() {
     // The series ends when the component is disabled, so showing its panel again never doubles the rate.
-    repeat("nesneYarat", 0, 1);
+    repeat([this] { nesneYarat(); }, 0, 1);
 }
 
 void InstantiateScript::nesneYarat() {
