@@ -22,8 +22,8 @@ void AllMovementMethods::onFrame() {
         rb->setVelocity(Vec2{h * 540 * dt, v * 540 * dt});
     }
     if (Method3) {
-        // The node's position is in canvas pixels, the body's in metres.
-        Vec2 p = toMetres(node().transform().position);
+        // A body moves in the scene, so from where the node is in the scene (its parent's move included).
+        Vec3 p = node().transform().worldPosition();
         rb->moveTo(Vec2{p.x + h * mySpeed * dt, p.y + v * mySpeed * dt});
     }
 }
