@@ -175,6 +175,13 @@ struct Physics2D::Impl {
         if (p.force.x != 0 || p.force.y != 0) b->ApplyForceToCenter(e.force, true);
         if (p.torque != 0) b->ApplyTorque(p.torque, true);
         e.moving = p.move && b->GetType() != b2_staticBody;
+        // The world moves no body further than b2_maxTranslation in one step: a longer move would stop
+        // short and leave the body a velocity it never had. Such a jump is made at once, sweeping nothing.
+        if (e.moving && (toB2(p.moveTarget) - b->GetPosition()).Length() > 0.9f * b2_maxTranslation) {
+            b->SetTransform(toB2(p.moveTarget), b->GetAngle());
+            b->SetAwake(true);
+            e.moving = false;
+        }
         if (e.moving) startMove(*b, e, toB2(p.moveTarget), static_cast<float>(dt));
         return true;
     }
