@@ -60,6 +60,7 @@ size_t popLastCodePoint(std::string& s) {
 
 Node* Interaction::targetAt(float x, float y) const {
     if (!engine_.hasScene()) return nullptr;
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* hit = nullptr;
     for (const auto& c : engine_.scene().root().children()) topmostAt(*c, x, y, hit);
     // An icon or caption drawn on a button presses that button; any other image shields what lies below.
@@ -75,6 +76,7 @@ bool Interaction::reachable(const Node& node) const {
 
 Node* Interaction::pointerNodeAt(float x, float y) const {
     // The last in scene order is drawn on top.
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* found = nullptr;
     engine_.scene().forEachNode([&](Node& n) {
         if (n.components().empty() || !n.rect().contains(x, y) || !n.activeInHierarchy()) return;
@@ -97,6 +99,7 @@ Node* Interaction::scrollAreaAt(float x, float y) const {
     if (!engine_.hasScene()) return nullptr;
     // As a tap would find its target, with a shown scroll area counting as drawn over what lies below it:
     // the area moves when the topmost thing under the point is the area itself or lies inside it.
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* hit = nullptr;
     std::function<void(Node&)> visit = [&](Node& n) {
         if (!n.activeSelf()) return;

@@ -179,20 +179,29 @@ void Scene::runPhysicsStep() {
 void Scene::runFrame() {
     forEachEnabled([](Component& c) { c.onFrame(); });
     forEachEnabled([](Component& c) { c.onLateFrame(); });
-    // On the canvas or not, as of the end of this frame's movement.
+    // On the canvas or not, as of the end of this frame's movement: every component's node is looked at
+    // first, then the hooks of those that came or went run.
     const Rect canvas{0, 0, 1920, 1080};
-    forEachEnabled([&canvas](Component& c) {
-        const Rect& r = c.node().rect();
-        bool visible =
-            r.w > 0 && r.h > 0 && r.x < canvas.w && r.x + r.w > 0 && r.y < canvas.h && r.y + r.h > 0;
-        if (visible == c.shown_) return;
-        c.shown_ = visible;
-        if (visible) {
-            c.onShown();
+    std::vector<Handle<Component>> changed;
+    {
+        ReadingPlacements reading(*this);
+        forEachEnabled([&](Component& c) {
+            const Rect& r = c.node().rect();
+            bool visible =
+                r.w > 0 && r.h > 0 && r.x < canvas.w && r.x + r.w > 0 && r.y < canvas.h && r.y + r.h > 0;
+            if (visible != c.shown_) changed.push_back(c.handle());
+        });
+    }
+    for (const auto& h : changed) {
+        Component* c = h.get();
+        if (!c || !c->enabled_) continue;
+        c->shown_ = !c->shown_;
+        if (c->shown_) {
+            c->onShown();
         } else {
-            c.onHidden();
+            c->onHidden();
         }
-    });
+    }
 }
 void Scene::runDraw(Gui& gui) {
     forEachEnabled([&](Component& c) { c.onDraw(gui); });
