@@ -3,7 +3,6 @@
 // (100 canvas pixels, one metre) for positions and physics alike.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -54,8 +53,10 @@ struct Rect {
 class World : public ::testing::Test {
 protected:
     World() {
+        // One file per test: ctest runs the tests side by side.
         path_ = std::filesystem::temp_directory_path() /
-                ("placement-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".yaml");
+                (std::string("placement-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                 ".yaml");
         std::ofstream(path_) << kScene;
         app::AppOptions o;
         o.inMemoryStore = true;
