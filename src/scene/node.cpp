@@ -8,7 +8,8 @@
 
 namespace scene {
 
-Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::Node(Scene& scene, std::string name)
+    : scene_(scene), readingPass_(scene.readingPassCounter()), name_(std::move(name)) {}
 Node::~Node() {
     scene_.engine().nodeGone(*this);
 }
@@ -35,10 +36,9 @@ void Node::setActive(bool active) {
     if (was && !now) scene_.becameInactive(*this);
 }
 
-const WorldPlacement& Node::world() const {
+const WorldPlacement& Node::checkedWorld() const {
     static const WorldPlacement kScene{};  // the root: the scene's own frame (a constant, no state)
-    const unsigned long pass = scene_.readingPass();
-    if (pass != 0 && world_.checkedInPass == pass && world_.valid) return world_.placed;
+    const unsigned long pass = readingPass_;
     const WorldPlacement* up = parent_ ? &parent_->world() : &kScene;
     unsigned long upStamp = parent_ ? parent_->world_.stamp : 0;
     WorldCache& c = world_;

@@ -224,7 +224,11 @@ public:
     Transform transform() { return {*this, position, rotation, scale}; }
     // The placement in the scene. Kept from one call to the next and worked out again only when the node's
     // own placement or a parent's has changed since, so that reading it every frame costs a few comparisons.
-    const WorldPlacement& world() const;
+    const WorldPlacement& world() const {
+        // Inside a reading pass a node checked once is read as kept (Scene::ReadingPlacements).
+        if (readingPass_ != 0 && world_.checkedInPass == readingPass_ && world_.valid) return world_.placed;
+        return checkedWorld();
+    }
     // Where the node is drawn and hit on the canvas: its size scaled, centred on its position in the scene.
     // The rectangle before its own turn; the painter turns what it draws by the node's rotation in the scene.
     const Rect& rect() const { return world().rect; }
@@ -266,7 +270,10 @@ private:
     // over the tree ever loses the node it stands on.
     std::unique_ptr<Node> detachChild(Node& child);
 
+    const WorldPlacement& checkedWorld() const;
+
     Scene& scene_;
+    const unsigned long& readingPass_;  // the scene's reading pass, 0 outside one
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;

@@ -65,8 +65,9 @@ public:
         Scene& scene_;
         bool outer_;
     };
-    // The pass being held, 0 when none is.
+    // The pass being held, 0 when none is; nodes keep a reference to it.
     unsigned long readingPass() const { return readingPass_; }
+    const unsigned long& readingPassCounter() const { return readingPass_; }
 
     // While building, attaching nodes and components runs no hooks; activateAll() runs them afterwards.
     void setBuilding(bool building) { building_ = building; }
