@@ -129,7 +129,7 @@ public:
         prefs().setInt("level", 3);
         prefs().setText("name", "Ada");
         routine = startRoutine(countdown());
-        callLater("explode", 0.5);
+        callLater([this] { explode(); }, 0.5);
     }
     scene::Routine countdown() {
         log("3");
@@ -140,13 +140,13 @@ public:
     }
     void explode() { log("boom at " + std::to_string(static_cast<int>(time().sinceStart() * 10))); }
     void spawn() {
-        if (++spawned == 3) cancelRepeat("spawn");
+        if (++spawned == 3) cancelRepeat(&Script::spawn);
     }
 };
 
 struct ScriptFixture : Fixture {
     ScriptFixture() {
-        registry.add<Script>("Script").op("explode", &Script::explode).op("spawn", &Script::spawn);
+        registry.add<Script>("Script");
         load("nodes:\n  - name: S\n    rect: [0, 0, 10, 10]\n    components: [{type: Script}]\n");
     }
     Script& script() { return component<Script>("S"); }
@@ -165,7 +165,7 @@ TEST(Scripts, RoutinesAndTimedCallsRunOnScaledTime) {
     EXPECT_EQ(f.log.all().back(), "Go!");
     EXPECT_EQ(f.engine->routines().size(), 0u);
 
-    f.script().repeat("spawn", 0, 0.1);
+    f.script().repeat(&Script::spawn, 0, 0.1);
     f.frames(120);
     EXPECT_EQ(f.script().spawned, 3) << "cancelRepeat from inside the call ends the series";
 }
@@ -266,8 +266,8 @@ nodes:
     f.frames(1);
     EXPECT_EQ(f.heard, (std::vector<std::string>{"A frame", "B frame", "A late", "B late", "A shown"}));
     f.heard.clear();
-    f.node("A").rect.x = -50;  // off the left edge
-    f.node("B").rect.x = 100;
+    f.node("A").setRect({-50, 0, 10, 10});  // off the left edge
+    f.node("B").setRect({100, 0, 10, 10});
     f.frames(1);
     EXPECT_EQ(f.count("A hidden"), 1u);
     EXPECT_EQ(f.count("B shown"), 1u);
@@ -281,17 +281,14 @@ TEST(Callbacks, SensorOverlapsAreTriggersNotCollisions) {
     f.load(R"(
 nodes:
   - name: Coin
-    position: [500, 300, 0]
     rect: [450, 730, 100, 100]
     body: {type: static, sensor: true}
     components: [{type: Listener}]
   - name: Floor
-    position: [1000, 50, 0]
     rect: [0, 1000, 2000, 60]
     body: {type: static, size: [2000, 60]}
     components: [{type: Listener}]
   - name: Ball
-    position: [500, 600, 0]
     rect: [470, 450, 60, 60]
     body: {shape: circle, radius: 30}
     components: [{type: Listener}]
@@ -397,10 +394,10 @@ TEST(Bodies, MassAndGravitySwitchChangeHowTheBodyMoves) {
     f.engine->setPhysics(std::make_unique<scene::Physics2D>(*f.engine));
     f.load(R"(
 nodes:
-  - {name: Light, position: [200, 800, 0], rect: [150, 230, 100, 100], body: {gravityScale: 0}}
-  - {name: Heavy, position: [600, 800, 0], rect: [550, 230, 100, 100], body: {gravityScale: 0, mass: 4}}
-  - {name: Balloon, position: [1000, 800, 0], rect: [950, 230, 100, 100], body: {useGravity: false}}
-  - {name: Stone, position: [1400, 800, 0], rect: [1350, 230, 100, 100], body: {}}
+  - {name: Light, rect: [150, 230, 100, 100], body: {gravityScale: 0}}
+  - {name: Heavy, rect: [550, 230, 100, 100], body: {gravityScale: 0, mass: 4}}
+  - {name: Balloon, rect: [950, 230, 100, 100], body: {useGravity: false}}
+  - {name: Stone, rect: [1350, 230, 100, 100], body: {}}
 )");
     scene::PhysicsBody& light = *f.node("Light").component<scene::PhysicsBody>();
     scene::PhysicsBody& heavy = *f.node("Heavy").component<scene::PhysicsBody>();
@@ -413,17 +410,17 @@ nodes:
     }
     EXPECT_NEAR(light.velocity().x, 4, 0.2);
     EXPECT_NEAR(heavy.velocity().x, 1, 0.05) << "four times the mass, a quarter of the speed";
-    EXPECT_NEAR(f.node("Balloon").position.y, 800, 0.01);
-    EXPECT_LT(f.node("Stone").position.y, 700);
+    EXPECT_NEAR(f.node("Balloon").position.y, 2.6, 1e-4);
+    EXPECT_LT(f.node("Stone").position.y, 1.6);
 
     scene::PhysicsBody& balloon = *f.node("Balloon").body;
     balloon.setUseGravity(true);
     balloon.setType(scene::BodyType::Static);
     f.frames(30);
-    EXPECT_NEAR(f.node("Balloon").position.y, 800, 0.01) << "a static body never moves";
+    EXPECT_NEAR(f.node("Balloon").position.y, 2.6, 1e-4) << "a static body never moves";
     balloon.setType(scene::BodyType::Dynamic);
     f.frames(30);
-    EXPECT_LT(f.node("Balloon").position.y, 790);
+    EXPECT_LT(f.node("Balloon").position.y, 2.5);
 }
 
 TEST(Callbacks, ThePointerReachesTheTopmostNodeUnderIt) {

@@ -31,7 +31,6 @@ nodes:
       - {name: T3, body: {}, components: [{type: DestroyYourSelf}]}
   - name: Floor
     tag: Destroy
-    position: [960, 100, 0]
     rect: [0, 970, 1920, 20]
     body: {type: static}
   - name: Drops
@@ -55,9 +54,9 @@ TEST(Spawner, ColumnsRunFrom100To1819AndOnlyTheFirstThreeTemplatesAreCopied) {
     std::set<float> columns;
     for (const auto& c : f.node("Drops").children()) {
         ++templates[c->name()];
-        columns.insert(c->position.x);
-        EXPECT_EQ(c->position.y, 1300);
-        EXPECT_EQ(c->rotation.euler().z, 0);  // no rotation, whatever the template's
+        columns.insert(std::round(c->position.x * 100 + 960));  // the column on the canvas, in pixels
+        EXPECT_FLOAT_EQ(c->position.y, 7.6f);  // 1300 px up from the bottom edge: 7.6 units over the centre
+        EXPECT_EQ(c->rotation.euler().z, 0);   // no rotation, whatever the template's
     }
     EXPECT_EQ(copies(f), 12000u);
     EXPECT_EQ(*columns.begin(), 100);
@@ -102,7 +101,8 @@ TEST(Spawner, CopiesFallOntoTheDestroyFloorAndNeverPileUp) {
         f.frames(60);
         most = std::max(most, copies(f));
     }
-    // From 13 m to the floor at 1 m takes about 1.6 s: never more than two copies are on their way.
+    // From 7.6 m above the centre to the floor at 4.4 m below it takes about 1.6 s: never more than two
+    // copies are on their way.
     EXPECT_LE(most, 2u);
     EXPECT_GE(most, 1u);
 }
@@ -375,11 +375,12 @@ TEST_F(SoundLessons, TheBoardPlaysStopsPlaysOnceAndPlaysAtAPointAndLeavingThePan
     EXPECT_EQ(run("sounds"), R"({"sounds": []})");
     EXPECT_EQ(status(), "isPlaying(): false");
 
-    // play(): the music loops, heard from the right of the listener.
+    // play(): the music loops from the board's centre (1.8 units over the scene's), straight ahead of the
+    // listener.
     EXPECT_EQ(run("tap " + board + "/Play"), R"({"ok": true})");
     run("frame 1");
     std::string heard = run("sounds");
-    EXPECT_NE(heard.find(R"({"clip": "music", "at": [1510, 360, 0], "pan": 0.57)"), std::string::npos)
+    EXPECT_NE(heard.find(R"({"clip": "music", "at": [0, 1.79999995, 0], "pan": 0,)"), std::string::npos)
         << heard;
     EXPECT_NE(heard.find(R"("loop": true)"), std::string::npos) << heard;
     EXPECT_EQ(status(), "isPlaying(): true");
@@ -402,7 +403,8 @@ TEST_F(SoundLessons, TheBoardPlaysStopsPlaysOnceAndPlaysAtAPointAndLeavingThePan
     // playAt(): a boom where the enemy stands, left of the listener.
     run("tap " + board + "/PlayAtPoint");
     heard = run("sounds");
-    EXPECT_NE(heard.find(R"({"clip": "boom", "at": [430, 360, 0], "pan": -0.55)"), std::string::npos)
+    EXPECT_NE(heard.find(R"({"clip": "boom", "at": [-5.30000019, 0.649999976, 0], "pan": -0.55)"),
+              std::string::npos)
         << heard;
 
     // stop(): the music ends, and the label says so.
@@ -425,7 +427,7 @@ TEST_F(SoundLessons, TheBoardPlaysStopsPlaysOnceAndPlaysAtAPointAndLeavingThePan
     run("tap Canvas/Tutorial/170/Demo/PlayAtPoint");
     heard = run("sounds");
     EXPECT_EQ(voicesOf(heard, "boom"), 1u) << heard;
-    EXPECT_NE(heard.find(R"("at": [430, 360, 0])"), std::string::npos) << heard;
+    EXPECT_NE(heard.find(R"("at": [-5.30000019, 0.649999976, 0])"), std::string::npos) << heard;
 }
 
 }  // namespace

@@ -47,20 +47,20 @@ TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {
         EXPECT_EQ(t.name(), topics[i].key);
         ASSERT_TRUE(t.child(2) && t.child(2)->image) << "learned marker on child 2";
         EXPECT_EQ(t.child(1)->label->text(), topics[i].nameEn);
-        EXPECT_GE(t.rect.x, 0);
-        EXPECT_LE(t.rect.x + t.rect.w + tree.scroll->limitX, 1920) << "scrolling reaches it";
-        EXPECT_LE(t.rect.y + t.rect.h, 1080);
+        EXPECT_GE(t.rect().x, 0);
+        EXPECT_LE(t.rect().x + t.rect().w + tree.scroll->limitX, 1920) << "scrolling reaches it";
+        EXPECT_LE(t.rect().y + t.rect().h, 1080);
         for (size_t j = 0; j < i; ++j) {
-            const scene::Rect& o = tree.child(j)->rect;
-            bool apart = t.rect.x >= o.x + o.w || o.x >= t.rect.x + t.rect.w || t.rect.y >= o.y + o.h ||
-                         o.y >= t.rect.y + t.rect.h;
+            const scene::Rect& o = tree.child(j)->rect();
+            bool apart = t.rect().x >= o.x + o.w || o.x >= t.rect().x + t.rect().w ||
+                         t.rect().y >= o.y + o.h || o.y >= t.rect().y + t.rect().h;
             EXPECT_TRUE(apart) << "overlaps " << tree.child(j)->name();
         }
     }
     // Sections hang from the root along the top row; each topic sits in its section's columns, under it.
     for (size_t i = 1; i < topics.size(); ++i) {
-        const scene::Rect& own = tree.child(i)->rect;
-        const scene::Rect& parent = tree.child(static_cast<size_t>(topics[i].branch))->rect;
+        const scene::Rect& own = tree.child(i)->rect();
+        const scene::Rect& parent = tree.child(static_cast<size_t>(topics[i].branch))->rect();
         if (topics[i].branch == 0) {
             EXPECT_EQ(own.y, parent.y) << topics[i].key;
             EXPECT_GT(own.x, parent.x) << topics[i].key;
@@ -72,8 +72,8 @@ TEST_F(MainScene, TheTreeHoldsEveryTopicInOrderAsTilesLargeEnoughToTap) {
     // Every button of the shell (all but the dialogue panels) is a touch target of at least 96 pixels.
     app_->engine().scene().forEachNode([](scene::Node& n) {
         if (!n.button || n.path().rfind("Canvas/Tutorial/", 0) == 0) return;
-        EXPECT_GE(n.rect.w, 96) << n.path();
-        EXPECT_GE(n.rect.h, 96) << n.path();
+        EXPECT_GE(n.rect().w, 96) << n.path();
+        EXPECT_GE(n.rect().h, 96) << n.path();
     });
 }
 

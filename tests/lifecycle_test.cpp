@@ -187,8 +187,8 @@ TEST_F(LifecycleTest, ReloadIsCarriedOutAfterTheFrameAndRunsTheStartSequenceAgai
 
 TEST_F(LifecycleTest, RepeatingCallsFollowScaledTimeAndStopWhenDisabled) {
     f.load(kTree);
-    auto& a = *f.node("A").components()[0];
-    a.repeat("tick", 0.0, 0.1);
+    auto& a = dynamic_cast<Recorder&>(*f.node("A").components()[0]);
+    a.repeat(&Recorder::tick, 0.0, 0.1);
     take();
     f.frames(12);  // 0.2 s: ticks at 0, 0.1 and 0.2
     auto ticks = [&] {
@@ -204,10 +204,12 @@ TEST_F(LifecycleTest, RepeatingCallsFollowScaledTimeAndStopWhenDisabled) {
     f.node("A").setActive(true);
     f.frames(60);
     EXPECT_EQ(ticks(), 0) << "a disable cancels the component's repeating calls";
-    a.repeat("tick", 0.5, 0.5);
-    a.cancelRepeat("tick");
+    a.repeat(&Recorder::tick, 0.5, 0.5);
+    a.cancelRepeat(&Recorder::tick);
+    int once = a.callLater([&a] { a.tick(); }, 0.5);
+    a.cancelRepeat(once);
     f.frames(60);
-    EXPECT_EQ(ticks(), 0);
+    EXPECT_EQ(ticks(), 0) << "cancelled by naming the method again, or by the id";
 }
 
 TEST_F(LifecycleTest, PhysicsStepsRunAtFixedScaledTime) {

@@ -81,7 +81,7 @@ nodes:
     EXPECT_EQ(p.list[0]->name(), "Button");
     EXPECT_FALSE(p.list[1]);
     EXPECT_EQ(p.label->text(), "Row 2");
-    EXPECT_EQ(f.node("UI").rect.w, 300);
+    EXPECT_EQ(f.node("UI").rect().w, 300);
     EXPECT_EQ(f.node("UI/List/row 1").tag(), "special");
     EXPECT_FALSE(f.node("UI/List/row 1").activeSelf());
     EXPECT_EQ(f.node("UI/List/row 0").tag(), "t0");

@@ -31,13 +31,12 @@ struct PhysicsFixture : Fixture {
     scene::Body& body(const std::string& path) { return *node(path).body; }
 };
 
-// A 1 m box (1 kg) at (10 m, 6 m) without gravity, driven by AllMovementMethods.
+// A 1 m box (1 kg) at (0.4, 0.6) in units (metres) without gravity, driven by AllMovementMethods.
 std::string moverScene(bool m1, bool m2, bool m3, float speed, float gravityScale = 0) {
     auto b = [](bool v) { return v ? "true" : "false"; };
     return std::string(R"(
 nodes:
   - name: Mover
-    position: [1000, 600, 0]
     rect: [950, 430, 100, 100]
     body: {gravityScale: )") +
            std::to_string(gravityScale) + R"(}
@@ -76,9 +75,9 @@ TEST(Physics, EachModeCombinationMovesTheBodyAsFarAsItsModesSay) {
         EXPECT_EQ(mover.leftrigt, c.h);
         EXPECT_EQ(mover.updown, -0.01f);
         EXPECT_EQ(mover.mySpeed, c.speedAfter);
-        EXPECT_NEAR(f.body("Mover").position().x - 10, c.dx, 0.02);
+        EXPECT_NEAR(f.body("Mover").position().x - 0.4, c.dx, 0.02);
         EXPECT_NEAR(f.body("Mover").velocity().x, c.vx, 0.02);
-        EXPECT_NEAR(f.node("Mover").position.x, f.body("Mover").position().x * 100, 0.01);
+        EXPECT_NEAR(f.node("Mover").position.x, f.body("Mover").position().x, 1e-4) << "one unit, one metre";
     }
 }
 
@@ -87,8 +86,8 @@ TEST(Physics, MoveWithSpeedZeroHoldsADynamicBodyAgainstGravity) {
     f.load(moverScene(false, false, true, 0, 1));
     f.engine->setAxis("Horizontal", 1);
     f.frames(120);
-    EXPECT_NEAR(f.node("Mover").position.x, 1000, 1e-3);
-    EXPECT_NEAR(f.node("Mover").position.y, 600, 1e-3);
+    EXPECT_NEAR(f.node("Mover").position.x, 0.4, 1e-4);
+    EXPECT_NEAR(f.node("Mover").position.y, 0.6, 1e-4);
     // Gravity still builds up the body's own velocity; the move only decides where it ends each step.
     EXPECT_LT(f.body("Mover").velocity().y, -15);
 }
@@ -99,7 +98,7 @@ TEST(Physics, VelocityModeWithTheAxesAtRestStopsTheBody) {
     f.body("Mover").setVelocity({3, 0});
     f.frames(30);
     EXPECT_EQ(f.body("Mover").velocity().x, 0);
-    EXPECT_NEAR(f.node("Mover").position.x, 1000, 1e-3);
+    EXPECT_NEAR(f.node("Mover").position.x, 0.4, 1e-4);
 }
 
 TEST(Physics, TorqueIsAddedOncePerFrameAndSpinsTheBodyUp) {
@@ -107,7 +106,6 @@ TEST(Physics, TorqueIsAddedOncePerFrameAndSpinsTheBodyUp) {
     f.load(R"(
 nodes:
   - name: Spinner
-    position: [500, 500, 0]
     rect: [450, 530, 100, 100]
     body: {gravityScale: 0, angularDamping: 0}
     components: [{type: AddTorque, myRB: Spinner}]
@@ -117,7 +115,7 @@ nodes:
     double expected = 59 * 0.2 * 0.02 * 6 * 180 / 3.14159265358979;
     EXPECT_NEAR(f.body("Spinner").angularVelocity(), expected, 0.5);
     EXPECT_GT(f.node("Spinner").rotation.euler().z, 10);
-    EXPECT_NEAR(f.node("Spinner").position.x, 500, 1e-3);
+    EXPECT_NEAR(f.node("Spinner").position.x, -4.6, 1e-4);
 }
 
 // A box with DestroyYourSelf falls onto a floor; only a floor tagged "Destroy" removes it, and a sensor
@@ -136,13 +134,11 @@ nodes:
   - name: Floor
     tag: )") + c.tag +
                R"(
-    position: [960, 100, 0]
     rect: [0, 970, 1920, 20]
     body: {type: static, sensor: )" +
                (c.sensor ? "true" : "false") + R"(}
     components: [{type: CollisionNotes}]
   - name: Box
-    position: [500, 400, 0]
     rect: [475, 655, 50, 50]
     body: {}
     components: [{type: DestroyYourSelf}, {type: CollisionNotes}]
@@ -157,7 +153,7 @@ nodes:
         if (c.sensor) {
             EXPECT_TRUE(floorNotes.others.empty());
             ASSERT_NE(f.engine->scene().find("Box"), nullptr);
-            EXPECT_LT(f.node("Box").position.y, 0);  // it fell through
+            EXPECT_LT(f.node("Box").position.y, -5.4);  // it fell through, off the bottom of the canvas
             continue;
         }
         ASSERT_EQ(floorNotes.others, std::vector<std::string>{"Box"});
@@ -179,35 +175,35 @@ nodes:
     active: false
     children:
       - name: Pair
-        position: [300, 900, 0]
         rect: [275, 155, 50, 50]
         body: {shape: circle}
         sprite: {sprite: drop-ball}
         children:
-          - {name: Rider, position: [300, 1000, 0], rect: [275, 55, 50, 50], body: {gravityScale: 0}}
+          - {name: Rider, rect: [275, 55, 50, 50], body: {gravityScale: 0}}
   - name: Drops
 )");
     f.frames(30);
-    EXPECT_EQ(f.node("Templates/Pair").position.y, 900);  // under a hidden parent: out of the world
-    scene::Node& copy = f.engine->scene().copy(f.node("Templates/Pair"), f.node("Drops"), {800, 700, 0});
-    EXPECT_EQ(copy.rect.x, 775);  // drawn where the copy is from the start
+    EXPECT_NEAR(f.node("Templates/Pair").position.y, 3.6, 1e-5);  // under a hidden parent: out of the world
+    scene::Node& copy = f.engine->scene().copy(f.node("Templates/Pair"), f.node("Drops"), {-1.6f, 1.6f, 0});
+    EXPECT_EQ(copy.rect().x, 775);  // drawn where the copy is from the start
     f.frames(30);
     ASSERT_TRUE(copy.body && copy.child(0)->body);
     EXPECT_EQ(copy.body->settings.shape, scene::ShapeType::Circle);
     EXPECT_EQ(copy.sprite->sprite, "drop-ball");
-    EXPECT_NEAR(copy.position.x, 800, 1e-3);
-    EXPECT_LT(copy.position.y, 650);  // it falls
-    // The child keeps its place relative to the copy (100 above it) and, without gravity, stays there.
-    EXPECT_NEAR(copy.child(0)->position.y, 800, 1e-3);
+    EXPECT_NEAR(copy.position.x, -1.6, 1e-4);
+    EXPECT_LT(copy.position.y, 1.1);  // it falls
+    // The child's body starts 1 unit above the copy and, without gravity, stays there in the scene while the
+    // copy falls away: a body keeps its own place in the scene.
+    EXPECT_NEAR(copy.child(0)->world().position.y, 2.6, 1e-4);
     EXPECT_EQ(f.world->bodyCount(), 2u);
     // A node moved by others takes its body along.
-    copy.position = {1200, 800, 0};
+    copy.position = {2.4f, 2.6f, 0};
     f.frames(2);
-    EXPECT_NEAR(copy.body->position().x, 12, 0.01);
+    EXPECT_NEAR(copy.body->position().x, 2.4, 0.01);
     f.node("Templates").setActive(true);
     f.frames(30);
     EXPECT_EQ(f.world->bodyCount(), 4u);
-    EXPECT_LT(f.node("Templates/Pair").position.y, 850);
+    EXPECT_LT(f.node("Templates/Pair").position.y, 3.1);
 }
 
 TEST(Physics, SceneFilesDescribeBodiesAndRefuseWhatTheyCannotBe) {

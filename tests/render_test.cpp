@@ -358,7 +358,7 @@ TEST_F(Render, LabelsTakeTheLargestSizeThatFitsAndWrapInTheirRect) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         scene::Node& n = node("L" + std::to_string(i));
-        n.rect = {0, 0, c.w, c.h};
+        n.setRect({0, 0, c.w, c.h});
         n.label.emplace();
         n.label->setText(c.text);
         n.label->setMaxSize(c.maxSize);
@@ -383,7 +383,7 @@ TEST_F(Render, LabelsTakeTheLargestSizeThatFitsAndWrapInTheirRect) {
     plain.text.emplace();
     plain.text->text = sentence;
     plain.text->size = 30;
-    plain.rect = {0, 0, 200, 50};
+    plain.setRect({0, 0, 200, 50});
     EXPECT_EQ(renderer->layoutOf(plain).fontSize, 30);
     EXPECT_FALSE(renderer->layoutOf(plain).fits);
 }
@@ -477,7 +477,7 @@ TEST_F(Render, ASpriteReadAgainAfterItsPixelsWereLetGoDrawsTheSame) {
     load(nodes);
     renderer->draw();
     // A new size and a tint need the flag's pixels again, and so does drawing it turned.
-    node("Flag").rect = {100, 600, 300, 150};
+    node("Flag").setRect({100, 600, 300, 150});
     node("Flag").image->color = {255, 128, 128, 255};
     node("Turned").rotation = scene::Quaternion::fromEuler(0, 0, 30);
     renderer->draw();
@@ -505,8 +505,7 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_EQ(renderer->stats().pixels, screen) << "the first frame paints everything";
     for (int i = 1; i <= 30; ++i) {
         long long before = renderer->stats().pixels;
-        node("Mover").rect.x += 9;
-        node("Mover").rect.y += 4;
+        node("Mover").transform().translate({0.09f, -0.04f, 0});  // 9 pixels right, 4 down
         node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, static_cast<float>(12 * i));
         renderer->draw();
         // The mover's old and new place and the spinner's circle: a few percent of the screen.
@@ -613,7 +612,7 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
         EXPECT_TRUE(sameAsFresh()) << t;
     }
     EXPECT_GT(renderer->stats().underOpaque, 0) << "the card's middle was not copied from the layer";
-    node("Card").rect = {1200, 150, 400, 120};
+    node("Card").setRect({1200, 150, 400, 120});
     renderer->draw();
     EXPECT_TRUE(sameAsFresh()) << "a card that moved hides nothing where it was";
 }
@@ -724,14 +723,14 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
 )");
     renderer->draw();
     EXPECT_EQ(renderer->stats().layouts, 1) << "only the label on the canvas";
-    node("Above").rect.y = 100;  // scrolled into view
+    node("Above").setRect({100, 100, 400, 100});  // scrolled into view
     renderer->draw();
     EXPECT_EQ(renderer->stats().layouts, 2);
     EXPECT_TRUE(where(*renderer, {100, 100, 500, 200}, bright).empty()) << "both lie under the backdrop";
 
     scene::OffscreenRenderer full(*f.engine, assets());
     for (int i = 0; i < 4; ++i) {
-        node("Over").rect.x += 50;
+        node("Over").transform().translate({0.5f, 0, 0});
         node("Under").label->setText("Hidden " + std::to_string(i));
         renderer->draw();
         full.repaint();
@@ -747,7 +746,7 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
     renderer->draw();
     EXPECT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
     long straight = renderer->stats().straight;
-    node("Over").rect.x += 50;
+    node("Over").transform().translate({0.5f, 0, 0});
     renderer->draw();
     full.repaint();
     EXPECT_EQ(renderer->stats().straight, straight);
@@ -761,7 +760,7 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     std::vector<Color> own;
     for (int y = 0; y < 270; y += 9)
         for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
-    node("Picture").rect = {0, 0, 1920, 1080};
+    node("Picture").setRect({0, 0, 1920, 1080});
     // Stretched straight into the output, then (after two frames that paint nothing) copied as a picture.
     for (const char* how : {"straight", "prepared"}) {
         renderer->repaint();
@@ -1205,7 +1204,8 @@ protected:
     }
     void tap(const std::string& path) { ASSERT_EQ(run("tap " + path), R"({"ok": true})") << path; }
     Color centreTop(const scene::Node& n) {
-        return renderer().pixel(static_cast<int>(n.rect.x + n.rect.w / 2), static_cast<int>(n.rect.y + 3));
+        return renderer().pixel(static_cast<int>(n.rect().x + n.rect().w / 2),
+                                static_cast<int>(n.rect().y + 3));
     }
     std::unique_ptr<scene::OffscreenRenderer> renderer_;
 };
@@ -1214,8 +1214,9 @@ TEST_F(MainSceneShots, TheDialogueFadesInToWhite) {
     ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
     run("frame");
     const scene::Node& text = node("Canvas/Tutorial/0/Text");
-    Region r{static_cast<int>(text.rect.x), static_cast<int>(text.rect.y),
-             static_cast<int>(text.rect.x + text.rect.w), static_cast<int>(text.rect.y + text.rect.h)};
+    Region r{static_cast<int>(text.rect().x), static_cast<int>(text.rect().y),
+             static_cast<int>(text.rect().x + text.rect().w),
+             static_cast<int>(text.rect().y + text.rect().h)};
     EXPECT_TRUE(where(renderer(), r, [](Color c) { return c.r > 120 || c.g > 120 || c.b > 120; }).empty())
         << "the text starts transparent";
     run("wait 3");
@@ -1237,7 +1238,7 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     ASSERT_EQ(run("call indexSetET.agaciDuzenle"), R"({"ok": true})");
     ASSERT_EQ(run("hide Canvas/TreePanel/Detail"), R"({"ok": true})");  // as the menu's tree button leaves it
     scene::Node& tree = node("Canvas/TreePanel/Tree");
-    ASSERT_TRUE(scene::scrollBy(tree, 400 - tree.child(3)->rect.x, 0)) << "topic 3's column on screen";
+    ASSERT_TRUE(scene::scrollBy(tree, 400 - tree.child(3)->rect().x, 0)) << "topic 3's column on screen";
     run("frame");
     const scene::Node& learned = *tree.child(3)->child(2);
     const scene::Node& unlocked = *tree.child(4)->child(2);
@@ -1248,8 +1249,8 @@ TEST_F(MainSceneShots, ALearnedTopicsMarkerIsGreenAndALockedTopicIsNotDrawn) {
     ASSERT_FALSE(tree.child(5)->activeSelf());
     Color locked = centreTop(*tree.child(5)->child(2));
     EXPECT_TRUE(near(locked,
-                     renderer().pixel(static_cast<int>(tree.child(5)->rect.x) - 2,
-                                      static_cast<int>(tree.child(5)->rect.y) + 3),
+                     renderer().pixel(static_cast<int>(tree.child(5)->rect().x) - 2,
+                                      static_cast<int>(tree.child(5)->rect().y) + 3),
                      8))
         << "a locked topic shows only the backdrop: " << show(locked);
 }

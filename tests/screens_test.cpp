@@ -96,8 +96,10 @@ TEST_F(Screens, EveryInterfaceKeyTheScenesNameExistsInBothLanguages) {
 
 namespace {
 
+// Within a thousandth of a pixel: places are kept in units, and pixels come back from them rounded.
 bool touches(const scene::Rect& a, const scene::Rect& b) {
-    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+    constexpr float e = 1e-3f;
+    return a.x <= b.x + b.w + e && b.x <= a.x + a.w + e && a.y <= b.y + b.h + e && b.y <= a.y + a.h + e;
 }
 
 // Every tile's title at 32 canvas pixels or more, no two tiles overlapping, and each tile's connector joined
@@ -120,25 +122,25 @@ TEST_F(Screens, TheTreeIsReadableOnAPhoneAndEveryTileHangsFromItsSection) {
             EXPECT_GE(title.fontSize, 32);
             EXPECT_TRUE(title.fits);
             for (size_t j = 0; j < i; ++j) {
-                const scene::Rect& o = tree.child(j)->rect;
-                const scene::Rect& r = tile.rect;
+                const scene::Rect& o = tree.child(j)->rect();
+                const scene::Rect& r = tile.rect();
                 EXPECT_TRUE(r.x >= o.x + o.w || o.x >= r.x + r.w || r.y >= o.y + o.h || o.y >= r.y + r.h)
                     << "overlaps " << tree.child(j)->name();
             }
             const int branch = topics[i].branch;
             if (branch < 0) continue;
             const scene::Node& parent = *tree.child(static_cast<size_t>(branch));
-            const scene::Rect& link = tile.child(0)->rect;
+            const scene::Rect& link = tile.child(0)->rect();
             if (topics[static_cast<size_t>(branch)].branch < 0) {
-                EXPECT_TRUE(touches(link, tile.rect)) << "a section's bar lies on the section";
-                EXPECT_TRUE(touches(parent.child(0)->rect, tile.rect)) << "the trunk reaches the section";
+                EXPECT_TRUE(touches(link, tile.rect())) << "a section's bar lies on the section";
+                EXPECT_TRUE(touches(parent.child(0)->rect(), tile.rect())) << "the trunk reaches the section";
                 continue;
             }
-            const scene::Rect& bar = parent.child(0)->rect;
+            const scene::Rect& bar = parent.child(0)->rect();
             ASSERT_EQ(tile.child(3)->name(), "Stub");
             EXPECT_TRUE(touches(link, bar)) << "the stem starts on the section's bar";
-            EXPECT_TRUE(touches(link, tile.child(3)->rect)) << "the stem reaches the stub";
-            EXPECT_TRUE(touches(tile.child(3)->rect, tile.rect)) << "the stub reaches the tile";
+            EXPECT_TRUE(touches(link, tile.child(3)->rect())) << "the stem reaches the stub";
+            EXPECT_TRUE(touches(tile.child(3)->rect(), tile.rect())) << "the stub reaches the tile";
             EXPECT_GE(link.x + link.w, bar.x);
             EXPECT_LE(link.x, bar.x + bar.w);
         }
@@ -154,27 +156,28 @@ TEST_F(Screens, TheTreeScrollsByDragWheelAndKeysWithinItsEnds) {
     scene::Node& tree = node("Canvas/TreePanel/Tree");
     scene::Node& tile = *tree.child(1);
     tile.setActive(true);
-    const float x0 = tile.rect.x;
+    const float x0 = tile.rect().x;
     scene::Interaction ui(app_->engine());
-    float cx = tile.rect.x + tile.rect.w / 2, cy = tile.rect.y + tile.rect.h / 2;
+    float cx = tile.rect().x + tile.rect().w / 2, cy = tile.rect().y + tile.rect().h / 2;
     ui.pointerDown(cx, cy);
     ui.pointerMove(cx - 100, cy);
     ui.pointerMove(cx - 300, cy);
     ui.pointerUp(cx - 300, cy);
-    EXPECT_EQ(tile.rect.x, x0 - 300);
-    EXPECT_EQ(tile.child(1)->rect.x, tile.rect.x + 10) << "the title moves with its tile";
+    EXPECT_EQ(tile.rect().x, x0 - 300);
+    EXPECT_EQ(tile.child(1)->rect().x, tile.rect().x + 10) << "the title moves with its tile";
     EXPECT_FALSE(node("Canvas/TreePanel/Detail").activeSelf()) << "a drag is no tap";
     ui.wheel(960, 540, 0, 1);
-    EXPECT_EQ(tile.rect.x, x0 - 300 + scene::Interaction::kScrollStep) << "wheel up: back towards the start";
+    EXPECT_EQ(tile.rect().x, x0 - 300 + scene::Interaction::kScrollStep)
+        << "wheel up: back towards the start";
     EXPECT_TRUE(ui.keyDown(scene::Key::Left));
-    EXPECT_EQ(tile.rect.x, x0) << "held at the start";
+    EXPECT_EQ(tile.rect().x, x0) << "held at the start";
     EXPECT_EQ(
         run("scroll Canvas/TreePanel/Tree -100000 0"),
         scene::JsonObject().raw("scroll", scene::JsonArray().num(tree.scroll->limitX).num(0).done()).done());
-    EXPECT_EQ(tile.rect.x, x0 + tree.scroll->limitX) << "held at the end";
+    EXPECT_EQ(tile.rect().x, x0 + tree.scroll->limitX) << "held at the end";
     ok("show Canvas/TreePanel/Detail");
     EXPECT_FALSE(ui.keyDown(scene::Key::Right)) << "the detail panel takes the keys";
-    EXPECT_EQ(tile.rect.x, x0 + tree.scroll->limitX);
+    EXPECT_EQ(tile.rect().x, x0 + tree.scroll->limitX);
 }
 
 }  // namespace
@@ -268,10 +271,10 @@ TEST_F(Screens, NothingOverlapsTheDialogueTextOnAnyPanel) {
             run("frame 2");
             scene::Node& panel = node("Canvas/Tutorial/" + std::to_string(k));
             ASSERT_TRUE(panel.activeInHierarchy());
-            const scene::Rect text = panel.child(2)->rect;
+            const scene::Rect text = panel.child(2)->rect();
             auto check = [&](scene::Node& n) {
                 if (!n.activeInHierarchy() || !(n.image || n.label || n.text || n.slider || n.button)) return;
-                EXPECT_FALSE(overlaps(n.rect, text)) << n.path();
+                EXPECT_FALSE(overlaps(n.rect(), text)) << n.path();
             };
             for (const auto& c : panel.children())
                 if (!panelOwn.contains(c->name())) {
@@ -314,12 +317,12 @@ scene::Color over(scene::Color top, scene::Color below) {
 // What a label is drawn on: the images at its centre among itself, its ancestors and whatever is drawn
 // before it under them (shown on their own), laid over the canvas colour in drawing order.
 scene::Color backgroundOf(scene::Node& label) {
-    float cx = label.rect.x + label.rect.w / 2, cy = label.rect.y + label.rect.h / 2;
+    float cx = label.rect().x + label.rect().w / 2, cy = label.rect().y + label.rect().h / 2;
     std::vector<scene::Node*> chain;
     for (scene::Node* n = &label; n; n = n->parent()) chain.insert(chain.begin(), n);
     scene::Color bg{24, 32, 48, 255};
     std::function<void(scene::Node&)> paint = [&](scene::Node& n) {
-        if (n.image && n.rect.contains(cx, cy)) bg = over(n.image->color, bg);
+        if (n.image && n.rect().contains(cx, cy)) bg = over(n.image->color, bg);
     };
     std::function<void(scene::Node&)> subtree = [&](scene::Node& n) {
         if (!n.activeSelf()) return;

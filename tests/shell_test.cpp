@@ -336,7 +336,7 @@ nodes:
     f.tap("Ad");
     scene::Node* cover = f.engine->scene().find("AdPlaceholder");
     ASSERT_TRUE(cover);
-    EXPECT_EQ(cover->rect.w, 1920);
+    EXPECT_EQ(cover->rect().w, 1920);
     EXPECT_EQ(f.ads->showing(), "video");
     cover->button->onClick.fire();
     f.frames(1);

@@ -139,10 +139,10 @@ using SoundDriver = testing_support::MainSceneDriver;
 
 TEST_F(SoundDriver, TheSoundsCommandReportsWhatIsPlaying) {
     EXPECT_EQ(run("sounds"), R"({"sounds": []})");
-    app_->engine().sound().playAt("coin", {10, 20, 0});
+    app_->engine().sound().playAt("coin", {0.5f, 0.25f, 0});
     // No listener in the main scene: the ears stay at the origin.
     EXPECT_EQ(run("sounds"),
-              R"({"sounds": [{"clip": "coin", "at": [10, 20, 0], "pan": 0.010416667, "loop": false, )"
+              R"({"sounds": [{"clip": "coin", "at": [0.5, 0.25, 0], "pan": 0.0520833321, "loop": false, )"
               R"("remaining": 0.329977324}]})");
 }
 

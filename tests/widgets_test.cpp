@@ -100,19 +100,19 @@ TEST(ScrollView, ItsContentMovesByDragWheelAndScrollbarWithinItsRange) {
     pointer.pointerMove(250, 200);
     pointer.pointerMove(100, 200);
     pointer.pointerUp(100, 200);
-    EXPECT_FLOAT_EQ(row.rect.x, -200);
-    EXPECT_FLOAT_EQ(f.node("View/Row/T2").rect.x, 300) << "the tiles move with their row";
+    EXPECT_FLOAT_EQ(row.rect().x, -200);
+    EXPECT_FLOAT_EQ(f.node("View/Row/T2").rect().x, 300) << "the tiles move with their row";
     EXPECT_FLOAT_EQ(bar.scrollbar->value, 0.5f);
     // A wheel turn goes on to the end and stops there.
     pointer.wheel(300, 200, 0, -5);  // turned towards the learner: onwards
-    EXPECT_FLOAT_EQ(row.rect.x, -500);
+    EXPECT_FLOAT_EQ(row.rect().x, -500);
     EXPECT_FLOAT_EQ(bar.scrollbar->value, 1);
     // The bar sets the place: the driver's slide and a drag on it alike.
     scene::setScrollbar(bar, 0.25f);
-    EXPECT_FLOAT_EQ(row.rect.x, -50);
+    EXPECT_FLOAT_EQ(row.rect().x, -50);
     scene::setScrollbar(bar, -3);
-    EXPECT_FLOAT_EQ(row.rect.x, 100);
-    EXPECT_FLOAT_EQ(bar.rect.x, 100) << "the bar itself stays put";
+    EXPECT_FLOAT_EQ(row.rect().x, 100);
+    EXPECT_FLOAT_EQ(bar.rect().x, 100) << "the bar itself stays put";
 }
 
 TEST(ScrollView, EachDirectionHasItsOwnScrollbar) {
@@ -132,8 +132,8 @@ nodes:
     EXPECT_FLOAT_EQ(across.scrollbar->size, 0.5f);
     EXPECT_FLOAT_EQ(down.scrollbar->size, 0.25f);
     scene::setScrollbar(down, 0.5f);
-    EXPECT_FLOAT_EQ(map.rect.y, -450);
-    EXPECT_FLOAT_EQ(map.rect.x, 0) << "the vertical bar leaves the other direction alone";
+    EXPECT_FLOAT_EQ(map.rect().y, -450);
+    EXPECT_FLOAT_EQ(map.rect().x, 0) << "the vertical bar leaves the other direction alone";
     EXPECT_FLOAT_EQ(across.scrollbar->value, 0);
     scene::scrollBy(f.node("View"), -100, -900);
     EXPECT_FLOAT_EQ(across.scrollbar->value, 0.25f);
@@ -253,14 +253,14 @@ nodes:
         anchors: )") +
                c.anchors + "\n");
         scene::Node& child = f.node("Parent/Child");
-        EXPECT_FLOAT_EQ(child.rect.x, 900) << "anchoring alone moves nothing";
-        EXPECT_FLOAT_EQ(child.rect.y, 20);
-        f.node("Parent").rect = {0, 0, 1600, 800};
+        EXPECT_FLOAT_EQ(child.rect().x, 900) << "anchoring alone moves nothing";
+        EXPECT_FLOAT_EQ(child.rect().y, 20);
+        f.node("Parent").setRect({0, 0, 1600, 800});
         f.frames();
-        EXPECT_FLOAT_EQ(child.rect.x, c.after.x);
-        EXPECT_FLOAT_EQ(child.rect.y, c.after.y);
-        EXPECT_FLOAT_EQ(child.rect.w, c.after.w);
-        EXPECT_FLOAT_EQ(child.rect.h, c.after.h);
+        EXPECT_FLOAT_EQ(child.rect().x, c.after.x);
+        EXPECT_FLOAT_EQ(child.rect().y, c.after.y);
+        EXPECT_FLOAT_EQ(child.rect().w, c.after.w);
+        EXPECT_FLOAT_EQ(child.rect().h, c.after.h);
     }
 }
 
@@ -274,10 +274,10 @@ nodes:
 )");
     // A top-level node is anchored to the 1920x1080 canvas: 20 in from the sides, 10 to 100 below the top.
     scene::Node& bar = f.node("Bar");
-    EXPECT_FLOAT_EQ(bar.rect.x, 20);
-    EXPECT_FLOAT_EQ(bar.rect.y, 10);
-    EXPECT_FLOAT_EQ(bar.rect.w, 1880);
-    EXPECT_FLOAT_EQ(bar.rect.h, 90);
+    EXPECT_FLOAT_EQ(bar.rect().x, 20);
+    EXPECT_FLOAT_EQ(bar.rect().y, 10);
+    EXPECT_FLOAT_EQ(bar.rect().w, 1880);
+    EXPECT_FLOAT_EQ(bar.rect().h, 90);
     scene::Anchors* anchors = bar.component<scene::Anchors>();
     ASSERT_NE(anchors, nullptr);
     anchors->anchorMin = {0, 0};
@@ -285,8 +285,8 @@ nodes:
     anchors->offsetMin = {20, 10};
     anchors->offsetMax = {-20, 100};
     f.frames();
-    EXPECT_FLOAT_EQ(bar.rect.y, 980);
-    EXPECT_FLOAT_EQ(bar.rect.h, 90);
+    EXPECT_FLOAT_EQ(bar.rect().y, 980);
+    EXPECT_FLOAT_EQ(bar.rect().h, 90);
 
     expectLoadError(f, "nodes:\n  - name: A\n    anchors: {anchorMin: [0]}\n",
                     "anchorMin must be a list of 2");
@@ -301,13 +301,13 @@ TEST_F(LessonScroll, TheScrollLessonsScrollTheirLevelsByTheBar) {
     run("call PassiveTreeMultiLanguage.atanacakFonksiyon 68");
     ASSERT_EQ(aktifSahneIndexi, 144);
     const std::string demo = "Canvas/Tutorial/144/Demo/Levels";
-    float start = node(demo + "/Content/Level8").rect.x;
+    float start = node(demo + "/Content/Level8").rect().x;
     EXPECT_EQ(run("slide " + demo + "/Bar 1"), R"({"ok": true})");
     run("frame 1");
     scene::Node& last = node(demo + "/Content/Level8");
-    EXPECT_LT(last.rect.x, start);
-    const scene::Rect view = node(demo).rect;
-    EXPECT_LE(last.rect.x + last.rect.w, view.x + view.w) << "at the end the last level is in view";
+    EXPECT_LT(last.rect().x, start);
+    const scene::Rect view = node(demo).rect();
+    EXPECT_LE(last.rect().x + last.rect().w, view.x + view.w) << "at the end the last level is in view";
     EXPECT_NE(run("dump " + demo + "/Bar 0").find(R"("scrollbar": {"value": 1,)"), std::string::npos);
     EXPECT_NE(run("dump " + demo + " 0").find(R"("scroll": [)"), std::string::npos);
     EXPECT_EQ(run("slide Canvas/Tutorial/144/Demo 1"),
@@ -323,19 +323,19 @@ TEST_F(LessonAnchors, TheAnchorsLessonKeepsThePauseButtonInItsCornerAsTheScreenW
     ASSERT_EQ(aktifSahneIndexi, 118);
     const std::string phone = "Canvas/Tutorial/118/Demo/Phone";
     auto rightGap = [&](const char* child) {
-        return node(phone).rect.x + node(phone).rect.w -
-               (node(phone + "/" + child).rect.x + node(phone + "/" + child).rect.w);
+        return node(phone).rect().x + node(phone).rect().w -
+               (node(phone + "/" + child).rect().x + node(phone + "/" + child).rect().w);
     };
     float pauseGap = rightGap("Pause");
     EXPECT_EQ(run("slide Canvas/Tutorial/118/Demo/Width 1400"), R"({"ok": true})");
     run("frame 1");
-    EXPECT_FLOAT_EQ(node(phone).rect.w, 1400);
+    EXPECT_FLOAT_EQ(node(phone).rect().w, 1400);
     EXPECT_FLOAT_EQ(rightGap("Pause"), pauseGap);
-    EXPECT_FLOAT_EQ(node(phone + "/TopBar").rect.w, 1400) << "the top bar stretches with the screen";
+    EXPECT_FLOAT_EQ(node(phone + "/TopBar").rect().w, 1400) << "the top bar stretches with the screen";
     scene::Node& play = node(phone + "/Play");
-    EXPECT_FLOAT_EQ(play.rect.x + play.rect.w / 2, node(phone).rect.x + 700)
+    EXPECT_FLOAT_EQ(play.rect().x + play.rect().w / 2, node(phone).rect().x + 700)
         << "the play button stays centred";
-    EXPECT_FLOAT_EQ(play.rect.w, 200);
+    EXPECT_FLOAT_EQ(play.rect().w, 200);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ std::optional<std::string> whereCommand(App& app, const std::vector<std::string>
     scene::Engine& engine = app.engine();
     scene::Node* n = engine.hasScene() ? engine.scene().find(t[1]) : nullptr;
     if (!n) return scene::JsonObject().str("error", "no node at " + t[1]).done();
-    const scene::Rect& r = n->rect;
+    const scene::Rect& r = n->rect();
     scene::Interaction pointer(engine);
     return scene::JsonObject()
         .raw("rect", scene::JsonArray().num(r.x).num(r.y).num(r.w).num(r.h).done())

@@ -26,9 +26,9 @@ void AllMovementMethods::onFrame() {
 void AllMovementMethods::onPhysicsStep() {
     PhysicsBody* rb = myRB.get();
     if (!Method3 || !rb) return;
-    // Every physics step, the place one step ahead at mySpeed, as the move-to-position lesson writes it.
-    // The node's position is in canvas pixels, the body's in metres.
-    Vec2 p = toMetres(node().transform().position);
+    // Every physics step, the place one step ahead at mySpeed, as the move-to-position lesson writes it. A
+    // body moves in the scene, so from where the node is in the scene (its parent's move included).
+    Vec3 p = node().transform().worldPosition();
     float step = mySpeed * time().physicsDelta();
     rb->moveTo(Vec2{p.x + input().axis("Horizontal") * step, p.y + input().axis("Vertical") * step});
 }

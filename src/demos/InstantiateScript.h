@@ -1,6 +1,6 @@
 #pragma once
 // Spawns a copy of one of its first three templates every second of scaled time, at a random column above
-// the top of the canvas.
+// the top of the canvas (canvas pixels 100 to 1819, 1300 up from the bottom edge).
 #include <vector>
 
 #include "scene/api.h"

@@ -7,13 +7,8 @@ namespace demos {
 
 class ScreenWidth : public scene::Component {
 public:
-    // Resizes the node about its centre.
-    void setWidth(float width) {
-        scene::Rect& r = node().rect;
-        float centre = r.x + r.w / 2;
-        r.w = width;
-        r.x = centre - width / 2;
-    }
+    // Resizes the node (canvas pixels wide) about its centre, where its position is.
+    void setWidth(float width) { node().size.x = width; }
 };
 
 }  // namespace demos

@@ -26,7 +26,7 @@ void SoundBoard::PlayOnce() {
 
 void SoundBoard::PlayAtPoint() {
     // No source of its own: heard from where the enemy stands.
-    if (enemy) sound().playAt(boomClip, enemy->transform().position);
+    if (enemy) sound().playAt(boomClip, enemy->transform().worldPosition());
 }
 
 }  // namespace demos

@@ -59,7 +59,7 @@ void MultiLanguage::myTexts() {
 
 void MultiLanguage::onEnable() {
     opacity = 0;
-    repeat("arttir", 0, kFadeInterval);
+    repeat(&MultiLanguage::arttir, 0, kFadeInterval);
 }
 
 void MultiLanguage::onFrame() {
@@ -76,7 +76,7 @@ void MultiLanguage::setText(int i) {
 
 void MultiLanguage::arttir() {
     if (opacity > 250) {
-        cancelRepeat("arttir");
+        cancelRepeat(&MultiLanguage::arttir);
         return;
     }
     if (scene::RichLabel* label = myText.get()) label->setColor({255, 255, 255, opacity});

@@ -42,10 +42,13 @@ bool same(const Quaternion& a, const Quaternion& b) {
     return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-// Keeps the node's rect centred on its position so that whatever draws the rect draws the body.
-void centreRect(Node& n) {
-    n.rect.x = n.position.x - n.rect.w / 2;
-    n.rect.y = kCanvasHeight - n.position.y - n.rect.h / 2;
+Vec2 flat(const Vec3& v) {
+    return {v.x, v.y};
+}
+
+// The turn on the canvas of a node's rotation in the scene, in radians.
+float canvasAngle(const Node& n) {
+    return static_cast<float>(n.world().rotation.euler().z / kDegrees);
 }
 
 // Collects the pairs whose contact began, during the step: collisions, and overlaps where one side is a
@@ -93,8 +96,8 @@ struct Physics2D::Impl {
         const BodySettings& s = n.body->settings;
         b2BodyDef def;
         def.type = toB2(s.type);
-        def.position = toB2(toMetres(n.position));
-        def.angle = static_cast<float>(n.rotation.euler().z / kDegrees);
+        def.position = toB2(flat(n.world().position));
+        def.angle = canvasAngle(n);
         def.gravityScale = s.useGravity ? s.gravityScale : 0;
         def.linearDamping = s.linearDamping;
         def.angularDamping = s.angularDamping;
@@ -120,10 +123,10 @@ struct Physics2D::Impl {
 
         Entry& e = entries[&n];
         e.body = body;
-        e.lastPosition = n.position;
-        e.lastRotation = n.rotation;
+        e.lastPosition = n.world().position;
+        e.lastRotation = n.world().rotation;
         order.push_back(&n);
-        n.body->writeBack(toMetres(n.position), n.body->velocity(), 0);
+        n.body->writeBack(flat(n.world().position), n.body->velocity(), 0);
     }
 
     // Builds the bodies of nodes that are active now and have none yet; hidden subtrees are skipped.
@@ -162,8 +165,9 @@ struct Physics2D::Impl {
             m.mass = s.mass;
             b->SetMassData(&m);
         }
-        if (!same(n.position, e.lastPosition) || !same(n.rotation, e.lastRotation)) {
-            b->SetTransform(toB2(toMetres(n.position)), static_cast<float>(n.rotation.euler().z / kDegrees));
+        const WorldPlacement& w = n.world();
+        if (!same(w.position, e.lastPosition) || !same(w.rotation, e.lastRotation)) {
+            b->SetTransform(toB2(flat(w.position)), canvasAngle(n));
             b->SetAwake(true);
         }
         if (p.setVelocity) b->SetLinearVelocity(toB2(p.velocity));
@@ -171,6 +175,13 @@ struct Physics2D::Impl {
         if (p.force.x != 0 || p.force.y != 0) b->ApplyForceToCenter(e.force, true);
         if (p.torque != 0) b->ApplyTorque(p.torque, true);
         e.moving = p.move && b->GetType() != b2_staticBody;
+        // The world moves no body further than b2_maxTranslation in one step: a longer move would stop
+        // short and leave the body a velocity it never had. Such a jump is made at once, sweeping nothing.
+        if (e.moving && (toB2(p.moveTarget) - b->GetPosition()).Length() > 0.9f * b2_maxTranslation) {
+            b->SetTransform(toB2(p.moveTarget), b->GetAngle());
+            b->SetAwake(true);
+            e.moving = false;
+        }
         if (e.moving) startMove(*b, e, toB2(p.moveTarget), static_cast<float>(dt));
         return true;
     }
@@ -203,12 +214,15 @@ struct Physics2D::Impl {
             b->SetLinearVelocity(carried + (b->GetLinearVelocity() - e.moveVelocity));
             e.moving = false;
         }
-        Vec3 placed = toCanvas(fromB2(b->GetPosition()), n.position.z);
-        n.position = placed;
-        n.rotation = Quaternion::fromEuler(0, 0, b->GetAngle() * kDegrees);
-        centreRect(n);
-        e.lastPosition = n.position;
-        e.lastRotation = n.rotation;
+        // The body is where the world put it; the node's own position and rotation are measured from its
+        // parent, so they are worked back from there.
+        Transform t = n.transform();
+        Vec2 at = fromB2(b->GetPosition());
+        t.setWorldPosition({at.x, at.y, n.world().position.z});
+        Quaternion up = n.parent() ? n.parent()->world().rotation : Quaternion{};
+        n.rotation = up.inverse() * Quaternion::fromEuler(0, 0, b->GetAngle() * kDegrees);
+        e.lastPosition = n.world().position;
+        e.lastRotation = n.world().rotation;
         n.body->writeBack(fromB2(b->GetPosition()), fromB2(b->GetLinearVelocity()),
                           static_cast<float>(b->GetAngularVelocity() * kDegrees));
     }
@@ -251,8 +265,6 @@ void Physics2D::forget(Node& node) {
 void Physics2D::copyBody(const Node& from, Node& to) {
     if (from.body) {
         to.body = from.body->fresh();
-        to.body->writeBack(toMetres(to.position), {}, 0);
-        centreRect(to);
     }
     for (size_t i = 0; i < from.childCount() && i < to.childCount(); ++i)
         copyBody(*from.child(i), *to.child(i));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/render_internal.h"
 #include "scene/animation.h"
@@ -239,15 +240,16 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
                  n.toggle || n.dropdown || n.scrollbar;
     if (draws) {
         Hasher h;
-        SDL_FRect r = view.map(n.rect);
-        h.add(n.rect);
-        h.add(n.rotation.w), h.add(n.rotation.x), h.add(n.rotation.y), h.add(n.rotation.z);
+        SDL_FRect r = view.map(n.rect());
+        h.add(n.rect());
+        h.add(n.world().rotation.w), h.add(n.world().rotation.x), h.add(n.world().rotation.y),
+            h.add(n.world().rotation.z);
         h.add(n.button.has_value()), h.add(n.parent() && n.parent()->button);
         if (n.image) h.add(n.image->sprite), h.add(n.image->color);
         if (n.button) h.add(ui.hovered.get() == &n), h.add(ui.pressed.get() == &n);
         if (parentSlider && startsWith(n.name(), "Fill"))
             h.add(parentSlider->value), h.add(parentSlider->min), h.add(parentSlider->max);
-        bool turned = std::abs(n.rotation.w) < 0.99999;
+        bool turned = std::abs(n.world().rotation.w) < 0.99999;
         auto covering = [turned](const SDL_FRect& area) {
             if (!turned) return outward(area, 2);
             // A turned picture stays within the circle through its corners.
@@ -259,7 +261,7 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             h.add(shownSprite(n));
             h.add(n.sprite ? n.sprite->color : Color{});
             h.add(n.sprite && n.sprite->flipX), h.add(n.sprite && n.sprite->flipY);
-            h.add(n.scale.x), h.add(n.scale.y);
+            h.add(n.world().scale.x), h.add(n.world().scale.y);
             bounds = unite(bounds, covering(view.map(spriteRect(n))));
         }
         if (n.slider) {
@@ -297,9 +299,9 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             if (TextEntry* e = nearOutput ? plainText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
-        bool covers = n.image && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999 && n.rect.x <= 0 &&
-                      n.rect.y <= 0 && n.rect.x + n.rect.w >= kCanvasWidth &&
-                      n.rect.y + n.rect.h >= kCanvasHeight &&
+        bool covers = n.image && n.image->color.a > 0 && std::abs(n.world().rotation.w) >= 0.99999 &&
+                      n.rect().x <= 0 && n.rect().y <= 0 && n.rect().x + n.rect().w >= kCanvasWidth &&
+                      n.rect().y + n.rect().h >= kCanvasHeight &&
                       !(parentSlider && startsWith(n.name(), "Fill")) && ui.pressed.get() != &n;
         bool hides = covers && n.image->color.a == 255;
         if (hides && !n.image->sprite.empty()) {
@@ -318,8 +320,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
             bool shown = a && b && a->activeInHierarchy() && b->activeInHierarchy();
             h.add(shown);
             if (!shown) continue;
-            h.add(a->rect), h.add(b->rect), h.add(c.width), h.add(c.color);
-            SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+            h.add(a->rect()), h.add(b->rect()), h.add(c.width), h.add(c.color);
+            SDL_FRect ra = view.map(a->rect()), rb = view.map(b->rect());
             float ax = ra.x + ra.w / 2, ay = ra.y + ra.h / 2, bx = rb.x + rb.w / 2, by = rb.y + rb.h / 2;
             SDL_FRect span{std::min(ax, bx), std::min(ay, by), std::abs(ax - bx), std::abs(ay - by)};
             bounds = unite(bounds, outward(span, static_cast<int>(std::ceil(c.width * view.scale)) + 2));
@@ -376,6 +378,8 @@ std::vector<SDL_Rect> Painter::changedRegions() const {
 
 bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     ++paints_;
+    std::optional<Scene::ReadingPlacements> reading;
+    if (engine_.hasScene()) reading.emplace(engine_.scene());
     const long ownMissesBefore = ownMisses();
     texts_.nextFrame();
     baked_.nextFrame();
@@ -578,6 +582,7 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
     warmIncomplete_ = false;
     warmMisses_ = allowedMisses;
     warmUntil_ = std::chrono::steady_clock::now() + time;
+    Scene::ReadingPlacements reading(engine_.scene());
     bool complete = true;
     // What the closed screens need is pinned, to stay ready however long they stay closed; the panel
     // ahead is shown soon or not at all, and is left to the caches' budgets.
@@ -617,7 +622,7 @@ void Painter::warm(const Viewport& view, int allowedMisses, std::chrono::microse
         }
         SDL_FRect r;
         const Node* label = ahead.label.get();
-        if (label && nearTheOutput(view.map(label->rect), view) &&
+        if (label && nearTheOutput(view.map(label->rect()), view) &&
             !warmText(labelTextAs(*label, ahead.text, view, r), label->label->color())) {
             complete = false;
             break;
@@ -669,8 +674,9 @@ bool Painter::warmText(TextEntry* e, Color c) {
 bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parentSlider, bool root) {
     if (!root && !n.activeSelf()) return true;
     if (warmMisses_ <= 0) return false;
-    if (n.image && !n.image->sprite.empty() && n.image->color.a > 0 && std::abs(n.rotation.w) >= 0.99999) {
-        Rect rect = n.rect;
+    if (n.image && !n.image->sprite.empty() && n.image->color.a > 0 &&
+        std::abs(n.world().rotation.w) >= 0.99999) {
+        Rect rect = n.rect();
         float crop = 1;
         if (parentSlider && startsWith(n.name(), "Fill")) {
             float span = parentSlider->max - parentSlider->min;
@@ -685,7 +691,7 @@ bool Painter::warmNode(const Node& n, const Viewport& view, const Slider* parent
             baked(n.image->sprite, *s, w, h, n.image->color, 255, crop);
     }
     SDL_FRect r;
-    if (nearTheOutput(view.map(n.rect), view)) {
+    if (nearTheOutput(view.map(n.rect()), view)) {
         if (n.label && !warmText(labelText(n, view, r), n.label->color())) return false;
         if (n.text && !warmText(plainText(n, view, r), n.text->color)) return false;
         if (n.input && !warmText(inputText(n, view, r), inputInk(n))) return false;
@@ -721,7 +727,7 @@ void Painter::drawNode(Node& node, const Viewport& view, const UiState& ui, cons
         }
         // A scroll view shows its content only within its own rect.
         SDL_Rect outer = sceneClip_, inner;
-        SDL_FRect r = view.map(node.rect);
+        SDL_FRect r = view.map(node.rect());
         SDL_Rect port{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
                       static_cast<int>(std::ceil(r.x + r.w)) - static_cast<int>(std::floor(r.x)),
                       static_cast<int>(std::ceil(r.y + r.h)) - static_cast<int>(std::floor(r.y))};
@@ -750,7 +756,7 @@ void Painter::drawOwn(Node& node, const Viewport& view, const UiState& ui, const
 void Painter::drawImage(const Node& node, const Viewport& view, const UiState& ui,
                         const Slider* parentSlider) {
     Color c = node.image ? node.image->color : kPlate;
-    Rect rect = node.rect;
+    Rect rect = node.rect();
     float crop = 1;  // a slider's fill shows the left part of its picture, up to the value
     if (parentSlider && startsWith(node.name(), "Fill")) {
         float span = parentSlider->max - parentSlider->min;
@@ -769,8 +775,8 @@ void Painter::drawImage(const Node& node, const Viewport& view, const UiState& u
     }
     if (c.a == 0 || r.w <= 0 || r.h <= 0) return;
     const Sprite* s = node.image && !node.image->sprite.empty() ? sprite(node.image->sprite) : nullptr;
-    drawPicture(node.image ? node.image->sprite : std::string(), s, r, node.rotation, c, pressed ? 200 : 255,
-                crop);
+    drawPicture(node.image ? node.image->sprite : std::string(), s, r, node.world().rotation, c,
+                pressed ? 200 : 255, crop);
 }
 
 void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
@@ -780,7 +786,7 @@ void Painter::drawSpriteRenderer(const Node& node, const Viewport& view) {
     int flip = SDL_FLIP_NONE;
     if (node.sprite && node.sprite->flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (node.sprite && node.sprite->flipY) flip |= SDL_FLIP_VERTICAL;
-    drawPicture(name, sprite(name), view.map(spriteRect(node)), node.rotation, c, 255, 1,
+    drawPicture(name, sprite(name), view.map(spriteRect(node)), node.world().rotation, c, 255, 1,
                 static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -1375,7 +1381,7 @@ Painter::TextEntry* Painter::plainText(const Node& node, const Viewport& view, S
 // centred labels, else from the top left.
 LayoutRequest Painter::nodeTextRequest(const Node& node, const Viewport& view, float maxSize, float minSize,
                                        SDL_FRect& r) const {
-    r = view.map(node.rect);
+    r = view.map(node.rect());
     bool centred = centredLabel(node);
     if (centred && node.button) r = inset(r, view.scale);
     LayoutRequest req;
@@ -1390,9 +1396,9 @@ LayoutRequest Painter::nodeTextRequest(const Node& node, const Viewport& view, f
 
 Painter::TextEntry* Painter::inputText(const Node& node, const Viewport& view, SDL_FRect& r) {
     if (!node.input) return nullptr;
-    r = view.map(node.rect);
+    r = view.map(node.rect());
     LayoutRequest req;
-    req.maxPx = req.minPx = toPx(std::clamp(node.rect.h * 0.5f, 24.f, 48.f) * view.scale);
+    req.maxPx = req.minPx = toPx(std::clamp(node.rect().h * 0.5f, 24.f, 48.f) * view.scale);
     req.width = 1 << 20;  // one line: the field scrolls instead of wrapping
     req.height = toPx(r.h);
     req.v = VAlign::Middle;
@@ -1535,7 +1541,7 @@ void Painter::drawText(Node& node, const Viewport& view) {
 
 void Painter::drawSlider(const Node& node, const Viewport& view) {
     const Slider& s = *node.slider;
-    SDL_FRect r = view.map(node.rect);
+    SDL_FRect r = view.map(node.rect());
     float span = s.max - s.min;
     float f = span != 0 ? std::clamp((s.value - s.min) / span, 0.f, 1.f) : 0.f;
     float th = std::max(10 * view.scale, r.h * 0.3f);
@@ -1558,7 +1564,8 @@ Painter::FocusLook Painter::focusLook(const UiState& ui) const {
     const Node* focus = ui.keyFocus.get();
     if (focus && focus->activeInHierarchy()) {
         look.ring = true;
-        look.ringRect = {focus->rect.x - 8, focus->rect.y - 8, focus->rect.w + 16, focus->rect.h + 16};
+        look.ringRect = {focus->rect().x - 8, focus->rect().y - 8, focus->rect().w + 16,
+                         focus->rect().h + 16};
     }
     const Node* named = ui.hovered.get();
     if (!named || !named->button || named->button->name.empty()) named = look.ring ? focus : nullptr;
@@ -1566,9 +1573,9 @@ Painter::FocusLook Painter::focusLook(const UiState& ui) const {
     look.tip = true;
     look.name = named->button->name;
     const float w = std::min(1200.f, 40 + 18.f * static_cast<float>(look.name.size())), h = 56;
-    float x = std::clamp(named->rect.x + named->rect.w / 2 - w / 2, 8.f, kCanvasWidth - 8 - w);
-    float y = named->rect.y + named->rect.h + 12;
-    if (y + h > kCanvasHeight - 8) y = named->rect.y - h - 12;
+    float x = std::clamp(named->rect().x + named->rect().w / 2 - w / 2, 8.f, kCanvasWidth - 8 - w);
+    float y = named->rect().y + named->rect().h + 12;
+    if (y + h > kCanvasHeight - 8) y = named->rect().y - h - 12;
     look.tipRect = {x, y, w, h};
     return look;
 }
@@ -1605,7 +1612,7 @@ Color Painter::inputInk(const Node& node) {
 }
 
 void Painter::drawInput(const Node& node, const Viewport& view, const UiState& ui) {
-    SDL_FRect r = view.map(node.rect);
+    SDL_FRect r = view.map(node.rect());
     bool focused = ui.focused.get() == &node;
     if (!node.image) fillRect(r, kFieldFill);
     // A field with a picture of its own shows a frame only while it has focus.
@@ -1647,7 +1654,7 @@ void Painter::drawConnectors(const Node& node, const Viewport& view) {
         const Node* a = c.from.get();
         const Node* b = c.to.get();
         if (!a || !b || !a->activeInHierarchy() || !b->activeInHierarchy()) continue;
-        SDL_FRect ra = view.map(a->rect), rb = view.map(b->rect);
+        SDL_FRect ra = view.map(a->rect()), rb = view.map(b->rect());
         thickLine(ra.x + ra.w / 2, ra.y + ra.h / 2, rb.x + rb.w / 2, rb.y + rb.h / 2, c.width * view.scale,
                   c.color);
     }
@@ -1662,8 +1669,8 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     LabelLayoutInfo info;
     if (!node.label && !node.text) return info;
     LayoutRequest req;
-    req.width = toPx(node.rect.w * scale);
-    req.height = toPx(node.rect.h * scale);
+    req.width = toPx(node.rect().w * scale);
+    req.height = toPx(node.rect().h * scale);
     std::vector<TextSpan> spans;
     if (node.label) {
         req.maxPx = toPx(node.label->maxSize() * scale);

@@ -15,7 +15,7 @@ constexpr Color kChosenRow{44, 80, 130, 255};
 
 // A square box at the left end of the rect: an outline, filled green while the toggle is on.
 void Painter::drawToggle(const Node& node, const Viewport& view) {
-    SDL_FRect r = view.map(node.rect);
+    SDL_FRect r = view.map(node.rect());
     float side = std::min(r.h * 0.6f, r.w);
     SDL_FRect box{r.x + r.h * 0.2f, r.y + (r.h - side) / 2, side, side};
     fillRect(box, kBoxEdge);
@@ -30,7 +30,7 @@ void Painter::drawToggle(const Node& node, const Viewport& view) {
 
 // A downward arrow at the right end of the rect, built of shrinking bars.
 void Painter::drawDropdown(const Node& node, const Viewport& view) {
-    SDL_FRect r = view.map(node.rect);
+    SDL_FRect r = view.map(node.rect());
     float w = std::min(r.h * 0.4f, r.w / 4);
     float cx = r.x + r.w - r.h * 0.5f, top = r.y + (r.h - w / 2) / 2;
     int rows = std::max(1, static_cast<int>(w / 2));
@@ -45,7 +45,7 @@ void Painter::drawDropdown(const Node& node, const Viewport& view) {
 // place the value.
 void Painter::drawScrollbar(const Node& node, const Viewport& view) {
     const Scrollbar& b = *node.scrollbar;
-    SDL_FRect r = view.map(node.rect);
+    SDL_FRect r = view.map(node.rect());
     fillRect(r, kBoxInside);
     float length = b.vertical ? r.h : r.w;
     float handle = std::max(length * std::clamp(b.size, 0.f, 1.f), std::min(length, 24 * view.scale));

@@ -136,13 +136,13 @@ void LocalAdsService::putUpPlaceholder() {
     if (!engine_ || !engine_->hasScene()) return;
     Scene& scene = engine_->scene();
     auto made = scene.makeNode(kPlaceholderName);
-    made->rect = {0, 0, kCanvasWidth, kCanvasHeight};
     made->image.emplace().color = {0, 0, 0, 235};
     made->label.emplace().setText("Test ad / Test reklamı\nTap to skip / Geçmek için dokun");
     made->label->setColor({255, 255, 255, 255});
     made->label->setMaxSize(64);
     made->button.emplace();
     Node& node = scene.root().addChild(std::move(made));
+    node.setRect({0, 0, kCanvasWidth, kCanvasHeight});
     Component& tap = node.attach(std::make_unique<PlaceholderTap>());
     std::string placement = showing_;
     node.button->onClick.attach({tap.handle(), "skip", [this, placement](const Arg&) {

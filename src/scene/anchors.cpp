@@ -36,13 +36,23 @@ Anchors anchorsKeeping(const Rect& rect, const Rect& parent, Vec2 anchorMin, Vec
 
 Rect anchorParentRect(const Node& node) {
     const Node* p = node.parent();
-    return p && p->parent() ? p->rect : kCanvas;
+    return p && p->parent() ? p->rect() : kCanvas;
+}
+
+void layOut(Node& node) {
+    if (!node.anchors) return;
+    Rect parent = anchorParentRect(node);
+    node.setRect(anchoredRect(*node.anchors, parent));
+    node.anchors->laidOut = node.anchors->current({parent.w, parent.h});
 }
 
 void applyAnchors(Node& root) {
     for (const auto& c : root.children()) {
         if (!c->activeSelf()) continue;
-        if (c->anchors && !isScrolledContent(*c)) c->rect = anchoredRect(*c->anchors, anchorParentRect(*c));
+        if (c->anchors && !isScrolledContent(*c)) {
+            Rect parent = anchorParentRect(*c);
+            if (!(c->anchors->laidOut == c->anchors->current({parent.w, parent.h}))) layOut(*c);
+        }
         applyAnchors(*c);
     }
 }

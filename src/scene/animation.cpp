@@ -76,9 +76,7 @@ std::string shownSprite(const Node& node) {
 }
 
 Rect spriteRect(const Node& node) {
-    const Rect& r = node.rect;
-    float w = r.w * std::abs(node.scale.x), h = r.h * std::abs(node.scale.y);
-    return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+    return node.rect();
 }
 
 void readSpriteRenderer(SpriteRenderer& sprite, const YamlNode& map, const YamlReader& r) {

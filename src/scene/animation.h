@@ -66,8 +66,8 @@ private:
 // The sprite a renderer draws for `node`: the player's frame while the node's player is enabled and has one,
 // else the sprite renderer's sprite; empty when the node has neither.
 std::string shownSprite(const Node& node);
-// Where a node's sprite is drawn on the canvas: its rect grown or shrunk about its centre by the x and y of
-// its transform's scale (a negative scale counts as its size; mirroring is flipX and flipY).
+// Where a node's sprite is drawn on the canvas: its rect, which its scale in the scene has grown or shrunk
+// about its centre (a negative scale counts as its size; mirroring is flipX and flipY).
 Rect spriteRect(const Node& node);
 
 // Scene file readers: `sprite: {sprite, color, flipX, flipY}` and `animator: {enabled, states: [{name,

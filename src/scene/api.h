@@ -2,6 +2,13 @@
 // The scripting API: everything a component needs, in one include. A script is a class derived from
 // Component that overrides the callbacks it needs and reaches the world through node(), scene(), time(),
 // input(), prefs(), log() and the routines and timed calls of Component. The course teaches exactly this.
+//
+// One unit of length for everything a script places or moves: 1 unit is 100 canvas pixels and one metre of
+// the physics world. Positions, distances, speeds (units per second), forces, body moves (moveTo) and copies
+// are all in it. The canvas, 1920 by 1080 pixels, is 19.2 by 10.8 units, with the scene's origin (0, 0) at
+// its centre and y pointing up, so "3 units a second" crosses the screen in about 6 seconds. A node's
+// position is measured from its parent (Transform); a copy's position too (Scene::copy); bodies and
+// worldPosition() work in the scene.
 #include <string>
 
 #include "scene/animation.h"

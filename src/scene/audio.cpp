@@ -122,7 +122,8 @@ const Sound::Known* Sound::info(const SoundClip& clip) {
 int Sound::start(const SoundClip& clip, const Vec3& at, bool loop) {
     const Known* k = info(clip);
     if (!k) return 0;
-    float pan = std::clamp((at.x - listener_.x) / 960.0f, -1.0f, 1.0f);
+    // Half the canvas's width off to one side is all the way to that side.
+    float pan = std::clamp((at.x - listener_.x) / (kCanvasWidth / 2.0f / kPixelsPerUnit), -1.0f, 1.0f);
     int channel = device_ ? device_->play(pathOf(clip), k->bytes, loop, 1.0f, pan) : -1;
     voices_.push_back({++lastId_, clip, at, loop, pan, k->info.seconds, channel});
     return lastId_;
@@ -161,7 +162,7 @@ void SoundSource::onDisable() {
 void SoundSource::play() {
     Sound& s = engine().sound();
     s.stop(voice_);
-    voice_ = s.start(clip, node().position, loop);
+    voice_ = s.start(clip, node().transform().worldPosition(), loop);
 }
 
 void SoundSource::stop() {
@@ -170,7 +171,7 @@ void SoundSource::stop() {
 }
 
 void SoundSource::playOnce(const SoundClip& other) {
-    engine().sound().start(other, node().position, false);
+    engine().sound().start(other, node().transform().worldPosition(), false);
 }
 
 bool SoundSource::isPlaying() const {
@@ -178,7 +179,7 @@ bool SoundSource::isPlaying() const {
 }
 
 void SoundListener::onFrame() {
-    engine().sound().setListener(node().position);
+    engine().sound().setListener(node().transform().worldPosition());
 }
 
 }  // namespace scene

@@ -1,9 +1,10 @@
 #pragma once
 // A 2D physics body on a node, as components see it: plain data with no physics library behind it. The
 // component side asks for forces, torques, a velocity or a move; the physics world (physics.h) carries them
-// out at its next fixed step and writes back where the body went. Quantities are in physics units: metres,
-// metres per second, newtons; angles in degrees. Node positions are canvas pixels (y up), kPixelsPerMetre
-// of them to a metre.
+// out at its next fixed step and writes back where the body went. Quantities are in the scene's units: a
+// unit is a metre (100 canvas pixels), speeds are units per second, forces newtons; angles in degrees.
+// Positions are in the scene, not measured from the node's parent: the node's position in the scene is the
+// body's.
 #include <string>
 #include <utility>
 
@@ -11,14 +12,11 @@
 
 namespace scene {
 
-constexpr float kPixelsPerMetre = 100.0f;
+constexpr float kPixelsPerMetre = kPixelsPerUnit;
 
-// Canvas pixels (a node position) to physics metres and back.
-inline Vec2 toMetres(const Vec3& canvas) {
-    return {canvas.x / kPixelsPerMetre, canvas.y / kPixelsPerMetre};
-}
-inline Vec3 toCanvas(const Vec2& metres, float z = 0) {
-    return {metres.x * kPixelsPerMetre, metres.y * kPixelsPerMetre, z};
+// The x and y of a position, as the physics world takes them: a unit is a metre, so the numbers stay.
+inline Vec2 toMetres(const Vec3& units) {
+    return {units.x, units.y};
 }
 
 enum class BodyType { Dynamic, Kinematic, Static };

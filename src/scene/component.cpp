@@ -16,18 +16,25 @@ Engine& Component::engine() const {
     return node_->scene().engine();
 }
 
-void Component::repeat(const std::string& operation, double delay, double period) {
+int Component::addTimed(std::function<void()> call, std::string key, double delay, double period) {
     Engine& e = engine();
-    e.timers().add(*this, operation, e.clock().time(), delay, period);
+    return e.timers().add(*this, std::move(call), std::move(key), e.clock().time(), delay, period);
 }
 
-void Component::cancelRepeat(const std::string& operation) {
-    engine().timers().cancel(*this, operation);
+int Component::repeat(std::function<void()> call, double delay, double period) {
+    return addTimed(std::move(call), {}, delay, period);
 }
 
-void Component::callLater(const std::string& operation, double delay) {
-    Engine& e = engine();
-    e.timers().add(*this, operation, e.clock().time(), delay, 0);
+int Component::callLater(std::function<void()> call, double delay) {
+    return addTimed(std::move(call), {}, delay, 0);
+}
+
+void Component::cancelRepeat(int id) {
+    engine().timers().cancel(id);
+}
+
+void Component::cancelTimed(const std::string& key) {
+    engine().timers().cancel(*this, key);
 }
 
 void Component::setEnabled(bool on) {

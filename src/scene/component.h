@@ -23,9 +23,13 @@
 // Showing a node runs onCreate/onEnable of everything under it before setActive returns; hiding runs
 // onDisable. Only components that are enabled receive onStart, onPhysicsStep, onFrame, onDraw and
 // onCollisionBegin.
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "scene/handle.h"
 #include "scene/routine.h"
@@ -87,12 +91,37 @@ public:
     bool enabledSelf() const { return enabledSelf_; }
     void setEnabled(bool on);
 
-    // Repeating call of this component's operation `operation` (registered, no argument), first after
-    // `delay` then every `period` seconds of scaled time. Cancelled by name, and all of them at disable.
-    void repeat(const std::string& operation, double delay, double period);
-    void cancelRepeat(const std::string& operation);
-    // One call of `operation` after `delay` seconds of scaled time.
-    void callLater(const std::string& operation, double delay);
+    // Timed calls, on scaled time. `call` is a lambda (`[this] { spawn(); }`) or a member function of this
+    // component (`&Spawner::spawn`). repeat calls first after `delay`, then every `period` seconds; callLater
+    // calls once after `delay`. Both return an id that cancelRepeat takes; a member function's calls can
+    // also be cancelled by naming it again. A component's timed calls all end when it is disabled.
+    int repeat(std::function<void()> call, double delay, double period);
+    int callLater(std::function<void()> call, double delay);
+    void cancelRepeat(int id);
+    template <class T>
+    int repeat(void (T::*method)(), double delay, double period) {
+        return addTimed(bound(method), keyOf(method), delay, period);
+    }
+    template <class T>
+    int callLater(void (T::*method)(), double delay) {
+        return addTimed(bound(method), keyOf(method), delay, 0);
+    }
+    template <class T>
+    void cancelRepeat(void (T::*method)()) {
+        cancelTimed(keyOf(method));
+    }
+    // A method named in a text would be looked up when the call is due and could miss without a sound:
+    // timed calls take the method itself.
+    template <size_t N>
+    int repeat(const char (&)[N], double, double) {
+        static_assert(N == 0, "repeat takes a callable: repeat([this] { spawn(); }, delay, period)");
+        return 0;
+    }
+    template <size_t N>
+    int callLater(const char (&)[N], double) {
+        static_assert(N == 0, "callLater takes a callable: callLater([this] { explode(); }, delay)");
+        return 0;
+    }
 
     // Runs `routine` at once up to its first wait; the id stops it early. Routines end at disable.
     int startRoutine(Routine routine);
@@ -117,6 +146,22 @@ private:
     friend class Scene;
     friend class Node;
     friend class ComponentRegistry;
+    template <class T>
+    std::function<void()> bound(void (T::*method)()) {
+        static_assert(std::is_base_of_v<Component, T>, "a timed call runs a member function of a component");
+        T* self = dynamic_cast<T*>(this);
+        if (!self) throw std::logic_error(typeName_ + " has no method of " + typeid(T).name() + " to call");
+        return [self, method] { (self->*method)(); };
+    }
+    // A member function's identity: its class and the bytes of its pointer.
+    template <class T>
+    static std::string keyOf(void (T::*method)()) {
+        std::string key = typeid(T).name();
+        key.append(reinterpret_cast<const char*>(&method), sizeof method);
+        return key;
+    }
+    int addTimed(std::function<void()> call, std::string key, double delay, double period);
+    void cancelTimed(const std::string& key);
     Node* node_ = nullptr;
     std::string typeName_;
     bool created_ = false;

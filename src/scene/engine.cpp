@@ -76,7 +76,7 @@ void Engine::runFrame(double unscaledDelta) {
 
     scene_->runFrame();
     applyAnchors(scene_->root());
-    timers_.run(clock_.time(), registry_, log_);
+    timers_.run(clock_.time());
     routines_.run(clock_.time());
     sound_.update(unscaledDelta);
     for (auto& task : frameTasks_) task(unscaledDelta);

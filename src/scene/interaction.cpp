@@ -22,7 +22,7 @@ bool controlOf(const Node& n) {
 
 // The rect a pointer hits: controls grow to the smallest comfortable touch target around their centre.
 Rect hitRect(const Node& n) {
-    Rect r = n.rect;
+    Rect r = n.rect();
     if (!controlOf(n)) return r;
     float w = std::max(r.w, Interaction::kMinTouchTarget), h = std::max(r.h, Interaction::kMinTouchTarget);
     return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
@@ -30,7 +30,7 @@ Rect hitRect(const Node& n) {
 
 // A scroll view's content outside its viewport is neither drawn nor reached.
 bool clippedAway(const Node& parent, const Node& child, float x, float y) {
-    return parent.scrollView && parent.scrollView->content.get() == &child && !parent.rect.contains(x, y);
+    return parent.scrollView && parent.scrollView->content.get() == &child && !parent.rect().contains(x, y);
 }
 
 void topmostAt(Node& n, float x, float y, Node*& hit) {
@@ -60,6 +60,7 @@ size_t popLastCodePoint(std::string& s) {
 
 Node* Interaction::targetAt(float x, float y) const {
     if (!engine_.hasScene()) return nullptr;
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* hit = nullptr;
     for (const auto& c : engine_.scene().root().children()) topmostAt(*c, x, y, hit);
     // An icon or caption drawn on a button presses that button; any other image shields what lies below.
@@ -70,14 +71,15 @@ Node* Interaction::targetAt(float x, float y) const {
 
 bool Interaction::reachable(const Node& node) const {
     if (!node.activeInHierarchy()) return false;
-    return targetAt(node.rect.x + node.rect.w / 2, node.rect.y + node.rect.h / 2) == &node;
+    return targetAt(node.rect().x + node.rect().w / 2, node.rect().y + node.rect().h / 2) == &node;
 }
 
 Node* Interaction::pointerNodeAt(float x, float y) const {
     // The last in scene order is drawn on top.
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* found = nullptr;
     engine_.scene().forEachNode([&](Node& n) {
-        if (n.components().empty() || !n.rect.contains(x, y) || !n.activeInHierarchy()) return;
+        if (n.components().empty() || !n.rect().contains(x, y) || !n.activeInHierarchy()) return;
         for (const auto& c : n.components())
             if (c->enabled()) found = &n;
     });
@@ -97,6 +99,7 @@ Node* Interaction::scrollAreaAt(float x, float y) const {
     if (!engine_.hasScene()) return nullptr;
     // As a tap would find its target, with a shown scroll area counting as drawn over what lies below it:
     // the area moves when the topmost thing under the point is the area itself or lies inside it.
+    Scene::ReadingPlacements reading(engine_.scene());
     Node* hit = nullptr;
     std::function<void(Node&)> visit = [&](Node& n) {
         if (!n.activeSelf()) return;
@@ -116,7 +119,7 @@ Node* Interaction::shownScrollArea() const {
     });
     if (!found) return nullptr;
     // Only while nothing covers it: a panel over its centre takes the keys.
-    Rect r = found->rect;
+    Rect r = found->rect();
     return scrollAreaAt(r.x + r.w / 2, r.y + r.h / 2) == found ? found : nullptr;
 }
 
@@ -154,7 +157,7 @@ bool Interaction::pressOpenList(float x, float y) {
         }
     // A press on the dropdown itself is its own tap, which closes the list; any other closes it and goes no
     // further, so that closing the list presses nothing under it.
-    if (list->rect.contains(x, y)) return false;
+    if (list->rect().contains(x, y)) return false;
     list->dropdown->open = false;
     return true;
 }
@@ -234,8 +237,8 @@ void Interaction::dragTo(Node& node, float x, float y) {
     if (node.scrollbar) {
         // The handle's centre follows the pointer along the bar.
         const Scrollbar& b = *node.scrollbar;
-        float along = b.vertical ? y - node.rect.y : x - node.rect.x;
-        float length = b.vertical ? node.rect.h : node.rect.w;
+        float along = b.vertical ? y - node.rect().y : x - node.rect().x;
+        float length = b.vertical ? node.rect().h : node.rect().w;
         float handle = length * std::clamp(b.size, 0.f, 1.f);
         float room = length - handle;
         setScrollbar(node, room > 0 ? (along - handle / 2) / room : 0.f);
@@ -243,7 +246,7 @@ void Interaction::dragTo(Node& node, float x, float y) {
     }
     if (!node.slider) return;
     Slider& s = *node.slider;
-    float f = node.rect.w > 0 ? std::clamp((x - node.rect.x) / node.rect.w, 0.f, 1.f) : 0.f;
+    float f = node.rect().w > 0 ? std::clamp((x - node.rect().x) / node.rect().w, 0.f, 1.f) : 0.f;
     s.set(s.min + f * (s.max - s.min));
 }
 
@@ -366,7 +369,7 @@ void Interaction::moveFocus(bool backwards) {
     if (!engine_.hasScene()) return;
     std::vector<Node*> buttons;
     engine_.scene().forEachNode([&](Node& n) {
-        float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
+        float cx = n.rect().x + n.rect().w / 2, cy = n.rect().y + n.rect().h / 2;
         if (n.button && cx >= 0 && cx < 1920 && cy >= 0 && cy < 1080 && reachable(n)) buttons.push_back(&n);
     });
     if (buttons.empty()) {

@@ -9,6 +9,8 @@ namespace scene {
 // The reference canvas every scene is laid out on; the window and the offscreen renderer letterbox it.
 inline constexpr int kCanvasWidth = 1920;
 inline constexpr int kCanvasHeight = 1080;
+// The learner's one unit of length: 100 canvas pixels, which is also one metre of the physics world.
+inline constexpr float kPixelsPerUnit = 100.0f;
 
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -79,6 +81,9 @@ inline Vec3 operator*(float k, const Vec3& v) {
 // A rotation; turned about the node's own axes and read back as Euler angles in degrees from 0 up to 360.
 struct Quaternion {
     double w = 1, x = 0, y = 0, z = 0;
+    bool operator==(const Quaternion&) const = default;
+    // The opposite turn.
+    Quaternion inverse() const { return {w, -x, -y, -z}; }
     static Quaternion fromEuler(double xDeg, double yDeg, double zDeg);
     Quaternion operator*(const Quaternion& o) const;
     // This rotation turned further by Euler angles about its own (already turned) axes, renormalised so

@@ -1,12 +1,15 @@
 #include "scene/node.h"
 
+#include <cmath>
+
 #include "scene/component.h"
 #include "scene/engine.h"
 #include "scene/scene.h"
 
 namespace scene {
 
-Node::Node(Scene& scene, std::string name) : scene_(scene), name_(std::move(name)) {}
+Node::Node(Scene& scene, std::string name)
+    : scene_(scene), readingPass_(scene.readingPassCounter()), name_(std::move(name)) {}
 Node::~Node() {
     scene_.engine().nodeGone(*this);
 }
@@ -31,6 +34,80 @@ void Node::setActive(bool active) {
     bool now = activeInHierarchy() && inTree();
     if (!was && now) scene_.becameActive(*this);
     if (was && !now) scene_.becameInactive(*this);
+}
+
+const WorldPlacement& Node::checkedWorld() const {
+    static const WorldPlacement kScene{};  // the root: the scene's own frame (a constant, no state)
+    const unsigned long pass = readingPass_;
+    const WorldPlacement* up = parent_ ? &parent_->world() : &kScene;
+    unsigned long upStamp = parent_ ? parent_->world_.stamp : 0;
+    WorldCache& c = world_;
+    c.checkedInPass = pass;
+    if (c.valid && c.parentStamp == upStamp && c.position == position && c.rotation == rotation &&
+        c.scale == scale && c.size == size)
+        return c.placed;
+    WorldPlacement& w = c.placed;
+    w.scale = {up->scale.x * scale.x, up->scale.y * scale.y, up->scale.z * scale.z};
+    w.position = up->position + up->rotation.apply({up->scale.x * position.x, up->scale.y * position.y,
+                                                    up->scale.z * position.z});
+    w.rotation = parent_ ? up->rotation * rotation : rotation;
+    // Positions in units carry float rounding of a hundred-thousandth of a pixel; the rect is held to a
+    // 1/256 pixel grid, so that a rect set in whole pixels reads back in whole pixels and edges that meet
+    // still meet.
+    auto grid = [](double v) { return static_cast<float>(std::round(v * 256) / 256); };
+    double width = size.x * std::abs(static_cast<double>(w.scale.x));
+    double height = size.y * std::abs(static_cast<double>(w.scale.y));
+    double cx = w.position.x * static_cast<double>(kPixelsPerUnit) + kCanvasWidth / 2.0;
+    double cy = kCanvasHeight / 2.0 - w.position.y * static_cast<double>(kPixelsPerUnit);
+    float left = grid(cx - width / 2), top = grid(cy - height / 2);
+    w.rect = {left, top, grid(cx + width / 2) - left, grid(cy + height / 2) - top};
+    c.position = position;
+    c.rotation = rotation;
+    c.scale = scale;
+    c.size = size;
+    c.parentStamp = upStamp;
+    c.valid = true;
+    ++c.stamp;
+    return w;
+}
+
+void Node::setRect(const Rect& canvas) {
+    const WorldPlacement* up = parent_ ? &parent_->world() : nullptr;
+    double cx = canvas.x + canvas.w / 2.0, cy = canvas.y + canvas.h / 2.0;
+    Vec3 centre{static_cast<float>((cx - kCanvasWidth / 2.0) / kPixelsPerUnit),
+                static_cast<float>((kCanvasHeight / 2.0 - cy) / kPixelsPerUnit), 0};
+    centre.z = up ? up->position.z + position.z : position.z;
+    transform().setWorldPosition(centre);
+    float sx = std::abs((up ? up->scale.x : 1) * scale.x), sy = std::abs((up ? up->scale.y : 1) * scale.y);
+    size = {sx > 0 ? canvas.w / sx : canvas.w, sy > 0 ? canvas.h / sy : canvas.h};
+}
+
+Vec3 Transform::worldPosition() const {
+    return node_.world().position;
+}
+Quaternion Transform::worldRotation() const {
+    return node_.world().rotation;
+}
+Vec3 Transform::worldScale() const {
+    return node_.world().scale;
+}
+
+Vec3 Transform::toLocal(const Vec3& world) const {
+    const WorldPlacement& own = node_.world();
+    Vec3 v = own.rotation.inverse().apply(world - own.position);
+    auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
+    return {divide(v.x, own.scale.x), divide(v.y, own.scale.y), divide(v.z, own.scale.z)};
+}
+
+Vec3 Transform::toWorld(const Vec3& local) const {
+    const WorldPlacement& own = node_.world();
+    return own.position +
+           own.rotation.apply({own.scale.x * local.x, own.scale.y * local.y, own.scale.z * local.z});
+}
+
+void Transform::setWorldPosition(const Vec3& world) {
+    Node* p = node_.parent();
+    position = p ? p->transform().toLocal(world) : world;
 }
 
 namespace {
@@ -122,7 +199,8 @@ bool chooseOption(Node& n, int index) {
 }
 
 Rect optionRect(const Node& n, size_t index) {
-    return {n.rect.x, n.rect.y + n.rect.h * static_cast<float>(index + 1), n.rect.w, n.rect.h};
+    const Rect& r = n.rect();
+    return {r.x, r.y + r.h * static_cast<float>(index + 1), r.w, r.h};
 }
 
 std::string escapeName(const std::string& name) {

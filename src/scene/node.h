@@ -88,28 +88,65 @@ constexpr bool isNodeWidget =
     std::is_same_v<T, ScrollView> || std::is_same_v<T, Anchors> || std::is_same_v<T, Body> ||
     std::is_same_v<T, SpriteRenderer> || std::is_same_v<T, Animator>;
 
-// A node's placement, reached with node.transform(): its position, rotation and scale and the ways to
-// change them. A view onto the node's own fields, so changes land on the node at once.
+// A node's placement, reached with node.transform(): its position, rotation and scale, each measured from
+// its parent, and the ways to change them. Positions are in units: 1 unit is 100 canvas pixels and one metre
+// of the physics world, y pointing up; the scene's origin is the centre of the 1920x1080 canvas, which spans
+// 19.2 by 10.8 units. A child is placed in its parent's frame: moving, turning or scaling the parent carries
+// the child along. A view onto the node's own fields, so changes land on the node at once.
 class Transform {
 public:
-    Transform(Vec3& position, Quaternion& rotation, Vec3& scale)
-        : position(position), rotation(rotation), scale(scale) {}
-    Vec3& position;
-    Quaternion& rotation;
-    Vec3& scale;
+    Transform(Node& node, Vec3& position, Quaternion& rotation, Vec3& scale)
+        : position(position), rotation(rotation), scale(scale), node_(node) {}
+    Vec3& position;        // from the parent's origin, along the parent's axes
+    Quaternion& rotation;  // relative to the parent's
+    Vec3& scale;           // relative to the parent's; 1 is the node's own size
 
-    // Moves by `offset` from where the node is now.
+    // Moves by `offset` (units, along the parent's axes) from where the node is now.
     void translate(const Vec3& offset) { position += offset; }
-    // Turns by `degrees` about the node's own x, y and z axes.
+    // Turns by `degrees` about the node's own x, y and z axes, as the node is turned now: first about its
+    // own z, then about its own x, then about its own y. A flat picture turns on the canvas by the z angle.
     void rotate(const Vec3& degrees) {
         rotation = rotation.rotatedAboutOwnAxes(degrees.x, degrees.y, degrees.z);
     }
-    // The rotation as three angles in degrees, each from 0 up to 360.
+    // The rotation relative to the parent as three angles in degrees, each from 0 up to 360: the angles that
+    // setEuler would take to give this rotation (z applied first, then x, then y). x always reads within 90
+    // degrees of 0 (0 to 90 or 270 up to 360), so after turns about several axes the three numbers are not
+    // the sums of the degrees given to rotate.
     Vec3 euler() const { return rotation.euler(); }
     void setEuler(const Vec3& degrees) { rotation = Quaternion::fromEuler(degrees.x, degrees.y, degrees.z); }
-    // Turns the node so that its forward direction (0, 0, 1) points at `target`.
+    // Turns the node so that its forward direction (0, 0, 1) points at `target`, a point in the parent's
+    // frame.
     void lookAt(const Vec3& target) { rotation = Quaternion::lookRotation(target - position); }
+
+    // Where the node is in the scene, with every parent's move, turn and scale applied; and the way to put it
+    // somewhere in the scene, whatever its parents.
+    Vec3 worldPosition() const;
+    void setWorldPosition(const Vec3& world);
+    Quaternion worldRotation() const;
+    Vec3 worldScale() const;
+    // A point of the scene as this node's children measure it (in the node's own frame), and back.
+    Vec3 toLocal(const Vec3& world) const;
+    Vec3 toWorld(const Vec3& local) const;
+
+private:
+    Node& node_;
 };
+
+// A node's placement in the scene, worked out from its own and its parents' transforms.
+struct WorldPlacement {
+    Vec3 position;
+    Quaternion rotation;
+    Vec3 scale{1, 1, 1};
+    Rect rect;  // on the canvas: pixels, top-left corner, y down
+};
+
+// Canvas pixels (x right from the left edge, y down from the top) to scene units and back.
+inline Vec3 canvasToUnits(float x, float y) {
+    return {(x - kCanvasWidth / 2.0f) / kPixelsPerUnit, (kCanvasHeight / 2.0f - y) / kPixelsPerUnit, 0};
+}
+inline Vec2 unitsToCanvas(const Vec3& p) {
+    return {p.x * kPixelsPerUnit + kCanvasWidth / 2.0f, kCanvasHeight / 2.0f - p.y * kPixelsPerUnit};
+}
 
 // A straight line between the centres of two nodes' rects, drawn while both are active in hierarchy.
 struct Connector {
@@ -178,12 +215,26 @@ public:
         }
     }
 
-    // Placement on the 1920x1080 reference canvas and in 3D for the demos.
-    Rect rect;
+    // Placement, each relative to the parent (see Transform): position in units, rotation, scale.
     Vec3 position;
     Quaternion rotation;
     Vec3 scale{1, 1, 1};
-    Transform transform() { return {position, rotation, scale}; }
+    // The size of the node's rectangle in canvas pixels at scale 1, centred on its position.
+    Vec2 size;
+    Transform transform() { return {*this, position, rotation, scale}; }
+    // The placement in the scene. Kept from one call to the next and worked out again only when the node's
+    // own placement or a parent's has changed since, so that reading it every frame costs a few comparisons.
+    const WorldPlacement& world() const {
+        // Inside a reading pass a node checked once is read as kept (Scene::ReadingPlacements).
+        if (readingPass_ != 0 && world_.checkedInPass == readingPass_ && world_.valid) return world_.placed;
+        return checkedWorld();
+    }
+    // Where the node is drawn and hit on the canvas: its size scaled, centred on its position in the scene.
+    // The rectangle before its own turn; the painter turns what it draws by the node's rotation in the scene.
+    const Rect& rect() const { return world().rect; }
+    // Places the node so that its rect is `canvas`: its position under its parent and its size (as if
+    // nothing above it is turned). Layout code and scene files place widgets this way.
+    void setRect(const Rect& canvas);
 
     // Widgets: at most one of each kind. The kinds most nodes go without are kept apart (Rare), which
     // keeps a node a few hundred bytes smaller.
@@ -219,7 +270,10 @@ private:
     // over the tree ever loses the node it stands on.
     std::unique_ptr<Node> detachChild(Node& child);
 
+    const WorldPlacement& checkedWorld() const;
+
     Scene& scene_;
+    const unsigned long& readingPass_;  // the scene's reading pass, 0 outside one
     std::string name_;
     std::string tag_;
     bool activeSelf_ = true;
@@ -230,6 +284,18 @@ private:
     // Name to first child with it; built on demand, dropped whenever the children or their names change.
     mutable std::unordered_map<std::string, Node*> nameIndex_;
     mutable bool nameIndexValid_ = false;
+    // The last placement worked out, and what it was worked out from.
+    struct WorldCache {
+        WorldPlacement placed;
+        Vec3 position, scale;
+        Quaternion rotation;
+        Vec2 size;
+        unsigned long parentStamp = 0;
+        unsigned long stamp = 0;          // counts the changes of `placed`; children compare it with theirs
+        unsigned long checkedInPass = 0;  // the reading pass (Scene::ReadingPlacements) that last checked it
+        bool valid = false;
+    };
+    mutable WorldCache world_;
     Lifetime<Node> life_{this};
 };
 

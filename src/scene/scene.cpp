@@ -179,20 +179,29 @@ void Scene::runPhysicsStep() {
 void Scene::runFrame() {
     forEachEnabled([](Component& c) { c.onFrame(); });
     forEachEnabled([](Component& c) { c.onLateFrame(); });
-    // On the canvas or not, as of the end of this frame's movement.
+    // On the canvas or not, as of the end of this frame's movement: every component's node is looked at
+    // first, then the hooks of those that came or went run.
     const Rect canvas{0, 0, 1920, 1080};
-    forEachEnabled([&canvas](Component& c) {
-        const Rect& r = c.node().rect;
-        bool visible =
-            r.w > 0 && r.h > 0 && r.x < canvas.w && r.x + r.w > 0 && r.y < canvas.h && r.y + r.h > 0;
-        if (visible == c.shown_) return;
-        c.shown_ = visible;
-        if (visible) {
-            c.onShown();
+    std::vector<Handle<Component>> changed;
+    {
+        ReadingPlacements reading(*this);
+        forEachEnabled([&](Component& c) {
+            const Rect& r = c.node().rect();
+            bool visible =
+                r.w > 0 && r.h > 0 && r.x < canvas.w && r.x + r.w > 0 && r.y < canvas.h && r.y + r.h > 0;
+            if (visible != c.shown_) changed.push_back(c.handle());
+        });
+    }
+    for (const auto& h : changed) {
+        Component* c = h.get();
+        if (!c || !c->enabled_) continue;
+        c->shown_ = !c->shown_;
+        if (c->shown_) {
+            c->onShown();
         } else {
-            c.onHidden();
+            c->onHidden();
         }
-    });
+    }
 }
 void Scene::runDraw(Gui& gui) {
     forEachEnabled([&](Component& c) { c.onDraw(gui); });
@@ -253,7 +262,7 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     auto copy = scene.makeNode(original.name());
     copy->setTag(original.tag());
     copy->setActive(original.activeSelf());
-    copy->rect = original.rect;
+    copy->size = original.size;
     copy->position = original.position;
     copy->rotation = original.rotation;
     copy->scale = original.scale;
@@ -280,23 +289,12 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     return copy;
 }
 
-// Moves a copied subtree by (dx, dy): world positions (y up) and canvas rects (y down) alike.
-void shiftTree(Node& n, float dx, float dy, bool includeSelf) {
-    if (includeSelf) {
-        n.position.x += dx;
-        n.position.y += dy;
-    }
-    n.rect.x += dx;
-    n.rect.y -= dy;
-    for (const auto& c : n.children()) shiftTree(*c, dx, dy, true);
-}
 }  // namespace
 
 Node& Scene::copy(const Node& original, Node& parent, Vec3 position) {
     auto made = cloneTree(*this, original, engine_.registry());
-    shiftTree(*made, position.x - original.position.x, position.y - original.position.y, false);
     made->position = position;
-    engine_.copyExtras(original, *made);
+    engine_.copyExtras(original, *made);  // before the hooks of the copy run
     return parent.addChild(std::move(made));
 }
 

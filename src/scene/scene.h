@@ -41,10 +41,33 @@ public:
 
     // Removal of a node with its children at the end of the frame.
     void remove(Node& node);
-    // A copy of `original` with its children, components and widgets, under `parent` at `position`.
+    // A copy of `original` with its children, components and widgets, under `parent` at `position`: a local
+    // position, measured from the parent as every child's is. Rotation and scale are the original's.
     Node& copy(const Node& original, Node& parent, Vec3 position);
     // The same from a template set in the scene file; nullptr (and nothing made) when it is gone.
     Node* copy(const Template& original, Node& parent, Vec3 position);
+
+    // A pass that reads placements and changes none (drawing): while one is held, each node's placement is
+    // checked once against its own and its parents' and then read as kept, so that reading a node's rect
+    // costs the same however deep it hangs. Passes may nest; the outermost one ends the hold.
+    class ReadingPlacements {
+    public:
+        explicit ReadingPlacements(Scene& scene) : scene_(scene), outer_(!scene.readingPass_) {
+            if (outer_) scene_.readingPass_ = ++scene_.passes_;
+        }
+        ~ReadingPlacements() {
+            if (outer_) scene_.readingPass_ = 0;
+        }
+        ReadingPlacements(const ReadingPlacements&) = delete;
+        ReadingPlacements& operator=(const ReadingPlacements&) = delete;
+
+    private:
+        Scene& scene_;
+        bool outer_;
+    };
+    // The pass being held, 0 when none is; nodes keep a reference to it.
+    unsigned long readingPass() const { return readingPass_; }
+    const unsigned long& readingPassCounter() const { return readingPass_; }
 
     // While building, attaching nodes and components runs no hooks; activateAll() runs them afterwards.
     void setBuilding(bool building) { building_ = building; }
@@ -86,6 +109,7 @@ private:
     bool tearingDown_ = false;
     bool building_ = false;
     mutable size_t namesCompared_ = 0;
+    unsigned long passes_ = 0, readingPass_ = 0;
 };
 
 }  // namespace scene

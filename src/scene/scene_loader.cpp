@@ -255,7 +255,7 @@ private:
         if (const YamlNode* v = desc.find("active")) n.setActive(r.boolean(*v, "active"));
         if (const YamlNode* v = desc.find("rect")) {
             auto f = numbers(*v, 4, r, "rect");
-            n.rect = {f[0], f[1], f[2], f[3]};
+            n.setRect({f[0], f[1], f[2], f[3]});
         }
         if (const YamlNode* v = desc.find("position")) {
             auto f = numbers(*v, 3, r, "position");
@@ -267,7 +267,7 @@ private:
         }
         widgets(n, desc, r, index);
         if (const YamlNode* v = desc.find("body")) {
-            if (!n.body) n.body.emplace().settings.fitTo(n.rect);
+            if (!n.body) n.body.emplace().settings.fitTo(n.rect());
             readBodySettings(n.body->settings, *v, r);
         }
         if (const YamlNode* v = desc.find("sprite")) {
@@ -375,11 +375,11 @@ private:
             a.anchorMax = point("anchorMax", a.anchorMax);
             // Without offsets the widget keeps the place its rect gives it now.
             if (!w->find("offsetMin") && !w->find("offsetMax"))
-                a = anchorsKeeping(n.rect, anchorParentRect(n), a.anchorMin, a.anchorMax);
+                a = anchorsKeeping(n.rect(), anchorParentRect(n), a.anchorMin, a.anchorMax);
             a.offsetMin = point("offsetMin", a.offsetMin);
             a.offsetMax = point("offsetMax", a.offsetMax);
             n.anchors = a;
-            n.rect = anchoredRect(a, anchorParentRect(n));
+            layOut(n);
         }
         if (const YamlNode* w = desc.find("toggle")) {
             r.onlyKeys(*w, {"isOn", "onChange"}, "toggle");

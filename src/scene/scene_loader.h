@@ -9,11 +9,12 @@
 //     - name: Canvas
 //       tag: T                     # optional
 //       active: false              # own active flag, default true
-//       rect: [x, y, w, h]         # on the 1920x1080 canvas, origin top left
-//       position: [x, y, z]        # world position (y up), for bodies and the demos
-//       euler: [x, y, z]           # initial rotation in degrees
-//       label: {text, color: [r,g,b,a], maxSize}    text: {text, color, size}    image: {sprite, color}
-//       button: {onClick: [BINDING...]}  slider: {value, min, max, onChange: [...]}  input: {text, onSubmit:
+//       rect: [x, y, w, h]         # on the 1920x1080 canvas, origin top left, whatever the parent; kept as
+//                                  # the node's size and its position (the rect's centre) under its parent
+//       position: [x, y, z]        # in units (100 px), y up, from the parent's position; after rect, moves
+//       it euler: [x, y, z]           # initial rotation in degrees label: {text, color: [r,g,b,a], maxSize}
+//       text: {text, color, size}    image: {sprite, color} button: {onClick: [BINDING...]}  slider: {value,
+//       min, max, onChange: [...]}  input: {text, onSubmit:
 //       [...]} body: {type: dynamic|kinematic|static, shape: box|circle, size: [w, h], radius, sensor,
 //       gravityScale,
 //              density, friction, restitution, linearDamping, angularDamping, fixedRotation, mass,

@@ -6,12 +6,14 @@
 namespace scene {
 namespace {
 
+// Moves a node by canvas pixels; its children go with it.
+void move(Node& n, float dx, float dy) {
+    Rect r = n.rect();
+    n.setRect({r.x + dx, r.y + dy, r.w, r.h});
+}
+
 void shift(Node& n, float dx, float dy) {
-    for (const auto& c : n.children()) {
-        c->rect.x += dx;
-        c->rect.y += dy;
-        shift(*c, dx, dy);
-    }
+    for (const auto& c : n.children()) move(*c, dx, dy);
 }
 
 // The scroll view whose scrollbar `bar` is, or nullptr.
@@ -44,11 +46,7 @@ bool scrollBy(Node& area, float dx, float dy) {
         shift(area, mx, my);
         return true;
     }
-    if (Node* content = area.scrollView->content.get()) {
-        content->rect.x += mx;
-        content->rect.y += my;
-        shift(*content, mx, my);
-    }
+    if (Node* content = area.scrollView->content.get()) move(*content, mx, my);
     for (Node* bar : {area.scrollView->horizontalScrollbar.get(), area.scrollView->verticalScrollbar.get()}) {
         if (!bar || !bar->scrollbar) continue;
         float f = fractionScrolled(s, bar->scrollbar->vertical);
@@ -73,7 +71,7 @@ void linkScrollView(Node& view) {
         return;
     }
     // Measured from where the content stands now, so a view scrolled already keeps its range.
-    const Rect &v = view.rect, &c = content->rect;
+    const Rect &v = view.rect(), &c = content->rect();
     s.limitX = std::min(0.f, (v.x + v.w) - (c.x + c.w) + s.offsetX);
     s.limitY = std::min(0.f, (v.y + v.h) - (c.y + c.h) + s.offsetY);
     for (Node* bar : {view.scrollView->horizontalScrollbar.get(), view.scrollView->verticalScrollbar.get()}) {

@@ -3,19 +3,24 @@
 #include <algorithm>
 
 #include "scene/component.h"
-#include "scene/log.h"
-#include "scene/registry.h"
 
 namespace scene {
 
-void TimerQueue::add(Component& receiver, const std::string& operation, double now, double delay,
-                     double period) {
-    entries_.push_back({receiver.handle(), &receiver, operation, now + std::max(0.0, delay), period});
+int TimerQueue::add(Component& receiver, std::function<void()> call, std::string key, double now,
+                    double delay, double period) {
+    entries_.push_back({++lastId_, receiver.handle(), &receiver, std::move(call), std::move(key),
+                        now + std::max(0.0, delay), period});
+    return lastId_;
 }
 
-void TimerQueue::cancel(const Component& receiver, const std::string& operation) {
+void TimerQueue::cancel(int id) {
     for (auto& e : entries_)
-        if (e.owner == &receiver && e.operation == operation) e.cancelled = true;
+        if (e.id == id) e.cancelled = true;
+}
+
+void TimerQueue::cancel(const Component& receiver, const std::string& key) {
+    for (auto& e : entries_)
+        if (e.owner == &receiver && e.key == key) e.cancelled = true;
 }
 
 void TimerQueue::cancelAll(const Component& receiver) {
@@ -23,7 +28,7 @@ void TimerQueue::cancelAll(const Component& receiver) {
         if (e.owner == &receiver) e.cancelled = true;
 }
 
-void TimerQueue::run(double now, const ComponentRegistry& registry, DebugLog& log) {
+void TimerQueue::run(double now) {
     // Small epsilon so that a period summed from binary fractions still lands on its frame.
     constexpr double kSlack = 1e-9;
     for (;;) {
@@ -33,19 +38,14 @@ void TimerQueue::run(double now, const ComponentRegistry& registry, DebugLog& lo
             if (e.due <= now + kSlack && (!next || e.due < next->due)) next = &e;
         }
         if (!next) break;
-        Component* target = next->receiver.get();
-        std::string op = next->operation;
         if (next->period > 0) {
             next->due += next->period;
         } else {
             next->cancelled = true;
         }
-        // The call may add entries (invalidating `next`) or cancel them.
-        std::string error = registry.invoke(*target, op, {});
-        if (!error.empty()) {
-            log.write("timer: " + error);
-            cancel(*target, op);
-        }
+        // The call may add entries (invalidating `next`) or cancel them, its own among them.
+        std::function<void()> call = next->call;
+        call();
     }
     std::erase_if(entries_, [](const Entry& e) { return e.cancelled || !e.receiver; });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Frame time and the repeating calls of component operations. Both run on scaled time: the global time
-// scale multiplies the frame delta, the time since start, the physics steps and every timer.
+// Frame time and the timed calls of components. Both run on scaled time: the global time scale multiplies
+// the frame delta, the time since start, the physics steps and every timer.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 namespace scene {
 
 class Component;
-class ComponentRegistry;
 
 class Clock {
 public:
@@ -34,25 +34,31 @@ private:
 
 class TimerQueue {
 public:
-    // First call at `now + delay`, then every `period` (a period of 0 or less calls once).
-    void add(Component& receiver, const std::string& operation, double now, double delay, double period);
-    void cancel(const Component& receiver, const std::string& operation);
+    // First call at `now + delay`, then every `period` (a period of 0 or less calls once). `key` names the
+    // call for cancel(receiver, key) (a member function's identity); empty for a lambda. Returns the id.
+    int add(Component& receiver, std::function<void()> call, std::string key, double now, double delay,
+            double period);
+    // Cancels one call by its id, or every call of `receiver` made with `key`.
+    void cancel(int id);
+    void cancel(const Component& receiver, const std::string& key);
     void cancelAll(const Component& receiver);
-    // Calls every due operation up to `now`, in due order; a call that is due several times runs several
-    // times.
-    void run(double now, const ComponentRegistry& registry, class DebugLog& log);
+    // Runs every due call up to `now`, in due order; a call that is due several times runs several times.
+    void run(double now);
     size_t size() const { return entries_.size(); }
 
 private:
     struct Entry {
+        int id;
         Handle<Component> receiver;
         const Component* owner;  // for cancellation after the handle has died
-        std::string operation;
+        std::function<void()> call;
+        std::string key;
         double due;
         double period;
         bool cancelled = false;
     };
     std::vector<Entry> entries_;
+    int lastId_ = 0;
 };
 
 }  // namespace scene

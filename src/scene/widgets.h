@@ -130,6 +130,17 @@ struct ScrollView {
 struct Anchors {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
     Vec2 offsetMin, offsetMax;
+    // What the widget was last laid out from: these anchors and offsets and the size of the parent's rect.
+    // It is laid out again only when one of them changes, so a widget that code moves stays where it was
+    // moved.
+    struct LaidOut {
+        Vec2 anchorMin, anchorMax, offsetMin, offsetMax, parentSize{-1, -1};
+        bool operator==(const LaidOut&) const = default;
+    };
+    LaidOut laidOut;
+    LaidOut current(Vec2 parentSize) const {
+        return {anchorMin, anchorMax, offsetMin, offsetMax, parentSize};
+    }
 };
 
 struct InputField {

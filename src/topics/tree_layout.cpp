@@ -48,7 +48,7 @@ struct Layout {
 scene::Node& addImage(scene::Node& parent, const char* name, scene::Rect rect, const std::string& sprite,
                       scene::Color color) {
     scene::Node& n = parent.addChild(parent.scene().makeNode(name));
-    n.rect = rect;
+    n.setRect(rect);
     n.image.emplace();
     n.image->sprite = sprite;
     n.image->color = color;
@@ -202,7 +202,7 @@ scene::Node& addTile(scene::Node& tree, const Topic& t, size_t i, const Layout& 
                      bool isSection, bool turkish) {
     const scene::Rect cell = l.cells[i];
     scene::Node& n = tree.addChild(tree.scene().makeNode(t.key));
-    n.rect = cell;
+    n.setRect(cell);
     n.image.emplace();
     n.image->sprite = isRoot ? "tree-root" : isSection ? "tree-section" : "tree-topic";
     n.image->color = isRoot      ? scene::Color{70, 96, 160, 255}
@@ -212,7 +212,7 @@ scene::Node& addTile(scene::Node& tree, const Topic& t, size_t i, const Layout& 
 
     scene::Node& title = n.addChild(tree.scene().makeNode("Title"));
     // Under the marker's row the title has the tile's whole width, which long single words need.
-    title.rect = {cell.x + 10, cell.y + kMarker + 4, cell.w - 20, cell.h - kMarker - 10};
+    title.setRect({cell.x + 10, cell.y + kMarker + 4, cell.w - 20, cell.h - kMarker - 10});
     title.label.emplace();
     title.label->setText(turkish ? t.nameTr : t.nameEn);
     title.label->setColor({255, 255, 255, 255});
@@ -235,7 +235,7 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     std::vector<Call> extra = readSelectCalls(tree, settings, r);
     const auto& topics = catalogue->topics;
     Groups groups = groupTopics(topics, settings, r);
-    Layout layout = layoutCells(groups, topics.size(), tree.rect, settings, r);
+    Layout layout = layoutCells(groups, topics.size(), tree.rect(), settings, r);
 
     bool turkish = progress::Progress(engine).language() == 1;
     for (size_t i = 0; i < topics.size(); ++i) {
@@ -246,7 +246,7 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     }
     // Wider than its rect: the learner scrolls sideways.
     tree.scroll.emplace();
-    tree.scroll->limitX = std::min(0.f, tree.rect.x + tree.rect.w - layout.contentRight);
+    tree.scroll->limitX = std::min(0.f, tree.rect().x + tree.rect().w - layout.contentRight);
 }
 
 }  // namespace topics
