@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/frame_log.h"
+#include "app/locations.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "scene/engine.h"
@@ -173,6 +174,7 @@ bool WindowFrames::frame() {
 int runWindow(App& app) {
     scene::WindowOptions options;
     options.fullscreen = app.options().fullscreen;
+    options.iconPath = windowIconFor(app.options().contentDir);
     try {
         WindowFrames frames(app, options);
         for (bool running = true; running;) {

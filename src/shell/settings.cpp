@@ -100,7 +100,7 @@ std::shared_ptr<const Settings> parseSettings(const std::string& text, const std
 std::shared_ptr<const Settings> loadSettings(const std::string& path, scene::DebugLog& log) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        log.write("settings: " + path + " not found; using the built-in defaults");
+        log.notice("settings: " + path + " not found; using the built-in defaults");
         return std::make_shared<const Settings>();
     }
     return build(scene::loadYamlFile(path), path);
