@@ -21,6 +21,7 @@
 #include "app/window.h"
 #include "fixture.h"
 #include "platform/render_internal.h"
+#include "platform/render_window.h"
 #include "scene/gui.h"
 #include "scene/interaction.h"
 #include "scene/scroll.h"
@@ -226,6 +227,37 @@ TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
     ui.pressed = node("Button").handle();
     renderer->draw(ui);
     EXPECT_LT(at(250, 160).r, rest.r - 20);
+}
+
+// A finger hovers over nothing: its tap presses a named button and leaves neither the pointed-at look nor the
+// name's tooltip, which the mouse shows (and which a later tap takes away).
+TEST_F(Render, AFingersTapLeavesNoTooltipWhereTheMouseShowsOne) {
+    load(
+        "      - {name: Next, rect: [800, 400, 240, 104], image: {color: [60, 160, 110, 255]}, button: "
+        "{}}\n");
+    node("Next").button->name = "Next panel";
+    Clicks clicks;
+    clicks.watch(node("Next"));
+    scene::OffscreenRenderer untouched(*f.engine, assets());
+    untouched.draw();
+    scene::Interaction ui(*f.engine);
+    const Color tooltip{8, 12, 22, 255};
+    auto fingerTap = [&] {
+        ui.pointerMove(900, 450, true);
+        ui.pointerDown(900, 450, true);
+        ui.pointerUp(900, 450, true);
+        renderer->draw(ui.state());
+    };
+    fingerTap();
+    EXPECT_EQ(clicks.count["Next"], 1);
+    EXPECT_EQ(ui.state().hovered.get(), nullptr);
+    EXPECT_TRUE(sameScreenAs(untouched));
+    ui.pointerMove(900, 450);  // the mouse
+    renderer->draw(ui.state());
+    EXPECT_TRUE(near(at(816, 522), tooltip)) << show(at(816, 522)) << ": the tooltip under the button";
+    fingerTap();
+    EXPECT_EQ(clicks.count["Next"], 2);
+    EXPECT_TRUE(sameScreenAs(untouched));
 }
 
 TEST_F(Render, AButtonsCaptionIsCentredLineByLine) {
@@ -1590,6 +1622,35 @@ TEST(WindowFrontEnd, TheWindowHasTheDesktopEntrysClassAndTheIcon) {
     EXPECT_EQ(icon.find("not found"), std::string::npos) << icon;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM closes the app as a quit";
     fs::remove_all(dir);
+}
+
+// SDL turns a touch into mouse events from SDL_TOUCH_MOUSEID: the window passes those on as a finger's, so
+// that a tap leaves no tooltip; the mouse's own stay the mouse's.
+TEST(WindowInput, PointerEventsThatSdlMadeFromATouchArriveAsAFingers) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Fixture f;
+    f.load("nodes:\n  - {name: Canvas, rect: [0, 0, 1920, 1080]}\n");
+    std::vector<bool> touches;
+    {
+        scene::Window window(*f.engine, assets(), scene::WindowOptions{});
+        for (Uint32 mouse : {Uint32{SDL_TOUCH_MOUSEID}, Uint32{0}}) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.which = mouse;
+            SDL_PushEvent(&e);
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                e = {};
+                e.type = type;
+                e.button.which = mouse;
+                e.button.button = SDL_BUTTON_LEFT;
+                SDL_PushEvent(&e);
+            }
+        }
+        for (const auto& e : window.poll())
+            if (e.type != scene::InputEvent::Quit) touches.push_back(e.touch);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(touches, (std::vector<bool>{true, true, true, false, false, false}));
 }
 
 TEST(DialogueLook, EveryRowFitsThePanelAtThirtyTwoPixelsOrMore) {

@@ -130,13 +130,13 @@ bool WindowFrames::frame() {
                 running = false;
                 break;
             case E::PointerDown:
-                ui_.pointerDown(e.x, e.y);
+                ui_.pointerDown(e.x, e.y, e.touch);
                 break;
             case E::PointerMove:
-                ui_.pointerMove(e.x, e.y);
+                ui_.pointerMove(e.x, e.y, e.touch);
                 break;
             case E::PointerUp:
-                ui_.pointerUp(e.x, e.y);
+                ui_.pointerUp(e.x, e.y, e.touch);
                 break;
             case E::Wheel:
                 ui_.wheel(e.x, e.y, e.dx, e.dy);

@@ -196,10 +196,12 @@ std::vector<InputEvent> Window::poll() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) continue;
                 ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp;
+                ev.touch = e.button.which == SDL_TOUCH_MOUSEID;
                 impl_->toCanvas(e.button.x, e.button.y, ev.x, ev.y);
                 break;
             case SDL_MOUSEMOTION:
                 ev.type = InputEvent::PointerMove;
+                ev.touch = e.motion.which == SDL_TOUCH_MOUSEID;
                 impl_->toCanvas(e.motion.x, e.motion.y, ev.x, ev.y);
                 break;
             case SDL_MOUSEWHEEL: {

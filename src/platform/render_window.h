@@ -29,6 +29,7 @@ struct InputEvent {
     float dx = 0, dy = 0;  // wheel notches
     Key key = Key::Other;
     bool repeat = false;  // a key held down long enough to repeat
+    bool touch = false;   // a pointer event that a finger made (SDL turns touches into mouse events)
     std::string text;     // typed text, UTF-8
 };
 
