@@ -225,7 +225,8 @@ private:
             pending_ = 0;
             return;
         }
-        // Only at the smallest size: a word wider than the rect is broken between letters.
+        // Only at the smallest size (or where the request asks): a word wider than the rect is broken between
+        // letters.
         for (const auto& p : t.pieces) {
             TTF_Font* f = font(p.span);
             size_t from = 0;
@@ -276,7 +277,7 @@ private:
         while (!lines_.empty() && lines_.back().runs.empty()) lines_.pop_back();
         out.lines = static_cast<int>(lines_.size());
         int height = out.lines * lineSkip_;
-        out.fits = !overflow_ && height <= req_.height;
+        out.fits = (!overflow_ || req_.breakLongWords) && height <= req_.height;
         // A merged run is drawn as one string, which can come out a little wider than its pieces measured
         // one by one (shaping and kerning across the joins): take the width it really has.
         for (auto& l : lines_) {
@@ -492,7 +493,7 @@ LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req
 }
 
 TextLayout LayoutSearch::attempt(FontSet& fonts, int px, bool breakWords) {
-    return Attempt(fonts, spans_, tokens_, px, req_, breakWords).run();
+    return Attempt(fonts, spans_, tokens_, px, req_, breakWords || req_.breakLongWords).run();
 }
 
 // The largest size that fits, by bisection (a smaller size never needs more room), one attempt a step. A
