@@ -135,7 +135,8 @@ void MultiLanguage::fitBubble() {
         }
         if (bubble && !demo) base_ = Layout{node().rect, bubble->rect};
     }
-    if (label->text() == fittedText_ && label->maxSize() == fittedSize_) return;
+    if (label->text() == fittedText_ && label->maxSize() == fittedSize_ && label->minSize() == fittedFloor_)
+        return;
     fittedText_ = label->text();
     fittedSize_ = label->maxSize();
     if (!base_) {
@@ -143,8 +144,10 @@ void MultiLanguage::fitBubble() {
         // up and shrinks to fit, rather than being cut.
         if (label->minSize() > 0 && roomFor(fittedText_, label->minSize(), node().rect.w) > node().rect.h)
             label->setMinSize(0);
+        fittedFloor_ = label->minSize();
         return;
     }
+    fittedFloor_ = label->minSize();
     const Layout& b = *base_;
     const float padding = b.bubble.h - b.text.h, bottom = b.bubble.y + b.bubble.h;
     const float height = std::clamp(roomFor(fittedText_, fittedSize_, b.text.w) + padding, b.bubble.h,

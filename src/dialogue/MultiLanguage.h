@@ -64,8 +64,8 @@ private:
     };
     std::optional<Layout> base_;  // as the scene laid them out; none on a panel with a demo
     bool looked_ = false;
-    std::string fittedText_;
-    float fittedSize_ = 0;
+    std::string fittedText_;  // what the bubble was last fitted to: the row, its largest size and its floor
+    float fittedSize_ = 0, fittedFloor_ = 0;
 };
 
 }  // namespace dialogue
