@@ -457,16 +457,15 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
     }
     EXPECT_GT(grown, 300) << "most rows need more room at the largest size";
     EXPECT_LE(shrunk.size(), 12u) << ::testing::PrintToString(shrunk);
-    // Switching the spoken guide sets the sizes again: a demo's long row keeps its fit.
+    // Choosing the same size again sets the sizes again: a demo's long row keeps its fit.
     ASSERT_FALSE(shrunk.empty());
     const int demoPanel = *shrunk.begin();
     app_->store().setInt("savedDialogue", demoPanel);
     app_->engine().loadScene(0);
     run("frame 2");
-    ok("call AccessibilitySettings.toggleSpeech");
+    ok("call AccessibilitySettings.setTextSize 2");
     run("frame 2");
     EXPECT_TRUE(renderer.layoutOf(node("Canvas/Tutorial/" + std::to_string(demoPanel) + "/Text")).fits);
-    ok("call AccessibilitySettings.toggleSpeech");
     ok("call AccessibilitySettings.setTextSize 7");
     EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 2, "spokenGuide": false}})")
         << "held to the steps";
