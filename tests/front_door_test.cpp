@@ -169,6 +169,9 @@ TEST(Locations, TheCourseIsFoundBesideTheProgramInstalledOrInABuildTree) {
         << "no course in the build yet";
     std::ofstream(root / "build/content/dialogue.yaml") << "";
     EXPECT_EQ(app::contentDirBeside(build), (root / "build/content").string());
+    // The window's icon where install and configure put it, beside the course.
+    EXPECT_EQ(app::windowIconFor("/usr/share/mentorel"), "/usr/share/icons/hicolor/64x64/apps/mentorel.png");
+    EXPECT_EQ(app::windowIconFor(build + "/content"), build + "/icons/hicolor/64x64/apps/mentorel.png");
     fs::remove_all(root);
 }
 
