@@ -917,6 +917,34 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     EXPECT_EQ(cache.bytes(), 40u);
 }
 
+// A word of code too long for its line shrinks the text to fit, unless the request breaks long words: then
+// the size stays and the word wraps after a "." or "(" near the line's end, or before a "->".
+TEST(TextSteps, ALongWordOfCodeWrapsAtItsJoinsInsteadOfShrinkingWhereAsked) {
+    scene::FontSet fonts(scene::defaultFontDir());
+    const std::vector<scene::TextSpan> spans = scene::parseRichText(
+                                                   "  node().transform().translate(Vec3{0.1f,\n"
+                                                   "  node().child(current)->setActive(false);")
+                                                   .spans;
+    scene::LayoutRequest req;
+    req.maxPx = 40;
+    req.minPx = 8;
+    req.width = 560;
+    req.height = 400;
+    scene::TextLayout shrunk = scene::layoutText(fonts, spans, req);
+    EXPECT_LT(shrunk.px, 40);
+    EXPECT_EQ(shrunk.lines, 2);
+    req.breakLongWords = true;
+    scene::TextLayout wrapped = scene::layoutText(fonts, spans, req);
+    EXPECT_EQ(wrapped.px, 40);
+    EXPECT_TRUE(wrapped.fits);
+    ASSERT_GT(wrapped.lines, 2);
+    std::vector<std::string> lines(static_cast<size_t>(wrapped.lines));
+    const int skip = wrapped.runs.back().y / (wrapped.lines - 1);
+    for (const auto& r : wrapped.runs) lines[static_cast<size_t>(r.y / skip)] += r.text;
+    EXPECT_EQ(lines, (std::vector<std::string>{"node().transform().", "translate(Vec3{0.1f,",
+                                               "node().child(current)", "->setActive(false);"}));
+}
+
 TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
     scene::FontSet fonts(scene::defaultFontDir());
     const auto spans = scene::parseRichText(

@@ -51,6 +51,18 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Where a word broken before `end` (the most that fits from `from`) reads best: after the last ".", "(",
+// "{", "[" or "," of the second half of the piece, or before a "->" there, as code is wrapped by hand; else
+// at `end` itself, between letters.
+size_t codeBreakBefore(const std::string& text, size_t from, size_t end) {
+    for (size_t k = end; k > from + (end - from) / 2; --k) {
+        char before = text[k - 1];
+        if (before == '.' || before == '(' || before == '{' || before == '[' || before == ',') return k;
+        if (text[k] == '-' && k + 1 < text.size() && text[k + 1] == '>') return k;
+    }
+    return end;
+}
+
 using Piece = TextToken::Piece;
 using Token = TextToken;
 
@@ -239,6 +251,8 @@ private:
                     if (measure(f, p.text.substr(from, next - from)) > avail) break;
                     end = next;
                 }
+                const size_t most = end;
+                if (end < p.text.size()) end = codeBreakBefore(p.text, from, end);
                 if (end == from) {
                     if (!runs_.empty() || x_ > 0) {
                         wrap();
@@ -254,6 +268,7 @@ private:
                 x_ = addRun(p.span, chunk, x_ + pending_, cw);
                 pending_ = 0;
                 from = end;
+                if (end < most) wrap();  // broken at a join: the rest starts the next line
             }
         }
     }
