@@ -184,6 +184,44 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
     fs::remove_all(dir);
 }
 
+// The course's debug lines stay in the log (the driver's `log`) and reach stderr only with -v; whatever the
+// program prints there is led by "mentorel: ", notices included (a store it cannot write).
+TEST(DriverProcess, DebugLinesReachStderrOnlyWhenVerboseAndEveryLineIsPrefixed) {
+    fs::path dir = fs::temp_directory_path() / ("mentorel-verbose-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "";  // a file where the data directory would be: nothing can be saved
+    std::ofstream(dir / "in") << "log\nquit\n";
+    struct Case {
+        std::string args;
+        bool debugShown, noticeShown;
+    } cases[] = {
+        {"--data-dir=" + (dir / "data").string(), false, false},
+        {"-v --data-dir=" + (dir / "data").string(), true, false},
+        {"--data-dir=" + (dir / "blocker").string(), false, true},
+        {"--verbose --data-dir=" + (dir / "blocker").string(), true, true},
+    };
+    for (const Case& c : cases) {
+        std::string cmd = std::string(MENTOREL_BINARY) + " --headless " + c.args + " < " +
+                          (dir / "in").string() + " 2> " + (dir / "err").string();
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << c.args;
+        EXPECT_NE(out.find(R"("Array Dolduruldu")"), std::string::npos) << "the log keeps it: " << out;
+        std::ifstream errFile(dir / "err");
+        std::string err, line;
+        while (std::getline(errFile, line)) {
+            EXPECT_EQ(line.rfind("mentorel: ", 0), 0u) << c.args << ": " << line;
+            err += line + "\n";
+        }
+        EXPECT_EQ(err.find("mentorel: Array Dolduruldu\n") != std::string::npos, c.debugShown)
+            << c.args << err;
+        EXPECT_EQ(err.find("mentorel: store: ") != std::string::npos, c.noticeShown) << c.args << err;
+    }
+    fs::remove_all(dir);
+}
+
 // A broken scene file, or a broken course file (read on a thread of its own while the display is set up),
 // stops the start with the file's name and line.
 TEST(DriverProcess, ABadSceneOrCourseFileIsRefusedWithItsLineAndNothingStarts) {

@@ -35,12 +35,32 @@ TEST(CommandLine, ReadsEveryOptionAndItsValue) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.screenWidth, 800);
     EXPECT_EQ(o.screenHeight, 600);
+    EXPECT_FALSE(o.verbose);
     for (auto [arg, wanted] : {std::pair{"--help", app::CliAction::Help},
                                {"-h", app::CliAction::Help},
                                {"--version", app::CliAction::Version}}) {
         ASSERT_TRUE(app::parseCommandLine({arg}, o, action, error));
         EXPECT_EQ(action, wanted) << arg;
     }
+    for (const char* verbose : {"-v", "--verbose"}) {
+        app::AppOptions v;
+        ASSERT_TRUE(app::parseCommandLine({verbose}, v, action, error));
+        EXPECT_TRUE(v.verbose) << verbose;
+    }
+}
+
+TEST(CommandLine, EveryValueMayFollowAnEqualsSign) {
+    app::AppOptions o;
+    app::CliAction action;
+    std::string error;
+    ASSERT_TRUE(app::parseCommandLine(
+        {"--data-dir=/d=x", "--content=C", "--scene=S", "--script=X", "--seed=7", "--screen=640x360"}, o,
+        action, error))
+        << error;
+    EXPECT_EQ(o.dataDir, "/d=x");  // only the first "=" ends the name
+    EXPECT_EQ(o.contentDir + o.scenePath + o.scriptPath, "CSX");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.screenWidth, 640);
 }
 
 TEST(CommandLine, ABadCommandLineGivesOneLineNamingWhatIsWrong) {
@@ -52,6 +72,12 @@ TEST(CommandLine, ABadCommandLineGivesOneLineNamingWhatIsWrong) {
              {{"--bogus"}, "unknown option '--bogus' (mentorel --help lists the options)"},
              {{"--headless", "-x"}, "unknown option '-x'"},
              {{"--data-dir"}, "--data-dir needs a value: --data-dir DIR"},
+             {{"--data-dir="}, "--data-dir needs a value: --data-dir DIR"},
+             {{"--data-dir", ""}, "--data-dir needs a value: --data-dir DIR"},
+             {{"--seed=x"}, "--seed needs a whole number, not 'x'"},
+             {{"--headless=yes"}, "--headless takes no value"},
+             {{"--bogus=1"}, "unknown option '--bogus'"},
+             {{"-hv"}, "unknown option '-hv'"},
              {{"--seed", "12a"}, "--seed needs a whole number, not '12a'"},
              {{"--seed", "-1"}, "--seed needs a whole number"},
              {{"--screen", "800"}, "--screen needs WIDTHxHEIGHT"},
@@ -70,16 +96,27 @@ TEST(CommandLine, ABadCommandLineGivesOneLineNamingWhatIsWrong) {
 TEST(CommandLine, HelpHasOneLineForEachOptionTheParserTakes) {
     std::string help = app::helpText();
     std::vector<std::string> lines;
-    for (size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
-        if (help.compare(at, 4, "  --") == 0) lines.push_back(help.substr(at + 2, end - at - 2));
-    EXPECT_EQ(lines.size(), 11u) << help;
+    for (size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1) {
+        size_t text = help.find_first_not_of(' ', at);
+        if (text < end && text > at && help[text] == '-') lines.push_back(help.substr(text, end - text));
+    }
+    EXPECT_EQ(lines.size(), 12u) << help;
     for (const auto& line : lines) {
-        std::string option = line.substr(0, line.find(' '));
+        // "-h, --help  ..." or "    --data-dir=DIR  ...": the short form, when there is one, is tried too.
+        size_t longAt = line.find("--");
+        std::string option = line.substr(longAt, line.find_first_of(" =", longAt) - longAt);
         std::vector<std::string> args{option};
-        if (line.find(" DIR") != std::string::npos || line.find(" FILE") != std::string::npos)
+        if (line.find("=DIR") != std::string::npos || line.find("=FILE") != std::string::npos)
             args.push_back("v");
         if (option == "--seed") args.push_back("1");
         if (option == "--screen") args.push_back("2x2");
+        if (line[1] != '-') {
+            app::AppOptions o;
+            app::CliAction action;
+            std::string error;
+            EXPECT_TRUE(app::parseCommandLine({line.substr(0, 2)}, o, action, error))
+                << line << ": " << error;
+        }
         app::AppOptions o;
         app::CliAction action;
         std::string error;
@@ -132,6 +169,9 @@ TEST(Locations, TheCourseIsFoundBesideTheProgramInstalledOrInABuildTree) {
         << "no course in the build yet";
     std::ofstream(root / "build/content/dialogue.yaml") << "";
     EXPECT_EQ(app::contentDirBeside(build), (root / "build/content").string());
+    // The window's icon where install and configure put it, beside the course.
+    EXPECT_EQ(app::windowIconFor("/usr/share/mentorel"), "/usr/share/icons/hicolor/64x64/apps/mentorel.png");
+    EXPECT_EQ(app::windowIconFor(build + "/content"), build + "/icons/hicolor/64x64/apps/mentorel.png");
     fs::remove_all(root);
 }
 

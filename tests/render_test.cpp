@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "app/window.h"
 #include "fixture.h"
 #include "platform/render_internal.h"
+#include "platform/render_window.h"
 #include "scene/gui.h"
 #include "scene/interaction.h"
 #include "scene/scroll.h"
@@ -225,6 +227,37 @@ TEST_F(Render, AButtonBrightensWhileHoveredAndDarkensWhilePressed) {
     ui.pressed = node("Button").handle();
     renderer->draw(ui);
     EXPECT_LT(at(250, 160).r, rest.r - 20);
+}
+
+// A finger hovers over nothing: its tap presses a named button and leaves neither the pointed-at look nor the
+// name's tooltip, which the mouse shows (and which a later tap takes away).
+TEST_F(Render, AFingersTapLeavesNoTooltipWhereTheMouseShowsOne) {
+    load(
+        "      - {name: Next, rect: [800, 400, 240, 104], image: {color: [60, 160, 110, 255]}, button: "
+        "{}}\n");
+    node("Next").button->name = "Next panel";
+    Clicks clicks;
+    clicks.watch(node("Next"));
+    scene::OffscreenRenderer untouched(*f.engine, assets());
+    untouched.draw();
+    scene::Interaction ui(*f.engine);
+    const Color tooltip{8, 12, 22, 255};
+    auto fingerTap = [&] {
+        ui.pointerMove(900, 450, true);
+        ui.pointerDown(900, 450, true);
+        ui.pointerUp(900, 450, true);
+        renderer->draw(ui.state());
+    };
+    fingerTap();
+    EXPECT_EQ(clicks.count["Next"], 1);
+    EXPECT_EQ(ui.state().hovered.get(), nullptr);
+    EXPECT_TRUE(sameScreenAs(untouched));
+    ui.pointerMove(900, 450);  // the mouse
+    renderer->draw(ui.state());
+    EXPECT_TRUE(near(at(816, 522), tooltip)) << show(at(816, 522)) << ": the tooltip under the button";
+    fingerTap();
+    EXPECT_EQ(clicks.count["Next"], 2);
+    EXPECT_TRUE(sameScreenAs(untouched));
 }
 
 TEST_F(Render, AButtonsCaptionIsCentredLineByLine) {
@@ -883,6 +916,34 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     EXPECT_EQ(cache.bytes(), 40u);
 }
 
+// A word of code too long for its line shrinks the text to fit, unless the request breaks long words: then
+// the size stays and the word wraps after a "." or "(" near the line's end, or before a "->".
+TEST(TextSteps, ALongWordOfCodeWrapsAtItsJoinsInsteadOfShrinkingWhereAsked) {
+    scene::FontSet fonts(scene::defaultFontDir());
+    const std::vector<scene::TextSpan> spans = scene::parseRichText(
+                                                   "  node().transform().translate(Vec3{0.1f,\n"
+                                                   "  node().child(current)->setActive(false);")
+                                                   .spans;
+    scene::LayoutRequest req;
+    req.maxPx = 40;
+    req.minPx = 8;
+    req.width = 560;
+    req.height = 400;
+    scene::TextLayout shrunk = scene::layoutText(fonts, spans, req);
+    EXPECT_LT(shrunk.px, 40);
+    EXPECT_EQ(shrunk.lines, 2);
+    req.breakLongWords = true;
+    scene::TextLayout wrapped = scene::layoutText(fonts, spans, req);
+    EXPECT_EQ(wrapped.px, 40);
+    EXPECT_TRUE(wrapped.fits);
+    ASSERT_GT(wrapped.lines, 2);
+    std::vector<std::string> lines(static_cast<size_t>(wrapped.lines));
+    const int skip = wrapped.runs.back().y / (wrapped.lines - 1);
+    for (const auto& r : wrapped.runs) lines[static_cast<size_t>(r.y / skip)] += r.text;
+    EXPECT_EQ(lines, (std::vector<std::string>{"node().transform().", "translate(Vec3{0.1f,",
+                                               "node().child(current)", "->setActive(false);"}));
+}
+
 TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
     scene::FontSet fonts(scene::defaultFontDir());
     const auto spans = scene::parseRichText(
@@ -1488,46 +1549,139 @@ std::pair<int, std::vector<std::string>> runApp(const fs::path& dir, const std::
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readLines(dir / "err")};
 }
 
-TEST(WindowFrontEnd, OpensAWindowOnAVirtualDisplayAndShowsTheFirstFrame) {
-    const char* xvfb = "/usr/bin/Xvfb";
-    if (access(xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    fs::path dir = fs::temp_directory_path() / ("mentorel-window-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    // Xvfb picks a free display itself and writes its number on the pipe once it accepts clients.
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    std::string fd = std::to_string(ready[1]);
-    std::vector<char*> xargv = {
-        const_cast<char*>(xvfb),        const_cast<char*>("-displayfd"), fd.data(),
-        const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x720x24"),
-        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addclose(&quiet, ready[0]);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+// A virtual display for one test: Xvfb picks a free display itself and writes its number on the pipe once it
+// accepts clients. Empty `name()` when it could not start.
+struct VirtualDisplay {
     pid_t server = 0;
-    ASSERT_EQ(posix_spawn(&server, xvfb, &quiet, nullptr, xargv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&quiet);
-    close(ready[1]);
     std::string number;
-    char ch = 0;
-    while (read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    close(ready[0]);
-    if (number.empty()) {
+    VirtualDisplay() {
+        const char* xvfb = "/usr/bin/Xvfb";
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        std::string fd = std::to_string(ready[1]);
+        std::vector<char*> xargv = {
+            const_cast<char*>(xvfb),        const_cast<char*>("-displayfd"), fd.data(),
+            const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("1280x720x24"),
+            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addclose(&quiet, ready[0]);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&server, xvfb, &quiet, nullptr, xargv.data(), environ) != 0) server = 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        close(ready[1]);
+        char ch = 0;
+        while (server && read(ready[0], &ch, 1) == 1 && ch != '\n') number += ch;
+        close(ready[0]);
+    }
+    ~VirtualDisplay() {
+        if (!server) return;
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
-        FAIL() << "Xvfb reported no display";
     }
-    std::string display = ":" + number;
+    std::string name() const { return number.empty() ? "" : ":" + number; }
+};
+
+bool hasXvfb() {
+    return access("/usr/bin/Xvfb", X_OK) == 0;
+}
+
+TEST(WindowFrontEnd, OpensAWindowOnAVirtualDisplayAndShowsTheFirstFrame) {
+    if (!hasXvfb()) GTEST_SKIP() << "Xvfb is not installed";
+    fs::path dir = fs::temp_directory_path() / ("mentorel-window-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb reported no display";
     auto [code, err] = runApp(dir, {"--data-dir", (dir / "data").string()},
-                              {"DISPLAY=" + display, "MENTOREL_FIRST_FRAME=exit"});
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+                              {"DISPLAY=" + display.name(), "MENTOREL_FIRST_FRAME=exit"});
     EXPECT_EQ(code, 0);
     EXPECT_NE(std::find(err.begin(), err.end(), "mentorel: first frame shown"), err.end());
     for (const auto& l : err) EXPECT_EQ(l.find("starting headless"), std::string::npos) << l;
     fs::remove_all(dir);
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        pclose(p);
+    }
+    return out;
+}
+
+// The desktop finds the running window's entry by its class: the one StartupWMClass names. The window also
+// carries the packaged icon.
+TEST(WindowFrontEnd, TheWindowHasTheDesktopEntrysClassAndTheIcon) {
+    if (!hasXvfb() || access("/usr/bin/xprop", X_OK) != 0) GTEST_SKIP() << "Xvfb or xprop is not installed";
+    fs::path packaging = fs::canonical(app::defaultContentDir()).parent_path() / "packaging";
+    std::string wmClass;
+    for (const auto& line : readLines(packaging / "com.tavrinox.mentorel.desktop"))
+        if (line.rfind("StartupWMClass=", 0) == 0) wmClass = line.substr(15);
+    ASSERT_FALSE(wmClass.empty()) << "the desktop entry names no StartupWMClass";
+
+    fs::path dir = fs::temp_directory_path() / ("mentorel-wmclass-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb reported no display";
+    std::string binary = MENTOREL_BINARY, data = (dir / "data").string(), env = "DISPLAY=" + display.name();
+    std::vector<char*> argv = {binary.data(), const_cast<char*>("--data-dir"), data.data(), nullptr};
+    std::vector<char*> envp = {env.data()};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("SDL_VIDEO_", 0) != 0) envp.push_back(*e);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t app = 0;
+    ASSERT_EQ(posix_spawn(&app, binary.c_str(), &quiet, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    const std::string xprop = "/usr/bin/xprop -display " + display.name() + " -name Mentorel ";
+    std::string classLine;
+    for (int tries = 0; tries < 100 && classLine.find("WM_CLASS(") == std::string::npos; ++tries) {
+        classLine = commandOutput(xprop + "WM_CLASS 2>/dev/null");
+        if (classLine.find("WM_CLASS(") == std::string::npos) usleep(100 * 1000);
+    }
+    std::string icon = commandOutput(xprop + "-notype _NET_WM_ICON 2>/dev/null | head -c 200");
+    kill(app, SIGTERM);
+    int status = 0;
+    waitpid(app, &status, 0);
+    EXPECT_NE(classLine.find("\"" + wmClass + "\", \"" + wmClass + "\""), std::string::npos) << classLine;
+    EXPECT_EQ(icon.rfind("_NET_WM_ICON", 0), 0u) << icon;
+    EXPECT_EQ(icon.find("not found"), std::string::npos) << icon;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM closes the app as a quit";
+    fs::remove_all(dir);
+}
+
+// SDL turns a touch into mouse events from SDL_TOUCH_MOUSEID: the window passes those on as a finger's, so
+// that a tap leaves no tooltip; the mouse's own stay the mouse's.
+TEST(WindowInput, PointerEventsThatSdlMadeFromATouchArriveAsAFingers) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Fixture f;
+    f.load("nodes:\n  - {name: Canvas, rect: [0, 0, 1920, 1080]}\n");
+    std::vector<bool> touches;
+    {
+        scene::Window window(*f.engine, assets(), scene::WindowOptions{});
+        for (Uint32 mouse : {Uint32{SDL_TOUCH_MOUSEID}, Uint32{0}}) {
+            SDL_Event e{};
+            e.type = SDL_MOUSEMOTION;
+            e.motion.which = mouse;
+            SDL_PushEvent(&e);
+            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+                e = {};
+                e.type = type;
+                e.button.which = mouse;
+                e.button.button = SDL_BUTTON_LEFT;
+                SDL_PushEvent(&e);
+            }
+        }
+        for (const auto& e : window.poll())
+            if (e.type != scene::InputEvent::Quit) touches.push_back(e.touch);
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(touches, (std::vector<bool>{true, true, true, false, false, false}));
 }
 
 TEST(DialogueLook, EveryRowFitsThePanelAtThirtyTwoPixelsOrMore) {

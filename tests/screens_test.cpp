@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -178,6 +179,43 @@ TEST_F(Screens, TheTreeScrollsByDragWheelAndKeysWithinItsEnds) {
     ok("show Canvas/TreePanel/Detail");
     EXPECT_FALSE(ui.keyDown(scene::Key::Right)) << "the detail panel takes the keys";
     EXPECT_EQ(tile.rect().x, x0 + tree.scroll->limitX);
+}
+
+// The tree opens on the topics unlocked last. At panel 12 the two it just unlocked lie some 3,400 px to the
+// right of the tree's start, and it opens with both in view; scrolled away, it brings them back at the next
+// opening; scrolled a little with them still in view, it keeps its place.
+TEST_F(Screens, TheTreeOpensOnTheTopicsUnlockedLast) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    for (int i = 0; i < 12; ++i) ok("tap Canvas/Tutorial/" + std::to_string(i) + "/Forward");
+    run("frame 2");
+    auto inView = [&](const char* topic) {
+        std::string reply = run(std::string("where \"Canvas/TreePanel/Tree/") + topic + "\"");
+        float x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(std::sscanf(reply.c_str(), R"({"rect": [%f, %f, %f, %f])", &x, &y, &w, &h), 4) << reply;
+        return x >= 0 && x + w <= 1920 && y >= 0 && y + h <= 1080;
+    };
+    auto newestInView = [&] { return inView("Find By Path") && inView("Find By Tag"); };
+    auto openTree = [&] {
+        ok("tap Canvas/TopBar/MenuButton");
+        run("frame 2");
+        ok("tap Canvas/Menu/TreeButton");
+        run("frame 2");
+    };
+    const scene::ScrollArea& scroll = *node("Canvas/TreePanel/Tree").scroll;
+    openTree();
+    EXPECT_TRUE(newestInView());
+    EXPECT_LT(scroll.offsetX, -2000) << "scrolled far to the right";
+    run("scroll Canvas/TreePanel/Tree 100000 0");
+    EXPECT_FALSE(newestInView()) << "back at the start";
+    ok("tap Canvas/TreePanel/CloseButton");
+    openTree();
+    EXPECT_TRUE(newestInView());
+    run("scroll Canvas/TreePanel/Tree 150 0");
+    const float kept = scroll.offsetX;
+    ASSERT_TRUE(newestInView());
+    ok("tap Canvas/TreePanel/CloseButton");
+    openTree();
+    EXPECT_EQ(scroll.offsetX, kept);
 }
 
 }  // namespace
@@ -425,17 +463,40 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
     EXPECT_EQ(node("Canvas/TreePanel/Detail/Info").label->maxSize(), 34 * 1.5f);
     EXPECT_EQ(node("Canvas/Progress/Label3").label->maxSize(), 34 * 1.5f);
     EXPECT_EQ(node("Canvas/Settings/Size2").image->color, (scene::Color{30, 110, 180, 255}));
+    // Every row on its own panel, in both languages: whole, and at 42 canvas px or more (16 CSS px on a
+    // 915x412 phone), its bubble grown where the panel has no demo, and under the top bar.
     scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
-    const auto& script = *testing_support::courseScript();
-    scene::Node& text = node("Canvas/Tutorial/5/Text");
-    for (size_t i = 0; i < script.en.size(); ++i) {
-        for (const std::string* row : {&script.en[i], &script.tr[i]}) {
-            text.label->setText(*row);
+    int grown = 0;
+    std::set<int> shrunk;
+    for (int language : {0, 1}) {
+        app_->store().setInt("Language", language);
+        app_->store().setInt("savedDialogue", 0);
+        app_->engine().loadScene(0);
+        for (int k = 0; k < 393; ++k) {
+            run("frame 2");
+            scene::Node& text = node("Canvas/Tutorial/" + std::to_string(k) + "/Text");
             scene::LabelLayoutInfo got = renderer.layoutOf(text);
-            EXPECT_TRUE(got.fits) << "row " << i;
-            EXPECT_GE(got.fontSize, 32) << "row " << i;
+            const bool demo = node("Canvas/Tutorial/" + std::to_string(k)).childNamed("Demo") != nullptr;
+            EXPECT_TRUE(got.fits) << "panel " << k << ", language " << language;
+            // Beside a demo the bubble cannot grow: a few long rows there shrink, as at the smaller steps.
+            EXPECT_GE(got.fontSize, demo ? 32 : 42) << "panel " << k << ", language " << language;
+            EXPECT_GE(text.rect().y, 168) << "panel " << k;
+            grown += text.rect().y < 562;
+            if (demo && got.fontSize < 42) shrunk.insert(k);
+            if (k < 392) ok("call newPanelController.sagaGec");
         }
     }
+    EXPECT_GT(grown, 300) << "most rows need more room at the largest size";
+    EXPECT_LE(shrunk.size(), 12u) << ::testing::PrintToString(shrunk);
+    // Choosing the same size again sets the sizes again: a demo's long row keeps its fit.
+    ASSERT_FALSE(shrunk.empty());
+    const int demoPanel = *shrunk.begin();
+    app_->store().setInt("savedDialogue", demoPanel);
+    app_->engine().loadScene(0);
+    run("frame 2");
+    ok("call AccessibilitySettings.setTextSize 2");
+    run("frame 2");
+    EXPECT_TRUE(renderer.layoutOf(node("Canvas/Tutorial/" + std::to_string(demoPanel) + "/Text")).fits);
     ok("call AccessibilitySettings.setTextSize 7");
     EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 2, "spokenGuide": false}})")
         << "held to the steps";

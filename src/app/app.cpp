@@ -19,7 +19,7 @@ namespace app {
 
 std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, scene::DebugLog& log) {
     if (!dataDir.empty()) return scene::openSqliteStore(dataDir, log);
-    log.write(
+    log.notice(
         "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
         "progress is kept in memory only, give --data-dir DIR to keep it");
     return std::make_unique<scene::MemoryStore>();
@@ -31,7 +31,11 @@ CourseContent loadCourseContent(const std::string& contentDir) {
             shell::loadInterfaceTexts(contentDir + "/interface.yaml")};
 }
 
-App::App(AppOptions options, CourseContent content) : options_(std::move(options)), log_(options_.echoLog) {
+App::App(AppOptions options, CourseContent content)
+    : options_(std::move(options)),
+      log_(options_.echoLog
+               ? (options_.verbose ? scene::DebugLog::Echo::Everything : scene::DebugLog::Echo::Notices)
+               : scene::DebugLog::Echo::Nothing) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     if (options_.scenePath.empty()) options_.scenePath = options_.contentDir + "/scenes/main.yaml";

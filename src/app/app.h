@@ -29,7 +29,8 @@ struct AppOptions {
     uint64_t seed = 0;
     int screenWidth = scene::kCanvasWidth, screenHeight = scene::kCanvasHeight;
     bool fullscreen = false;
-    bool echoLog = true;         // debug log lines also go to stderr
+    bool echoLog = true;         // the log's notices also go to stderr
+    bool verbose = false;        // and so do its debug lines (the course's own among them)
     bool inMemoryStore = false;  // tests: no file at all
 };
 

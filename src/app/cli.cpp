@@ -15,6 +15,7 @@ using FlagSetter = std::function<void(AppOptions&, CliAction&)>;
 
 struct Option {
     const char* name;
+    const char* shortName;  // "-h", or nullptr
     const char* valueName;  // nullptr: a flag
     const char* help;
     FlagSetter flag = nullptr;
@@ -56,33 +57,35 @@ ValueReader into(std::string AppOptions::*field) {
 
 const std::vector<Option>& optionTable() {
     static const std::vector<Option> table = {
-        {"--headless", nullptr, "run without a window, reading driver commands",
+        {"--headless", nullptr, nullptr, "run without a window, reading driver commands",
          [](AppOptions& o, CliAction&) { o.headless = true; }},
-        {"--window", nullptr, "open a window (the default when there is a display)",
+        {"--window", nullptr, nullptr, "open a window (the default when there is a display)",
          [](AppOptions& o, CliAction&) { o.headless = false; }},
-        {"--fullscreen", nullptr, "fill the screen instead of a 1280x720 window",
+        {"--fullscreen", nullptr, nullptr, "fill the screen instead of a 1280x720 window",
          [](AppOptions& o, CliAction&) { o.fullscreen = true; }},
-        {"--data-dir", "DIR", "keep the progress store in DIR", nullptr, into(&AppOptions::dataDir)},
-        {"--content", "DIR", "read the course from DIR (also MENTOREL_CONTENT)", nullptr,
+        {"--data-dir", nullptr, "DIR", "keep the progress store in DIR", nullptr, into(&AppOptions::dataDir)},
+        {"--content", nullptr, "DIR", "read the course from DIR (also MENTOREL_CONTENT)", nullptr,
          into(&AppOptions::contentDir)},
-        {"--scene", "FILE", "load FILE instead of the main scene", nullptr, into(&AppOptions::scenePath)},
-        {"--script", "FILE", "read driver commands from FILE instead of standard input", nullptr,
+        {"--scene", nullptr, "FILE", "load FILE instead of the main scene", nullptr,
+         into(&AppOptions::scenePath)},
+        {"--script", nullptr, "FILE", "read driver commands from FILE instead of standard input", nullptr,
          into(&AppOptions::scriptPath)},
-        {"--seed", "N", "fix every random draw with the whole number N", nullptr, readSeed},
-        {"--screen", "WxH", "the screen size the scene sees, in pixels (default 1920x1080)", nullptr,
+        {"--seed", nullptr, "N", "fix every random draw with the whole number N", nullptr, readSeed},
+        {"--screen", nullptr, "WxH", "the screen size the scene sees, in pixels (default 1920x1080)", nullptr,
          readScreen},
-        {"--version", nullptr, "print the version and exit",
+        {"--verbose", "-v", nullptr, "also show the debug log's lines on standard error",
+         [](AppOptions& o, CliAction&) { o.verbose = true; }},
+        {"--version", nullptr, nullptr, "print the version and exit",
          [](AppOptions&, CliAction& a) { a = CliAction::Version; }},
-        {"--help", nullptr, "print this help and exit",
+        {"--help", "-h", nullptr, "print this help and exit",
          [](AppOptions&, CliAction& a) { a = CliAction::Help; }},
     };
     return table;
 }
 
-const Option* findOption(const std::string& arg) {
-    const std::string name = arg == "-h" ? "--help" : arg;
+const Option* findOption(const std::string& name) {
     for (const auto& option : optionTable())
-        if (name == option.name) return &option;
+        if (name == option.name || (option.shortName && name == option.shortName)) return &option;
     return nullptr;
 }
 
@@ -92,20 +95,33 @@ bool parseCommandLine(const std::vector<std::string>& args, AppOptions& o, CliAc
                       std::string& error) {
     action = CliAction::Run;
     for (size_t i = 0; i < args.size(); ++i) {
-        const Option* option = findOption(args[i]);
+        // A long option takes its value as the next argument or after "=" in the same one.
+        const std::string& arg = args[i];
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const Option* option = findOption(name);
         if (!option) {
-            error = "unknown option '" + args[i] + "' (mentorel --help lists the options)";
+            error = "unknown option '" + name + "' (mentorel --help lists the options)";
             return false;
         }
         if (!option->valueName) {
+            if (equals != std::string::npos) {
+                error = name + " takes no value";
+                return false;
+            }
             option->flag(o, action);
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = args[i] + " needs a value: " + args[i] + " " + option->valueName;
+        if (equals == std::string::npos && i + 1 >= args.size()) {
+            error = name + " needs a value: " + name + " " + option->valueName;
             return false;
         }
-        if (!option->value(args[++i], o, error)) return false;
+        const std::string value = equals != std::string::npos ? arg.substr(equals + 1) : args[++i];
+        if (value.empty()) {
+            error = name + " needs a value: " + name + " " + option->valueName;
+            return false;
+        }
+        if (!option->value(value, o, error)) return false;
     }
     return true;
 }
@@ -113,11 +129,15 @@ bool parseCommandLine(const std::vector<std::string>& args, AppOptions& o, CliAc
 std::string helpText() {
     std::string text = "usage: mentorel [OPTION...]\nA self-paced course in game-engine scripting.\n\n";
     for (const auto& option : optionTable()) {
-        std::string left = std::string("  ") + option.name;
-        if (option.valueName) left += std::string(" ") + option.valueName;
-        if (left.size() < 20) left.resize(20, ' ');
+        std::string left = std::string("  ") + (option.shortName ? option.shortName : "  ") +
+                           (option.shortName ? ", " : "  ") + option.name;
+        if (option.valueName) left += std::string("=") + option.valueName;
+        if (left.size() < 24) left.resize(24, ' ');
         text += left + option.help + "\n";
     }
+    text +=
+        "\nA value follows its option after \"=\" or as the next argument (--data-dir DIR).\n"
+        "Messages on standard error start with \"mentorel: \".\n";
     return text;
 }
 

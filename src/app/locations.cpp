@@ -48,6 +48,13 @@ std::string defaultContentDir() {
     return contentDirBeside(programDir());
 }
 
+std::string windowIconFor(const std::string& contentDir) {
+    // Taken apart by name, not by the file system: a build tree's content is a link into the sources.
+    return (fs::path(contentDir) / ".." / "icons/hicolor/64x64/apps/mentorel.png")
+        .lexically_normal()
+        .string();
+}
+
 std::string storeDirFor(const StoreEnvironment& env) {
     // Relative values are ignored as the XDG rules ask: they would put the store wherever the app started.
     if (absolute(env.xdgDataHome)) return env.xdgDataHome + "/mentorel";

@@ -18,6 +18,10 @@ std::string contentDirBeside(const std::string& binDir);
 // MENTOREL_CONTENT when set, else the course beside the running program.
 std::string defaultContentDir();
 
+// The window's icon for the course in `contentDir`: the packaged 64 px icon where it is installed beside the
+// course, PREFIX/share/icons/hicolor/64x64/apps/mentorel.png (the build tree gets the same from configure).
+std::string windowIconFor(const std::string& contentDir);
+
 // What the store directory is chosen from, so the choice can be tested without touching the environment.
 struct StoreEnvironment {
     std::string xdgDataHome;  // $XDG_DATA_HOME

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
             mentorel.reset();
             mentorel = std::make_unique<app::App>(options);
         } else if (options.echoLog) {
-            mentorel->log().startEchoing();
+            mentorel->log().startEchoing(options.verbose ? scene::DebugLog::Echo::Everything
+                                                         : scene::DebugLog::Echo::Notices);
         }
         if (!options.headless) return app::runWindow(*mentorel);
         app::Driver driver(*mentorel);

@@ -80,8 +80,8 @@ int main() {
     try {
         web->app = std::make_unique<app::App>(options);
         if (storage)
-            web->app->log().write(std::string("store: the browser's storage cannot be used (") + storage +
-                                  "); progress is kept in memory only for this run");
+            web->app->log().notice(std::string("store: the browser's storage cannot be used (") + storage +
+                                   "); progress is kept in memory only for this run");
         scene::WindowOptions window;
         window.width = EM_ASM_INT({ return window.innerWidth; });
         window.height = EM_ASM_INT({ return window.innerHeight; });

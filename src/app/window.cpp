@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/frame_log.h"
+#include "app/locations.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "scene/engine.h"
@@ -129,13 +130,13 @@ bool WindowFrames::frame() {
                 running = false;
                 break;
             case E::PointerDown:
-                ui_.pointerDown(e.x, e.y);
+                ui_.pointerDown(e.x, e.y, e.touch);
                 break;
             case E::PointerMove:
-                ui_.pointerMove(e.x, e.y);
+                ui_.pointerMove(e.x, e.y, e.touch);
                 break;
             case E::PointerUp:
-                ui_.pointerUp(e.x, e.y);
+                ui_.pointerUp(e.x, e.y, e.touch);
                 break;
             case E::Wheel:
                 ui_.wheel(e.x, e.y, e.dx, e.dy);
@@ -173,6 +174,7 @@ bool WindowFrames::frame() {
 int runWindow(App& app) {
     scene::WindowOptions options;
     options.fullscreen = app.options().fullscreen;
+    options.iconPath = windowIconFor(app.options().contentDir);
     try {
         WindowFrames frames(app, options);
         for (bool running = true; running;) {

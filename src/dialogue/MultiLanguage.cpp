@@ -1,5 +1,8 @@
 #include "dialogue/MultiLanguage.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "dialogue/newPanelController.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
@@ -15,6 +18,12 @@ constexpr double kFadeInterval = 0.05;
 std::string greetingRow(const std::string& congratulation, const std::string& name, const std::string& rest) {
     if (name.empty()) return congratulation + rest;
     return congratulation + " " + scene::shownTypedText(name, progress::kMaxShownNameLength) + rest;
+}
+bool showsSomething(const scene::Node& n) {
+    if (n.image || n.label || n.text || n.sprite || n.button || n.slider) return true;
+    for (const auto& c : n.children())
+        if (showsSomething(*c)) return true;
+    return false;
 }
 }  // namespace
 
@@ -72,6 +81,80 @@ void MultiLanguage::setText(int i) {
     scene::RichLabel* label = myText.get();
     if (!column || !label || i < 0) return;
     label->setText((*column)[static_cast<size_t>(i)]);
+    fitBubble();
+}
+
+float MultiLanguage::roomFor(const std::string& row, float px, float width) {
+    const std::string plain = scene::plainText(row);
+    int lines = 0;
+    size_t from = 0;
+    while (from <= plain.size()) {
+        size_t end = std::min(plain.find('\n', from), plain.size());
+        std::string_view line(plain.data() + from, end - from);
+        const float letter = (scene::isCodeLine(line) ? 0.62f : 0.6f) * px;
+        float x = 0;
+        int used = 1;
+        size_t at = 0;
+        while (at < line.size()) {
+            size_t wordEnd = std::min(line.find(' ', at), line.size());
+            float w = 0;
+            for (size_t c = at; c < wordEnd; ++c)
+                if ((static_cast<unsigned char>(line[c]) & 0xC0) != 0x80) w += letter;  // one per letter
+            if (x > 0 && x + w > width) {
+                ++used;
+                x = 0;
+            }
+            if (w > width) {  // a word wider than the line is wrapped between letters
+                used += static_cast<int>(w / width);
+                w = std::fmod(w, width);
+            }
+            x += w + letter;
+            at = wordEnd + 1;
+        }
+        lines += used;
+        from = end + 1;
+    }
+    return static_cast<float>(lines) * 1.17f * px;
+}
+
+void MultiLanguage::fitBubble() {
+    scene::RichLabel* label = myText.get();
+    scene::Node* panel = node().parent();
+    if (!label || !panel) return;
+    if (!looked_) {
+        looked_ = true;
+        // A demo is the panel's child "Demo" (which may only draw, as the timer does) or whatever else the
+        // panel shows beyond the template's own parts.
+        const std::string own[] = {"Guide", "Bubble", "Text", "Back", "Forward"};
+        bool demo = false;
+        scene::Node* bubble = nullptr;
+        for (const auto& c : panel->children()) {
+            if (c->name() == "Bubble") bubble = c.get();
+            if (std::find(std::begin(own), std::end(own), c->name()) != std::end(own)) continue;
+            demo = demo || c->name() == "Demo" || showsSomething(*c);
+        }
+        if (bubble && !demo) base_ = Layout{node().rect(), bubble->rect()};
+    }
+    if (label->text() == fittedText_ && label->maxSize() == fittedSize_ && label->minSize() == fittedFloor_)
+        return;
+    fittedText_ = label->text();
+    fittedSize_ = label->maxSize();
+    if (!base_) {
+        // Beside a demo the bubble cannot grow: a row too long for it at the label's floor gives the floor
+        // up and shrinks to fit, rather than being cut.
+        if (label->minSize() > 0 && roomFor(fittedText_, label->minSize(), node().rect().w) > node().rect().h)
+            label->setMinSize(0);
+        fittedFloor_ = label->minSize();
+        return;
+    }
+    fittedFloor_ = label->minSize();
+    const Layout& b = *base_;
+    const float padding = b.bubble.h - b.text.h, bottom = b.bubble.y + b.bubble.h;
+    const float height = std::clamp(roomFor(fittedText_, fittedSize_, b.text.w) + padding, b.bubble.h,
+                                    bottom - kHighestBubbleTop);
+    for (const auto& c : panel->children())
+        if (c->name() == "Bubble") c->setRect({b.bubble.x, bottom - height, b.bubble.w, height});
+    node().setRect({b.text.x, bottom - height + (b.text.y - b.bubble.y), b.text.w, height - padding});
 }
 
 void MultiLanguage::arttir() {

@@ -156,7 +156,7 @@ private:
             mix_ = &mixer();
             mix_->allocateChannels(kChannels);
         } else {
-            log_.write(failure_);
+            log_.notice(failure_);
         }
     }
 

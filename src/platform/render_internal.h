@@ -101,6 +101,7 @@ struct LayoutRequest {
     int width = 0, height = 0;   // the rect, in output pixels
     HAlign h = HAlign::Left;
     VAlign v = VAlign::Top;
+    bool breakLongWords = false;  // at every size, not only the smallest: the fit is then by height alone
 };
 TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
 

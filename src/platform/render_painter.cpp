@@ -59,6 +59,11 @@ constexpr Color kTooltipText{240, 244, 250, 255};
 constexpr Color kFrame{110, 122, 146, 255};
 constexpr Color kCanvas{16, 20, 28, 255};
 
+// The smallest size a label's fit may take: its own floor, else the renderer's, never above its largest.
+float labelFloor(const RichLabel& label) {
+    return std::min(label.maxSize(), label.minSize() > 0 ? label.minSize() : kMinLabelSize);
+}
+
 uint8_t scaleChannel(uint8_t c, float f) {
     return static_cast<uint8_t>(std::clamp(c * f, 0.f, 255.f));
 }
@@ -290,7 +295,8 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         SDL_FRect tr;
         bool nearOutput = nearTheOutput(r, view);
         if (n.label) {
-            h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize());
+            h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize()),
+                h.add(n.label->minSize());
             if (TextEntry* e = nearOutput ? labelText(n, view, tr) : nullptr)
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
         }
@@ -1362,9 +1368,10 @@ Painter::TextEntry* Painter::labelTextAs(const Node& node, const std::string& te
                                          SDL_FRect& r) {
     if (!node.label) return nullptr;
     const RichLabel& label = *node.label;
-    LayoutRequest req =
-        nodeTextRequest(node, view, label.maxSize(), std::min(label.maxSize(), kMinLabelSize), r);
-    std::string key = 'R' + text + sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
+    LayoutRequest req = nodeTextRequest(node, view, label.maxSize(), labelFloor(label), r);
+    req.breakLongWords = label.minSize() > 0;
+    std::string key = (req.breakLongWords ? "RW" : "R") + text +
+                      sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
     return cachedText(key, parseRichText(text).spans, req);
 }
 
@@ -1674,7 +1681,8 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     std::vector<TextSpan> spans;
     if (node.label) {
         req.maxPx = toPx(node.label->maxSize() * scale);
-        req.minPx = toPx(std::min(node.label->maxSize(), kMinLabelSize) * scale);
+        req.minPx = toPx(labelFloor(*node.label) * scale);
+        req.breakLongWords = node.label->minSize() > 0;
         spans = parseRichText(node.label->text()).spans;
     } else {
         req.maxPx = req.minPx = toPx(node.text->size * scale);

@@ -48,6 +48,18 @@ size_t sequenceLength(unsigned char lead) {
     return 1;
 }
 
+// Where a word broken before `end` (the most that fits from `from`) reads best: after the last ".", "(",
+// "{", "[" or "," of the second half of the piece, or before a "->" there, as code is wrapped by hand; else
+// at `end` itself, between letters.
+size_t codeBreakBefore(const std::string& text, size_t from, size_t end) {
+    for (size_t k = end; k > from + (end - from) / 2; --k) {
+        char before = text[k - 1];
+        if (before == '.' || before == '(' || before == '{' || before == '[' || before == ',') return k;
+        if (text[k] == '-' && k + 1 < text.size() && text[k + 1] == '>') return k;
+    }
+    return end;
+}
+
 using Piece = TextToken::Piece;
 using Token = TextToken;
 
@@ -222,7 +234,8 @@ private:
             pending_ = 0;
             return;
         }
-        // Only at the smallest size: a word wider than the rect is broken between letters.
+        // Only at the smallest size (or where the request asks): a word wider than the rect is broken between
+        // letters.
         for (const auto& p : t.pieces) {
             TTF_Font* f = font(p.span);
             size_t from = 0;
@@ -235,6 +248,8 @@ private:
                     if (measure(f, p.text.substr(from, next - from)) > avail) break;
                     end = next;
                 }
+                const size_t most = end;
+                if (end < p.text.size()) end = codeBreakBefore(p.text, from, end);
                 if (end == from) {
                     if (!runs_.empty() || x_ > 0) {
                         wrap();
@@ -250,6 +265,7 @@ private:
                 x_ = addRun(p.span, chunk, x_ + pending_, cw);
                 pending_ = 0;
                 from = end;
+                if (end < most) wrap();  // broken at a join: the rest starts the next line
             }
         }
     }
@@ -273,7 +289,7 @@ private:
         while (!lines_.empty() && lines_.back().runs.empty()) lines_.pop_back();
         out.lines = static_cast<int>(lines_.size());
         int height = out.lines * lineSkip_;
-        out.fits = !overflow_ && height <= req_.height;
+        out.fits = (!overflow_ || req_.breakLongWords) && height <= req_.height;
         // A merged run is drawn as one string, which can come out a little wider than its pieces measured
         // one by one (shaping and kerning across the joins): take the width it really has.
         for (auto& l : lines_) {
@@ -487,7 +503,7 @@ LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req
 }
 
 TextLayout LayoutSearch::attempt(FontSet& fonts, int px, bool breakWords) {
-    return Attempt(fonts, spans_, tokens_, px, req_, breakWords).run();
+    return Attempt(fonts, spans_, tokens_, px, req_, breakWords || req_.breakLongWords).run();
 }
 
 // The largest size that fits, by bisection (a smaller size never needs more room), one attempt a step. A

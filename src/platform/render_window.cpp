@@ -5,6 +5,8 @@
 #include <emscripten.h>
 #endif
 
+#include <SDL_image.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -52,9 +54,19 @@ std::string oneLine(std::string s) {
     return s;
 }
 
+// SDL reads the window class from the environment when its video subsystem starts; one the user set stays.
+void nameTheWindows() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Mentorel");  // what the sound server lists
+#ifndef __EMSCRIPTEN__
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+#endif
+}
+
 }  // namespace
 
 bool videoAvailable(std::string& why) {
+    nameTheWindows();
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
 #ifdef __linux__
     if (!chosen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -133,6 +145,7 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    nameTheWindows();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -141,6 +154,14 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
                                      options.width, options.height, flags);
     if (!impl_->window) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     SDL_SetWindowMinimumSize(impl_->window, 480, 270);
+    if (!options.iconPath.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+            SDL_SetWindowIcon(impl_->window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            engine.log().write("window: no icon at " + options.iconPath);
+        }
+    }
     impl_->renderer =
         SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
@@ -175,10 +196,12 @@ std::vector<InputEvent> Window::poll() {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) continue;
                 ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp;
+                ev.touch = e.button.which == SDL_TOUCH_MOUSEID;
                 impl_->toCanvas(e.button.x, e.button.y, ev.x, ev.y);
                 break;
             case SDL_MOUSEMOTION:
                 ev.type = InputEvent::PointerMove;
+                ev.touch = e.motion.which == SDL_TOUCH_MOUSEID;
                 impl_->toCanvas(e.motion.x, e.motion.y, ev.x, ev.y);
                 break;
             case SDL_MOUSEWHEEL: {

@@ -12,8 +12,13 @@ namespace scene {
 
 class Engine;
 
+// The window's class (X11's WM_CLASS, Wayland's app id): the desktop entry's name and its StartupWMClass, so
+// that the desktop shows the running window under the entry's name and icon.
+inline constexpr const char* kWindowClass = "com.tavrinox.mentorel";
+
 struct WindowOptions {
     std::string title = "Mentorel";
+    std::string iconPath;  // a PNG for the window's icon; none when empty or unreadable
     int width = 1280, height = 720;
     bool fullscreen = false;
 };
@@ -24,6 +29,7 @@ struct InputEvent {
     float dx = 0, dy = 0;  // wheel notches
     Key key = Key::Other;
     bool repeat = false;  // a key held down long enough to repeat
+    bool touch = false;   // a pointer event that a finger made (SDL turns touches into mouse events)
     std::string text;     // typed text, UTF-8
 };
 

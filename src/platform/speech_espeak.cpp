@@ -131,7 +131,7 @@ private:
     // On the app's thread: remembers the row made and plays it, cutting short the one playing.
     void take(Made made) {
         if (made.rate <= 0) {
-            if (!failureTold_) log_.write("spoken guide: espeak-ng could not start");
+            if (!failureTold_) log_.notice("spoken guide: espeak-ng could not start");
             failureTold_ = true;
             return;
         }

@@ -296,8 +296,8 @@ public:
         retryGap_ = 0;
         wait_ = 0;
         if (!commit() && hasPending())
-            log_.write("store: " + std::to_string(pending_.size()) + " changes could not be written to " +
-                       path_ + " before exit");
+            log_.notice("store: " + std::to_string(pending_.size()) + " changes could not be written to " +
+                        path_ + " before exit");
     }
 
     // Opens at start: the values come from the file when it can be read, and the outcome is logged once.
@@ -319,7 +319,7 @@ public:
         pending_.clear();
         storeCommitted();
         if (failing_) {
-            log_.write("store: " + path_ + " is written again; nothing made in this run was lost");
+            log_.notice("store: " + path_ + " is written again; nothing made in this run was lost");
             sqlite3_busy_timeout(conn_->db(), kBusyWaitMs);
             failing_ = false;
         }
@@ -369,10 +369,10 @@ private:
                 outage("could not move the unusable store " + path_ + " aside (" + why + ")");
                 return false;
             }
-            log_.write("store: " + path_ +
-                       (foreign ? " holds a table this app does not use"
-                                : " was not a readable database (" + o.message + ")") +
-                       "; moved it to " + aside + " and started with an empty store");
+            log_.notice("store: " + path_ +
+                        (foreign ? " holds a table this app does not use"
+                                 : " was not a readable database (" + o.message + ")") +
+                        "; moved it to " + aside + " and started with an empty store");
             values.clear();
             o = openForWriting(path_, values);
         }
@@ -393,8 +393,8 @@ private:
     void outage(const std::string& what) {
         if (failing_) return;
         failing_ = true;
-        log_.write("store: " + what +
-                   "; progress is kept in memory and written when the store can be written");
+        log_.notice("store: " + what +
+                    "; progress is kept in memory and written when the store can be written");
     }
 
     bool retryLater() {

@@ -162,8 +162,9 @@ bool Interaction::pressOpenList(float x, float y) {
     return true;
 }
 
-void Interaction::pointerDown(float x, float y) {
+void Interaction::pointerDown(float x, float y, bool touch) {
     keyFocus_ = {};  // the pointer takes over from the keys
+    if (touch) hovered_ = {};
     listPressed_ = {};
     if (pressOpenList(x, y)) return;
     Node* area = scrollAreaAt(x, y);
@@ -188,7 +189,7 @@ void Interaction::pointerDown(float x, float y) {
     }
 }
 
-void Interaction::pointerMove(float x, float y) {
+void Interaction::pointerMove(float x, float y, bool touch) {
     Node* under = pointerNodeAt(x, y);
     if (under != pointerOver_.get()) {
         tellPointer(pointerOver_.get(), &Component::onPointerExit);
@@ -206,11 +207,11 @@ void Interaction::pointerMove(float x, float y) {
     }
     lastX_ = x, lastY_ = y;
     Node* t = targetAt(x, y);
-    hovered_ = t && t->button ? t->handle() : NodeRef{};
+    hovered_ = t && t->button && !touch ? t->handle() : NodeRef{};
     if (Node* s = dragged_.get()) dragTo(*s, x, y);
 }
 
-void Interaction::pointerUp(float x, float y) {
+void Interaction::pointerUp(float x, float y, bool touch) {
     if (Node* list = listPressed_.get()) {
         listPressed_ = {};
         if (optionRect(*list, static_cast<size_t>(optionPressed_)).contains(x, y))
@@ -229,7 +230,7 @@ void Interaction::pointerUp(float x, float y) {
         if (pressed->button) pressed->button->onClick.fire();
         tapToggleOrDropdown(*pressed);
     }
-    pointerMove(x, y);
+    pointerMove(x, y, touch);
 }
 
 void Interaction::dragTo(Node& node, float x, float y) {

@@ -24,10 +24,12 @@ public:
 
     explicit Interaction(Engine& engine) : engine_(engine) {}
 
-    void pointerDown(float x, float y);
-    void pointerMove(float x, float y);
+    // `touch`: the pointer is a finger. A finger hovers over nothing: it never shows a button as pointed at
+    // (nor its name as a tooltip), and it takes that look from a button the mouse pointed at before.
+    void pointerDown(float x, float y, bool touch = false);
+    void pointerMove(float x, float y, bool touch = false);
     // A press and release on the same button is a tap: its click listeners run.
-    void pointerUp(float x, float y);
+    void pointerUp(float x, float y, bool touch = false);
     // A wheel turned over the canvas point: notches along x and y (positive: right, away from the learner).
     void wheel(float x, float y, float dx, float dy);
 

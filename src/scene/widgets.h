@@ -57,6 +57,10 @@ public:
     const std::string& text() const { return text_; }
     Color color() const { return color_; }
     float maxSize() const { return maxSize_; }
+    // The smallest size the fit may take; 0: the renderer's own. A label with a floor of its own keeps to
+    // it at any size: a word too long for a whole line (a long line of code) is wrapped between letters
+    // instead of shrinking the text.
+    float minSize() const { return minSize_; }
     unsigned revision() const { return revision_; }
     void setText(const std::string& t) {
         if (t != text_) text_ = t, ++revision_;
@@ -67,11 +71,15 @@ public:
     void setMaxSize(float s) {
         if (s != maxSize_) maxSize_ = s, ++revision_;
     }
+    void setMinSize(float s) {
+        if (s != minSize_) minSize_ = s, ++revision_;
+    }
 
 private:
     std::string text_;
     Color color_{};
     float maxSize_ = 48;
+    float minSize_ = 0;
     unsigned revision_ = 0;
 };
 

@@ -56,12 +56,12 @@ float AccessibilitySettings::factor(int step) {
 }
 
 void AccessibilitySettings::onCreate() {
-    auto remember = [&](scene::Node* n) {
-        if (n && n->label) base_.push_back({n->handle(), n->label->maxSize()});
+    auto remember = [&](scene::Node* n, bool row) {
+        if (n && n->label) base_.push_back({n->handle(), n->label->maxSize(), row});
     };
     if (scene::Node* d = dialogue.get())
-        for (size_t k = 0; k < d->childCount(); ++k) remember(panelText(dialogue, static_cast<int>(k)));
-    for (const auto& l : labels) remember(l.node.get());
+        for (size_t k = 0; k < d->childCount(); ++k) remember(panelText(dialogue, static_cast<int>(k)), true);
+    for (const auto& l : labels) remember(l.node.get(), false);
     apply();
 }
 
@@ -79,9 +79,14 @@ void AccessibilitySettings::toggleSpeech() {
 void AccessibilitySettings::apply() {
     progress::Progress prefs(engine());
     int step = std::clamp(prefs.textSize(), 0, kSteps - 1);
-    // The best fit still shrinks a long row to keep it inside its bubble.
-    for (const auto& [ref, size] : base_)
-        if (scene::Node* n = ref.get(); n && n->label) n->label->setMaxSize(size * factor(step));
+    // The best fit still shrinks a long row to keep it inside its bubble, but at the largest step not below
+    // the floor: the bubble grows into the free top of a panel without a demo instead (MultiLanguage).
+    for (const Sized& s : base_) {
+        scene::Node* n = s.label.get();
+        if (!n || !n->label) continue;
+        n->label->setMaxSize(s.size * factor(step));
+        n->label->setMinSize(s.dialogue && step == kSteps - 1 ? kLargestFloor : 0);
+    }
     for (size_t i = 0; i < sizeButtons.size(); ++i)
         if (scene::Image* image = sizeButtons[i].get())
             image->color = static_cast<int>(i) == step ? kChosen : kNotChosen;

@@ -27,10 +27,18 @@ public:
 
     // How much larger than the scene's own size each step sets the text.
     static float factor(int step);
+    // At the largest step the guide's rows keep at least this size (canvas pixels), wrapping a long line of
+    // code rather than shrinking for it: 16 CSS px on a 915x412 phone, where the canvas is drawn at 0.38.
+    static constexpr float kLargestFloor = 42;
 
 private:
+    struct Sized {
+        scene::NodeRef label;
+        float size;     // as the scene gave it
+        bool dialogue;  // a panel's row
+    };
     void apply();
-    std::vector<std::pair<scene::NodeRef, float>> base_;  // each label and its size as the scene gave it
+    std::vector<Sized> base_;
 };
 
 // What the guide says for a row: markup dropped, and code lines read as words rather than symbols.

@@ -102,7 +102,7 @@ std::shared_ptr<const Settings> loadSettings(const std::string& path, scene::Deb
     std::string why, text;
     switch (scene::InputFile::open(path, scene::kMaxYamlBytes, file, why)) {
         case scene::InputFile::Outcome::Missing:
-            log.write("settings: " + path + " not found; using the built-in defaults");
+            log.notice("settings: " + path + " not found; using the built-in defaults");
             return std::make_shared<const Settings>();
         case scene::InputFile::Outcome::Refused:
             throw scene::LoadError(path, 0, why);

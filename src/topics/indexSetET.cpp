@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogue/script.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "scene/scroll.h"
 #include "topics/catalogue.h"
 
 namespace topics {
@@ -13,6 +15,7 @@ namespace {
 constexpr scene::Color kLearned{0, 255, 0, 255};
 constexpr scene::Color kBranchLine{170, 190, 225, 150};
 constexpr float kBranchLineWidth = 4;
+constexpr float kViewMargin = 40;  // left of topics brought into view that span more than it
 
 // A topic node that the scene gives its own connector (a child "Link") needs no line drawn for it.
 bool hasOwnLink(const scene::Node& topic) {
@@ -36,6 +39,47 @@ indexSetET::indexSetET() : skillz(skillCount) {}
 
 void indexSetET::onCreate() {
     paneliAcDuzenleKapat();
+}
+
+void indexSetET::onEnable() {
+    if (!node().scroll) return;
+    std::vector<size_t> newest = newestUnlocked();
+    if (newest.empty()) return;
+    scene::Rect box = skillz[newest.front()].get()->rect();
+    for (size_t t : newest) {
+        const scene::Rect& r = skillz[t].get()->rect();
+        float right = std::max(box.x + box.w, r.x + r.w), bottom = std::max(box.y + box.h, r.y + r.h);
+        box.x = std::min(box.x, r.x);
+        box.y = std::min(box.y, r.y);
+        box.w = right - box.x;
+        box.h = bottom - box.y;
+    }
+    // Only when some of them lie outside: centred then, or from the left when they span more than the view.
+    const scene::Rect view = node().rect();
+    auto aim = [](float at, float size, float viewAt, float viewSize) {
+        if (at >= viewAt && at + size <= viewAt + viewSize) return 0.f;
+        if (size > viewSize) return viewAt + kViewMargin - at;
+        return viewAt + viewSize / 2 - (at + size / 2);
+    };
+    scene::scrollBy(node(), aim(box.x, box.w, view.x, view.w), aim(box.y, box.h, view.y, view.h));
+}
+
+std::vector<size_t> indexSetET::newestUnlocked() const {
+    const dialogue::Script* script = engine().service<const dialogue::Script>();
+    if (!script) return {};
+    progress::Progress prefs(engine().store());
+    for (auto panel = script->panels.rbegin(); panel != script->panels.rend(); ++panel) {
+        std::vector<size_t> shown;
+        for (int t : panel->unlocks) {
+            const scene::Node* topic = t >= 0 && static_cast<size_t>(t) < skillz.size()
+                                           ? skillz[static_cast<size_t>(t)].get()
+                                           : nullptr;
+            if (topic && (prefs.unlocked(topic->name()) || prefs.learned(topic->name())))
+                shown.push_back(static_cast<size_t>(t));
+        }
+        if (!shown.empty()) return shown;
+    }
+    return {};
 }
 
 void indexSetET::paneliAcDuzenleKapat() {

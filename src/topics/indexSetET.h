@@ -29,6 +29,12 @@ public:
     void questLineAc();
 
     void onCreate() override;
+    // Each time the tree shows, the topics unlocked last are scrolled into view.
+    void onEnable() override;
+
+    // The topics unlocked last: the unlocks of the latest panel, in course order, that the learner has been
+    // credited with. Read from the store's flags and the course script, so nothing more is stored.
+    std::vector<size_t> newestUnlocked() const;
 
 private:
     bool listUnfilled() const { return skillz.empty() || !skillz.front(); }
