@@ -1,6 +1,7 @@
 #pragma once
 // Frame time and the repeating calls of component operations. Both run on scaled time: the global time
 // scale multiplies the frame delta, the time since start, the physics steps and every timer.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     // times.
     void run(double now, const ComponentRegistry& registry, class DebugLog& log);
     size_t size() const { return entries_.size(); }
+    // When the earliest call is due, in scaled time; infinity when none is waiting.
+    double nextDue() const {
+        double due = std::numeric_limits<double>::infinity();
+        for (const auto& e : entries_)
+            if (!e.cancelled && e.receiver && e.due < due) due = e.due;
+        return due;
+    }
 
 private:
     struct Entry {
