@@ -21,9 +21,10 @@ let readyResolve;
 const Mentorel = {
   ready: new Promise((resolve) => { readyResolve = resolve; }),
   persisted: 0,           // copies of the data folder written to the browser's storage
-  // Whether the browser keeps this site's storage when it runs short of room: null until asked (at the
-  // first commit), then the browser's answer (false also when it cannot be asked).
+  // Whether the browser keeps this site's storage when it runs short of room: null until asked (once there
+  // is progress to keep), then the browser's answer (false also when it cannot be asked).
   persistent: null,
+  resting: false,         // the app's loop rests: the screen is still
   firstFrameAt: 0,        // milliseconds after navigation
   // Runs one headless driver command on the running app; returns its parsed reply.
   command(line) {
@@ -80,10 +81,11 @@ function storageFailed(err) {
   else Module.ENV.MENTOREL_STORAGE_ERROR = reason;
 }
 
-// At the first commit that matters: asks the browser to keep this site's storage rather than clear it when
-// the phone runs short of room. Its answer is logged; a "no" leaves the progress kept as before, best effort.
+// Once there is progress to keep (the app says when): asks the browser to keep this site's storage rather
+// than clear it when the phone runs short of room. Its answer is logged; a "no" leaves the progress kept as
+// before, best effort.
 function askPersistence() {
-  if (persistenceAsked) return;
+  if (persistenceAsked || !storageOk) return;
   persistenceAsked = true;
   const say = (line) => console.log('mentorel: store: ' + line);
   if (!navigator.storage || !navigator.storage.persist) {
@@ -130,7 +132,6 @@ function mountData() {
 // After each committed frame: the data folder goes back to IndexedDB, one copy at a time.
 function persist() {
   if (!storageOk) return;
-  askPersistence();
   if (syncing) {
     syncAgain = true;
     return;
@@ -221,8 +222,10 @@ var Module = {
     document.getElementById('loading').classList.add('gone');
   },
   persist,
+  askPersistence,
   setTyping,
   notice: showNotice,
+  resting(on) { Mentorel.resting = on; },
   // The spoken guide: the browser's own voice for the row's language ("en" or "tr").
   speak(text, voice) {
     if (!('speechSynthesis' in window)) return;

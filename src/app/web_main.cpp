@@ -37,12 +37,13 @@ struct WebApp {
     std::unique_ptr<app::WindowFrames> frames;
     std::unique_ptr<app::Driver> driver;
     std::string reply;
-    bool shown = false;        // the first frame is on the canvas
-    int stillFrames = 0;       // still frames in a row
-    bool resting = false;      // the browser's loop is paused
-    long restTimer = 0;        // the pending wake of a rest
-    bool storageLost = false;  // the progress is not kept past this run
-    int noticeLanguage = -2;   // the language the notice was last shown in (-1: both)
+    bool shown = false;             // the first frame is on the canvas
+    int stillFrames = 0;            // still frames in a row
+    bool resting = false;           // the browser's loop is paused
+    long restTimer = 0;             // the pending wake of a rest
+    bool storageLost = false;       // the progress is not kept past this run
+    int noticeLanguage = -2;        // the language the notice was last shown in (-1: both)
+    bool persistenceAsked = false;  // the browser was asked to keep the storage
 };
 
 // The storage notice in the learner's language, both languages before one is chosen; again when the
@@ -50,8 +51,9 @@ struct WebApp {
 void updateNotice(WebApp& web) {
     if (!web.storageLost) return;
     scene::Engine& engine = web.app->engine();
-    const int language =
-        engine.store().has(progress::kLanguage) ? engine.store().getInt(progress::kLanguage) : -1;
+    const int language = engine.store().getInt(progress::kFirstOpenDone) == 1
+                             ? engine.store().getInt(progress::kLanguage)
+                             : -1;
     if (language == web.noticeLanguage) return;
     web.noticeLanguage = language;
     const auto* texts = engine.service<const shell::InterfaceTexts>();
@@ -64,7 +66,7 @@ void updateNotice(WebApp& web) {
     if (text.empty()) return;
     EM_ASM(
         {
-            if (Module.notice) Module.notice(UTF8ToString($0), $1 == = 1 ? 'tr' : 'en');
+            if (Module.notice) Module.notice(UTF8ToString($0), $1 == 1 ? 'tr' : 'en');
         },
         text.c_str(), language);
 }
@@ -83,6 +85,9 @@ void wake(WebApp& web) {
     web.resting = false;
     emscripten_clear_timeout(web.restTimer);
     emscripten_resume_main_loop();
+    EM_ASM({
+        if (Module.resting) Module.resting(false);
+    });
 }
 
 void restedFrame(void* arg);
@@ -100,6 +105,9 @@ void afterFrame(WebApp& web) {
     if (!web.resting) {
         web.resting = true;
         emscripten_pause_main_loop();
+        EM_ASM({
+            if (Module.resting) Module.resting(true);
+        });
     }
     web.restTimer = emscripten_set_timeout(restedFrame, waitMs, &web);
 }
@@ -117,6 +125,14 @@ bool runFrame(WebApp& web, bool rested) {
             });
         }
         updateNotice(web);
+        // Once there is progress to keep (a language chosen, now or in an earlier run), the browser is asked
+        // to keep the storage rather than clear it when the phone runs short of room.
+        if (!web.persistenceAsked && web.app->engine().store().getInt(progress::kFirstOpenDone) == 1) {
+            web.persistenceAsked = true;
+            EM_ASM({
+                if (Module.askPersistence) Module.askPersistence();
+            });
+        }
         return true;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
