@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "app/driver.h"
@@ -24,7 +25,8 @@
 
 namespace {
 
-// Still frames in a row before the loop rests: long enough for a press's or a fade's last steps.
+// Still frames in a row before the loop rests (half a second): a slow change whose picture holds for a few
+// frames between its steps keeps the loop running.
 constexpr int kStillFramesBeforeRest = 30;
 // While resting, the longest wait between two frames, in milliseconds.
 constexpr double kRestPeriodMs = 250;
@@ -41,6 +43,7 @@ struct WebApp {
     int stillFrames = 0;            // still frames in a row
     bool resting = false;           // the browser's loop is paused
     long restTimer = 0;             // the pending wake of a rest
+    bool woken = false;             // the loop runs again after a rest
     bool storageLost = false;       // the progress is not kept past this run
     int noticeLanguage = -2;        // the language the notice was last shown in (-1: both)
     bool persistenceAsked = false;  // the browser was asked to keep the storage
@@ -83,6 +86,7 @@ void wake(WebApp& web) {
     web.stillFrames = 0;
     if (!web.resting) return;
     web.resting = false;
+    web.woken = true;
     emscripten_clear_timeout(web.restTimer);
     emscripten_resume_main_loop();
     EM_ASM({
@@ -142,7 +146,9 @@ bool runFrame(WebApp& web, bool rested) {
 
 void frame(void* arg) {
     auto& web = *static_cast<WebApp*>(arg);
-    if (!runFrame(web, false)) {
+    // The first frame after a rest replays the time since the last one, as a rested frame does.
+    const bool rested = std::exchange(web.woken, false);
+    if (!runFrame(web, rested)) {
         emscripten_cancel_main_loop();
         return;
     }
