@@ -168,8 +168,11 @@ emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$reproducible" -DMENTOREL_BENCH=OFF -DMENTOREL_WEB_OUT="$out" \
   -DMENTOREL_WEB_FONTS="$fonts" > /dev/null
 cmake --build "$out/cmake" -j "$jobs" --target mentorel_web
-# The data package's loader names the package by the path it was written to: by its own name instead.
-sed -i "s|$out/mentorel.data|mentorel.data|g" "$out/mentorel.js"
+# The data package's loader names the package by the path it was written to (by its own name instead) and
+# gives it a random id, which only tells a cached copy from another (the hash of its contents instead).
+data_id=$(sha256sum "$out/mentorel.data" | cut -c1-32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')
+sed -i -E "s|$out/mentorel.data|mentorel.data|g; s|\"package_uuid\":\"[0-9a-f-]+\"|\"package_uuid\":\"$data_id\"|" \
+  "$out/mentorel.js"
 
 # The licence notices of everything the build ships, linked from the page, and the sources it was made from.
 {
