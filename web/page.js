@@ -101,6 +101,7 @@ function askPersistence() {
     say(`asking the browser to keep the storage failed (${reasonOf(err)})`);
   });
 }
+
 // Before the app starts: the data folder comes back from IndexedDB. Private mode, a blocked or a broken
 // storage leave the app running in memory (it writes one log line saying so).
 function mountData() {
@@ -199,7 +200,7 @@ for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'to
   window.addEventListener(type, wake, {capture: true, passive: true});
 document.addEventListener('visibilitychange', wake);
 
-// A notice for the learner over the app, in their language, until tapped.
+// A notice for the learner over the app, in their language (lang "" for both), until tapped.
 const notice = document.getElementById('notice');
 notice.addEventListener('click', () => notice.classList.add('gone'));
 function showNotice(text, lang) {

@@ -69,7 +69,7 @@ void updateNotice(WebApp& web) {
     if (text.empty()) return;
     EM_ASM(
         {
-            if (Module.notice) Module.notice(UTF8ToString($0), $1 == 1 ? 'tr' : 'en');
+            if (Module.notice) Module.notice(UTF8ToString($0), $1 == 1 ? 'tr' : $1 == 0 ? 'en' : '');
         },
         text.c_str(), language);
 }
