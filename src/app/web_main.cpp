@@ -67,11 +67,12 @@ void updateNotice(WebApp& web) {
         if (const std::string* t = texts->find(kStorageNotice, l)) text += (text.empty() ? "" : "\n") + *t;
     }
     if (text.empty()) return;
+    const char* lang = language == 1 ? "tr" : language == 0 ? "en" : "";  // none for both
     EM_ASM(
         {
-            if (Module.notice) Module.notice(UTF8ToString($0), $1 == 1 ? 'tr' : $1 == 0 ? 'en' : '');
+            if (Module.notice) Module.notice(UTF8ToString($0), UTF8ToString($1));
         },
-        text.c_str(), language);
+        text.c_str(), lang);
 }
 
 // Seconds of real time until the engine's next timer or routine is due.
