@@ -1,13 +1,16 @@
 // Start-up of the browser build against the desktop window, side by side in one run, and what the browser
-// build costs a phone: the compressed size of everything the first load fetches and the CPU time of a
-// steady frame.
+// build costs a phone: the compressed size of everything the first load fetches and the main thread's time
+// on a still screen.
 //
-//   node bench/web_start.mjs [--runs N]     (after scripts/web.sh, scripts/web_test.sh's npm packages and
-//                                           the desktop build in build/)
+//   node bench/web_start.mjs [--runs N] [--site DIR] [--no-native]
+//       (after scripts/web.sh, scripts/web_test.sh's npm packages and the desktop build in build/; --site
+//       measures another browser build than build-web/, --no-native leaves out the desktop window)
 //
 // cold   a new browser profile each run: nothing cached, no service worker; navigation to first frame
 // warm   the same profile reloaded: the service worker answers from its cache
 // native bench/window_start.py: process start to the window's first frame, under Xvfb
+// still   a dialogue panel shown and left alone: the main thread's task time over 5 s, as a share of them,
+//         from when the app's loop rests (or 8 s after the tap, for a build whose loop never rests)
 // Headless Chromium runs at the phone viewport of the browser tests (915x412, device scale 2.6, touch).
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
@@ -21,8 +24,11 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
 
-const runs = Number(process.argv[process.argv.indexOf('--runs') + 1]) || 7;
-const site = path.join(root, 'build-web');
+const option = (name) => (process.argv.includes(name) ? process.argv[process.argv.indexOf(name) + 1] : undefined);
+const runs = Number(option('--runs')) || 7;
+const site = path.resolve(option('--site') || path.join(root, 'build-web'));
+const withNative = !process.argv.includes('--no-native');
+const stillSeconds = 5, settleSeconds = 8;
 const port = 8940 + (process.pid % 50);
 const url = `http://localhost:${port}/`;
 const viewport = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
@@ -49,9 +55,12 @@ try {
   await new Promise((resolve) => setTimeout(resolve, 500));
 
   // The desktop window first, in the same run.
-  const nativeOut = execFileSync('python3', [path.join(root, 'bench/window_start.py'), '--runs', String(runs)],
-                                 {encoding: 'utf8'});
-  const native = Number(/median (\d+) ms/.exec(nativeOut)[1]);
+  let native = NaN;
+  if (withNative) {
+    const nativeOut = execFileSync('python3', [path.join(root, 'bench/window_start.py'), '--runs', String(runs)],
+                                   {encoding: 'utf8'});
+    native = Number(/median (\d+) ms/.exec(nativeOut)[1]);
+  }
 
   const cold = [], warm = [], fetched = new Set();
   for (let i = 0; i < runs; i++) {
@@ -76,34 +85,44 @@ try {
     compressed += zlib.gzipSync(body, {level: 9}).length;
   }
 
-  // A steady frame: a dialogue panel showing, nothing touched; main-thread task time over the frames run.
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mentorel-bench-'));
-  const browser = await launch(profile);
-  const page = (await browser.pages())[0];
-  await firstFrame(page, false);
-  await page.evaluate(() => window.Mentorel.command('tap Canvas/FirstLaunchChooser/English'));
-  await new Promise((resolve) => setTimeout(resolve, 2000));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const taskTime = async () =>
-    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  const before = await taskTime();
-  const frames = await page.evaluate(() => new Promise((resolve) => {
-    let n = 0;
-    const end = performance.now() + 3000;
-    const tick = () => { n++; if (performance.now() < end) requestAnimationFrame(tick); else resolve(n); };
-    requestAnimationFrame(tick);
-  }));
-  const perFrame = ((await taskTime()) - before) * 1000 / frames;
-  await browser.close();
-  fs.rmSync(profile, {recursive: true, force: true});
+  // A still screen: a dialogue panel showing, nothing touched. Once it has settled, the main thread's task
+  // time is read over the DevTools protocol before and after some seconds in which the page is left alone
+  // (nothing runs in it meanwhile but what the page itself does).
+  const still = [], settled = [];
+  for (let i = 0; i < runs; i++) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mentorel-bench-'));
+    const browser = await launch(profile);
+    const page = (await browser.pages())[0];
+    await firstFrame(page, false);
+    await page.evaluate(() => window.Mentorel.command('tap Canvas/FirstLaunchChooser/English'));
+    // Settled: the loop rests, where the build says so, else after a while; the painter prepares the other
+    // screens ahead in the first seconds after a panel shows, frame by frame.
+    const tapped = Date.now();
+    await page.waitForFunction(() => window.Mentorel.resting === true, {timeout: settleSeconds * 1000})
+      .catch(() => {});
+    settled.push((Date.now() - tapped) / 1000);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const taskTime = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const before = await taskTime();
+    const started = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, stillSeconds * 1000));
+    const spent = (await taskTime()) - before;
+    still.push((100 * spent) / ((Date.now() - started) / 1000));
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
 
-  console.log(`first frame, median of ${runs}: native window ${native} ms, ` +
+  console.log(`site: ${site}`);
+  console.log(`first frame, median of ${runs}: native window ${withNative ? native + ' ms' : 'not measured'}, ` +
               `browser cold ${median(cold).toFixed(0)} ms, warm ${median(warm).toFixed(0)} ms`);
   console.log(`  cold runs: ${cold.map((x) => x.toFixed(0)).join(' ')}; warm runs: ${warm.map((x) => x.toFixed(0)).join(' ')}`);
   console.log(`first load: ${fetched.size} files, ${(plain / 1e6).toFixed(2)} MB, ` +
               `${(compressed / 1e6).toFixed(2)} MB compressed (gzip -9)`);
-  console.log(`steady frame in the browser: ${perFrame.toFixed(2)} ms of main-thread CPU (${frames} frames)`);
+  console.log(`still screen: ${median(still).toFixed(2)} % of the main thread over ${stillSeconds} s, median of ` +
+              `${runs} (runs: ${still.map((x) => x.toFixed(2)).join(' ')}), measured ` +
+              `${median(settled).toFixed(1)} s after the tap`);
 } finally {
   server.kill();
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ TEST(Scripts, RoutinesAndTimedCallsRunOnScaledTime) {
     ScriptFixture f;
     f.frames(1);
     EXPECT_EQ(f.log.all(), (std::vector<std::string>{"3"}));
+    // When a resting loop has to run again, in scaled time: the timed call, the end of the routine's wait.
+    EXPECT_NEAR(f.engine->timers().nextDue(), 0.5, 1e-9);
+    EXPECT_NEAR(f.engine->routines().nextDue(), 1.0, 1e-9);
     f.engine->clock().setTimeScale(0.5);  // everything below takes twice the frames
     f.frames(60);                         // 0.5 s of scaled time
     EXPECT_EQ(f.log.all(), (std::vector<std::string>{"3", "boom at 5"}));
@@ -164,10 +168,12 @@ TEST(Scripts, RoutinesAndTimedCallsRunOnScaledTime) {
     f.frames(120);
     EXPECT_EQ(f.log.all().back(), "Go!");
     EXPECT_EQ(f.engine->routines().size(), 0u);
+    EXPECT_EQ(f.engine->routines().nextDue(), std::numeric_limits<double>::infinity());
 
     f.script().repeat(&Script::spawn, 0, 0.1);
     f.frames(120);
     EXPECT_EQ(f.script().spawned, 3) << "cancelRepeat from inside the call ends the series";
+    EXPECT_EQ(f.engine->timers().nextDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST(Scripts, RoutinesEndWhenStoppedOrDisabled) {

@@ -1019,6 +1019,53 @@ TEST(Fonts, EveryTurkishLetterIsInEveryFace) {
     EXPECT_THROW(scene::FontSet("/no/such/folder"), std::runtime_error);
 }
 
+// Faces that lack a character (here: the monospace face, without 'Ѡ', in every style's place) with the
+// regular face as the fallback beside them, as the browser build packs its cut faces.
+TEST(Fonts, ATextWithACharacterTheFacesLackIsSetInTheFallbackFace) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mentorel-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path system = scene::defaultFontDir();
+    for (const char* face : {"DejaVuSans", "DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSans-BoldOblique",
+                             "DejaVuSansMono", "DejaVuSansMono-Bold"})
+        fs::create_symlink(system / "DejaVuSansMono.ttf", dir / (std::string(face) + ".ttf"));
+    fs::create_symlink(system / "DejaVuSans.ttf", dir / scene::FontSet::kFallbackFace);
+    {
+        scene::FontSet cut(dir.string());
+        const struct {
+            int style;
+            const char* text;
+            int face;
+        } cases[] = {
+            {scene::FontSet::Regular, "plain words", scene::FontSet::Regular},
+            {scene::FontSet::Bold, "Ağaç", scene::FontSet::Bold},
+            {scene::FontSet::Regular, "a \u0460 b", scene::FontSet::Fallback},
+            {scene::FontSet::Bold | scene::FontSet::Mono, "\u0460", scene::FontSet::Fallback},
+            {scene::FontSet::Italic, "", scene::FontSet::Italic},
+        };
+        for (const auto& c : cases) EXPECT_EQ(cut.faceFor(c.style, c.text), c.face) << c.text;
+        TTF_Font* fallback = cut.get(scene::FontSet::Fallback, 32);
+        ASSERT_NE(fallback, nullptr);
+        EXPECT_TRUE(TTF_GlyphIsProvided32(fallback, 0x460));
+        // Laid out and drawn, the character has the fallback face's width, not that of a missing glyph's box.
+        scene::LayoutRequest request;
+        request.maxPx = request.minPx = 32;
+        request.width = 1000;
+        request.height = 200;
+        scene::TextSpan span;
+        span.text = "\u0460\u0460\u0460";
+        const scene::TextLayout laid = scene::layoutText(cut, {span}, request);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(fallback, "\u0460\u0460\u0460", &w, &h);
+        ASSERT_FALSE(laid.runs.empty());
+        EXPECT_EQ(laid.runs[0].w, w);
+    }
+    // Whole faces with no fallback beside them (the desktop's) set every text in its own style.
+    scene::FontSet whole(scene::defaultFontDir());
+    EXPECT_EQ(whole.faceFor(scene::FontSet::Bold, "\u0460"), scene::FontSet::Bold);
+    fs::remove_all(dir);
+}
+
 TEST(Viewport, TheCanvasIsLetterboxedWithItsAspectKept) {
     auto v = scene::Viewport::letterbox(1280, 720);
     EXPECT_FLOAT_EQ(v.scale, 2.0f / 3);

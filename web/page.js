@@ -14,12 +14,17 @@ const SENTINEL = ' ';  // keeps a character in the field so the phone's Backspac
 
 let app = 0;              // the running app's address, for the driver entry
 let storageOk = true;
+let persistenceAsked = false;
 let syncing = false, syncAgain = false;
 let readyResolve;
 
 const Mentorel = {
   ready: new Promise((resolve) => { readyResolve = resolve; }),
   persisted: 0,           // copies of the data folder written to the browser's storage
+  // Whether the browser keeps this site's storage when it runs short of room: null until asked (once there
+  // is progress to keep), then the browser's answer (false also when it cannot be asked).
+  persistent: null,
+  resting: false,         // the app's loop rests: the screen is still
   firstFrameAt: 0,        // milliseconds after navigation
   // Runs one headless driver command on the running app; returns its parsed reply.
   command(line) {
@@ -56,9 +61,45 @@ const Mentorel = {
 };
 window.Mentorel = Mentorel;
 
+// What went wrong with the browser's storage, in words: the DOMException's name and message (a refused
+// open, a full disk), or what the file system said.
+function reasonOf(err) {
+  if (!err) return 'no reason given';
+  if (typeof err === 'string') return err;
+  if (err.name && err.name !== 'Error' && err.message) return `${err.name}: ${err.message}`;
+  if (err.errno !== undefined) return `file system error ${err.errno}${err.message ? ' (' + err.message + ')' : ''}`;
+  return String(err.message || err);
+}
+
+// The storage cannot keep the progress: before the start the app is told through its environment, after it
+// by a call; either way it logs the reason and shows the learner the notice, once.
 function storageFailed(err) {
+  if (!storageOk) return;
   storageOk = false;
-  Module.ENV.MENTOREL_STORAGE_ERROR = String((err && err.message) || err);
+  const reason = reasonOf(err);
+  if (app) Module.ccall('mentorel_storage_lost', null, ['number', 'string'], [app, reason]);
+  else Module.ENV.MENTOREL_STORAGE_ERROR = reason;
+}
+
+// Once there is progress to keep (the app says when): asks the browser to keep this site's storage rather
+// than clear it when the phone runs short of room. Its answer is logged; a "no" leaves the progress kept as
+// before, best effort.
+function askPersistence() {
+  if (persistenceAsked || !storageOk) return;
+  persistenceAsked = true;
+  const say = (line) => console.log('mentorel: store: ' + line);
+  if (!navigator.storage || !navigator.storage.persist) {
+    Mentorel.persistent = false;
+    say('this browser cannot be asked to keep the storage; it may clear it when short of room');
+    return;
+  }
+  navigator.storage.persist().then((kept) => {
+    Mentorel.persistent = kept;
+    say(kept ? 'the browser keeps the progress' : 'the browser may clear the progress when short of room');
+  }, (err) => {
+    Mentorel.persistent = false;
+    say(`asking the browser to keep the storage failed (${reasonOf(err)})`);
+  });
 }
 
 // Before the app starts: the data folder comes back from IndexedDB. Private mode, a blocked or a broken
@@ -100,10 +141,8 @@ function persist() {
   Module.FS.syncfs(false, (err) => {
     syncing = false;
     if (err) {
-      storageOk = false;
-      console.warn(`mentorel: store: the browser's storage refused the progress (${err.message || err}); ` +
-                   'progress is kept in memory only for this run');
       syncAgain = false;
+      storageFailed(err);
       return;
     }
     Mentorel.persisted++;
@@ -141,6 +180,7 @@ typing.addEventListener('keydown', (e) => {
 typing.addEventListener('keypress', (e) => e.stopPropagation());
 typing.addEventListener('keyup', (e) => { if (e.key !== 'Escape') e.stopPropagation(); });
 typing.addEventListener('input', (e) => {
+  wake();
   if (e.inputType === 'deleteContentBackward') {
     Module.ccall('mentorel_typed_key', null, ['number'], [0]);
   } else if (e.inputType === 'insertLineBreak') {
@@ -150,6 +190,24 @@ typing.addEventListener('input', (e) => {
   }
   typing.value = SENTINEL;
 });
+
+// The app's loop rests on a still screen; whatever it should take in wakes it first.
+function wake() {
+  if (app) Module._mentorel_wake(app);
+}
+for (const type of ['pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'wheel',
+                    'keydown', 'keyup', 'resize', 'focus', 'blur', 'orientationchange'])
+  window.addEventListener(type, wake, {capture: true, passive: true});
+document.addEventListener('visibilitychange', wake);
+
+// A notice for the learner over the app, in their language (lang "" for both), until tapped.
+const notice = document.getElementById('notice');
+notice.addEventListener('click', () => notice.classList.add('gone'));
+function showNotice(text, lang) {
+  notice.textContent = text;
+  notice.lang = lang;
+  notice.classList.remove('gone');
+}
 
 var Module = {
   canvas,
@@ -165,7 +223,10 @@ var Module = {
     document.getElementById('loading').classList.add('gone');
   },
   persist,
+  askPersistence,
   setTyping,
+  notice: showNotice,
+  resting(on) { Mentorel.resting = on; },
   // The spoken guide: the browser's own voice for the row's language ("en" or "tr").
   speak(text, voice) {
     if (!('speechSynthesis' in window)) return;

@@ -7,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "app/app.h"
 #include "app/frame_log.h"
@@ -20,6 +22,14 @@ namespace {
 
 constexpr double kFramePeriod = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window, a debugger) is not replayed as game time
+// A pause of the browser's loop on a still screen is time that passed: timers and routines run on.
+constexpr double kLongestRest = 1.0;
+
+// The painter's counts that show work done in a frame: painting, or preparing ahead.
+auto workDone(const scene::RenderStats& s) {
+    return std::make_tuple(s.frames, s.layouts, s.recolours, s.bakes, s.rasters, s.stretches, s.warmed,
+                           s.layers);
+}
 
 bool tap(scene::Node* n) {
     if (!n || !n->button || !n->activeInHierarchy()) return false;
@@ -120,10 +130,12 @@ double WindowFrames::seconds() const {
     return window_->seconds();
 }
 
-bool WindowFrames::frame() {
+bool WindowFrames::frame(bool rested) {
     bool running = true;
     frameLog_.begin();
-    for (const auto& e : window_->poll()) {
+    const auto workBefore = workDone(window_->stats());
+    const std::vector<scene::InputEvent> events = window_->poll();
+    for (const auto& e : events) {
         using E = scene::InputEvent;
         switch (e.type) {
             case E::Quit:
@@ -153,7 +165,7 @@ bool WindowFrames::frame() {
         }
     }
     double now = window_->seconds();
-    double dt = std::min(now - last_, kLongestFrame);
+    double dt = std::min(now - last_, rested ? kLongestRest : kLongestFrame);
     last_ = now;
     ui_.update(dt);
     window_->setTextInput(ui_.typing());
@@ -161,6 +173,7 @@ bool WindowFrames::frame() {
     app_.engine().runFrame(dt);
     window_->present(ui_.state());
     frameLog_.end(window_->stats().frames);
+    still_ = events.empty() && workDone(window_->stats()) == workBefore;
     if (first_ && report_) {
         // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).
         std::fprintf(stderr, "mentorel: first frame shown\n");

@@ -29,8 +29,11 @@ public:
     WindowFrames(const WindowFrames&) = delete;
     WindowFrames& operator=(const WindowFrames&) = delete;
 
-    // Runs one frame; false once the learner has closed the app.
-    bool frame();
+    // Runs one frame; false once the learner has closed the app. `rested`: the frame follows a pause of the
+    // browser's loop, whose real length is replayed as game time (up to a second) rather than cut short.
+    bool frame(bool rested = false);
+    // Whether the last frame took no input and neither painted nor prepared anything: the screen is still.
+    bool still() const { return still_; }
     // Seconds since the window was opened.
     double seconds() const;
 
@@ -40,6 +43,7 @@ private:
     scene::Interaction ui_;
     double last_;
     bool first_ = true;
+    bool still_ = false;
     FrameLog frameLog_;
     const char* report_;  // MENTOREL_FIRST_FRAME: report the first frame shown ("exit": and stop there)
 };

@@ -54,15 +54,27 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
-// The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed.
+// The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed. Where
+// the faces hold only the characters the app is known to show (the browser build), a fallback face beside
+// them (kFallbackFace) sets any text with a character they lack.
 class FontSet {
 public:
-    enum Style { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3, Mono = 4 };  // Mono combines
-    explicit FontSet(const std::string& dir);                                    // throws std::runtime_error
+    enum Style {
+        Regular = 0,
+        Bold = 1,
+        Italic = 2,
+        BoldItalic = 3,
+        Mono = 4,
+        Fallback = 8
+    };  // Mono combines
+    static constexpr const char* kFallbackFace = "DejaVuSans-Fallback.ttf";
+    explicit FontSet(const std::string& dir);  // throws std::runtime_error
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
     TTF_Font* get(int style, int px);
+    // The face to set `text` in: that of `style`, or the fallback face when it lacks one of its characters.
+    int faceFor(int style, const std::string& text);
 
 private:
     struct Open {
@@ -71,7 +83,8 @@ private:
         uint64_t used;
     };
     std::vector<std::unique_ptr<FontFile>> files_;
-    int fileOf_[8] = {};  // style to its index in files_
+    int fileOf_[9] = {};  // style (and Fallback) to its index in files_
+    bool fallback_ = false;
     std::vector<Open> open_;
     uint64_t tick_ = 0;
 };

@@ -1,8 +1,10 @@
 // Fonts and text layout: words wrapped in a rect, line feeds, tab columns, and the largest size that fits.
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #ifndef __EMSCRIPTEN__
 #include <sys/mman.h>
+#include <sys/stat.h>
 #endif
 
 #include <algorithm>
@@ -132,11 +134,16 @@ public:
     }
 
 private:
-    TTF_Font* font(size_t span) { return fonts_.get(styleOf(spans_[span]), px_); }
+    int face(size_t span) {
+        if (faces_.empty())
+            for (const TextSpan& s : spans_) faces_.push_back(fonts_.faceFor(styleOf(s), s.text));
+        return faces_[span];
+    }
+    TTF_Font* font(size_t span) { return fonts_.get(face(span), px_); }
     // Shaping a string is the cost of a layout: each string is measured once per attempt.
     int width(size_t span, const std::string& text) {
         if (text.empty()) return 0;
-        auto& known = widths_[styleOf(spans_[span])];
+        auto& known = widths_[face(span)];
         auto it = known.find(text);
         if (it != known.end()) return it->second;
         TTF_Font* f = font(span);
@@ -350,7 +357,8 @@ private:
     bool breakWords_;
     int lineSkip_ = 0;
     std::vector<std::vector<int>> stops_;
-    std::unordered_map<std::string, int> widths_[8];  // per style
+    std::vector<int> faces_;                          // per span
+    std::unordered_map<std::string, int> widths_[9];  // per face
     std::vector<Line> lines_;
     std::vector<LaidRun> runs_;
     int x_ = 0, pending_ = 0, pendingAt_ = 0;
@@ -460,6 +468,12 @@ FontSet::FontSet(const std::string& dir) {
             }
             fileOf_[i] = static_cast<int>(same - opened.begin());
         }
+        const std::string fallback = dir + "/" + kFallbackFace;
+        if (::access(fallback.c_str(), R_OK) == 0) {
+            files_.push_back(std::make_unique<FontFile>(fallback));
+            fileOf_[Fallback] = static_cast<int>(files_.size() - 1);
+            fallback_ = true;
+        }
     } catch (...) {
         TTF_Quit();
         throw;
@@ -486,13 +500,29 @@ TTF_Font* FontSet::get(int style, int px) {
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
-    const FontFile& file = *files_[static_cast<size_t>(fileOf_[style & 7])];
+    const FontFile& file = *files_[static_cast<size_t>(fileOf_[style == Fallback ? Fallback : style & 7])];
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     open_.push_back({style, px, font, tick_});
     return font;
+}
+
+int FontSet::faceFor(int style, const std::string& text) {
+    if (!fallback_ || style == Fallback) return style;
+    TTF_Font* font = get(style, 16);  // which characters a face holds does not depend on the size
+    if (!font) return style;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (code >= 0x20 && !TTF_GlyphIsProvided32(font, code)) return Fallback;
+    }
+    return style;
 }
 
 // The words are found once, for all the attempts.
@@ -622,7 +652,7 @@ bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job,
         if (!group) group = surface();
         if (!group) continue;
         Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
-        TTF_Font* font = fonts.get(styleOf(span), layout.px);
+        TTF_Font* font = fonts.get(fonts.faceFor(styleOf(span), span.text), layout.px);
         if (!font) continue;
         int y = run.y + baseAscent - TTF_FontAscent(font);
         int width = run.w;

@@ -14,6 +14,7 @@ using std::experimental::suspend_always;
 }  // namespace std
 #endif
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,13 @@ public:
     // Resumes every routine whose wait is over at `now`.
     void run(double now);
     size_t size() const { return entries_.size(); }
+    // When the earliest wait is over, in scaled time; infinity when none is waiting.
+    double nextDue() const {
+        double due = std::numeric_limits<double>::infinity();
+        for (const auto& e : entries_)
+            if (e.due < due) due = e.due;
+        return due;
+    }
 
 private:
     struct Entry {

@@ -2,6 +2,7 @@
 // Frame time and the timed calls of components. Both run on scaled time: the global time scale multiplies
 // the frame delta, the time since start, the physics steps and every timer.
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
     // Runs every due call up to `now`, in due order; a call that is due several times runs several times.
     void run(double now);
     size_t size() const { return entries_.size(); }
+    // When the earliest call is due, in scaled time; infinity when none is waiting.
+    double nextDue() const {
+        double due = std::numeric_limits<double>::infinity();
+        for (const auto& e : entries_)
+            if (!e.cancelled && e.receiver && e.due < due) due = e.due;
+        return due;
+    }
 
 private:
     struct Entry {

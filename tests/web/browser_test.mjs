@@ -1,8 +1,10 @@
 // The browser build in headless Chromium at a landscape phone's viewport, driven by touch over the DevTools
 // protocol: first launch, Turkish, forward to a break point, the spoken row, the menu, typing a name, a link,
 // the tree and its scrolling, a lesson, a reload that keeps the progress, an offline reload that still
-// starts, the upright phone's screen, and a storage that cannot be used. A screenshot of each step goes to
-// docs/web/. The app's own state is read through the driver's commands (Mentorel.command).
+// starts, the upright phone's screen, and a storage that cannot be used. Then what a phone keeps and pays
+// for: the notice when progress will not be kept, persistent storage asked for, a still screen's cost on
+// the main thread, and the licence notices the page links to. A screenshot of each step goes to docs/web/.
+// The app's own state is read through the driver's commands (Mentorel.command).
 //
 // Usage: node tests/web/browser_test.mjs URL [SCREENSHOT_DIR]   (CHROMIUM: the browser, default chromium)
 import assert from 'node:assert/strict';
@@ -459,6 +461,112 @@ try {
   });
   // ---- end of touch and the tree ----
 
+
+  // ---- What a phone keeps and pays for ----
+
+  // The notice's texts as content/interface.yaml gives them.
+  const interfaceYaml = fs.readFileSync(new URL('../../content/interface.yaml', import.meta.url), 'utf8');
+  const [, noticeEn, noticeTr] = /^notice\.storage:\n {2}en: "(.*)"\n {2}tr: "(.*)"$/m.exec(interfaceYaml);
+  const noticeOf = (p) => p.evaluate(() => {
+    const n = document.getElementById('notice');
+    return getComputedStyle(n).display === 'none' ? null : n.textContent;
+  });
+  const freshPage = async (before) => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    if (before) await p.evaluateOnNewDocument(before);
+    await p.goto(url, {waitUntil: 'load'});
+    await p.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+    await p.evaluate(() => window.Mentorel.ready);
+    return {context, p, lines, run: (line) => p.evaluate((l) => window.Mentorel.command(l), line)};
+  };
+
+  // Storage refused at the start, and storage that fills up later: the learner reads that the progress will
+  // not be kept, in both languages until one is chosen and then in that one; the log gives the browser's
+  // reason.
+  const refusals = [
+    {kind: 'refused at the start', chosen: 'Turkish', text: noticeTr,
+     block: () => { IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); }; },
+     reason: 'SecurityError: blocked'},
+    {kind: 'full after a commit', chosen: 'English', text: noticeEn,
+     fill: () => { IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); }; },
+     reason: 'QuotaExceededError: full'},
+  ];
+  for (const c of refusals) {
+    await step(`storage ${c.kind}: the learner is told the progress will not be kept, and the log says why`, async () => {
+      const {context, p, run} = await freshPage(c.block);
+      if (c.block) assert.equal(await noticeOf(p), `${noticeEn}\n${noticeTr}`);
+      else assert.equal(await noticeOf(p), null, 'no notice while the storage works');
+      if (c.fill) await p.evaluate(c.fill);
+      await run(`tap Canvas/FirstLaunchChooser/${c.chosen}`);
+      await p.evaluate(() => window.Mentorel.flushed());
+      await p.waitForFunction((t) => document.getElementById('notice').textContent === t, {timeout: 3000}, c.text)
+        .catch(() => {});
+      assert.equal(await noticeOf(p), c.text);
+      const said = (await run('log')).log.filter((l) => l.startsWith('store:'));
+      assert.equal(said.length, 1, said.join('\n'));
+      assert.ok(said[0].includes(`(${c.reason})`), said[0]);
+      await p.screenshot({path: path.join(shots, `10-storage-${c.chosen.toLowerCase()}.png`)});
+      await p.evaluate(() => document.getElementById('notice').click());
+      assert.equal(await noticeOf(p), null, 'a tap puts the notice away');
+      await context.close();
+    });
+  }
+
+  await step('persistent storage is asked for once, when there is progress to keep', async () => {
+    const {context, p, run, lines} = await freshPage(() => {
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(true); };
+    });
+    assert.equal(await p.evaluate(() => window.persistAsked), 0, 'nothing to keep before a language is chosen');
+    await run('tap Canvas/FirstLaunchChooser/English');
+    await p.waitForFunction(() => window.persistAsked > 0, {timeout: 3000});
+    await run('tap Canvas/Tutorial/0/Forward');
+    await p.evaluate(() => window.Mentorel.flushed());
+    await p.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    assert.equal(await p.evaluate(() => window.persistAsked), 1, 'asked once only');
+    assert.equal(await p.evaluate(() => window.Mentorel.persistent), true);
+    assert.ok(lines.includes('mentorel: store: the browser keeps the progress'), lines.join('\n'));
+    await context.close();
+  });
+
+  await step("a still screen costs under 1 % of the main thread over 5 s, and a touch still gets through", async () => {
+    const {context, p, run} = await freshPage();
+    await run('tap Canvas/FirstLaunchChooser/English');
+    // The panel's fade and the painter's preparing of the other screens end, and the loop rests.
+    await p.waitForFunction(() => window.Mentorel.resting === true, {timeout: 15000});
+    const cdp = await p.createCDPSession();
+    await cdp.send('Performance.enable');
+    const taskTime = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const before = await taskTime(), started = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    const share = ((await taskTime()) - before) / ((Date.now() - started) / 1000);
+    assert.ok(share < 0.01, `the still screen took ${(share * 100).toFixed(2)} % of the main thread`);
+    // The resting loop takes a finger's tap at once, not at its next due time.
+    const where = (await run('where Canvas/Tutorial/0/Forward')).rect;  // a command wakes the loop too
+    await p.waitForFunction(() => window.Mentorel.resting === true, {timeout: 15000});
+    const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
+    await p.touchscreen.tap((viewport.width - 1920 * scale) / 2 + (where[0] + where[2] / 2) * scale,
+                            (viewport.height - 1080 * scale) / 2 + (where[1] + where[3] / 2) * scale);
+    await p.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    assert.equal((await run('state')).dialogue, 1);
+    await context.close();
+  });
+
+  await step('the page links to the licence notices of everything it ships, and names its sources', async () => {
+    const href = await page.evaluate(() => document.querySelector('link[rel=license]').href);
+    const notices = await page.evaluate((h) => fetch(h).then((r) => r.text()), href);
+    for (const name of ['Mentorel (MIT)', 'SDL2 (zlib)', 'SDL2_ttf', 'SDL2_image', 'FreeType', 'Box2D', 'libyaml',
+                        'SQLite', 'DejaVu fonts', "Emscripten's runtime"])
+      assert.ok(notices.includes(`==== ${name}`), `no notice for ${name}`);
+    assert.match(notices, /^freetype 2\.12\.1\S* \(upstream \S+, Debian revision \S+\); patches applied: .*CVE-2025-27363/m);
+    assert.match(notices, /^sqlite3 3\.40\.1\S* .*CVE-2025-6965/m);
+    const links = await page.evaluate(() => [...document.querySelectorAll('a.licences')].map((a) => a.href));
+    assert.ok(links.length >= 1 && links.every((l) => l === href), JSON.stringify(links));
+  });
 } catch {
   // reported by the step
 } finally {
