@@ -183,8 +183,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_wake(WebApp* web) {
 extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_storage_lost(WebApp* web, const char* reason) {
     if (web->storageLost) return;
     web->storageLost = true;
-    web->app->log().write(std::string("store: the browser's storage cannot keep the progress (") + reason +
-                          "); progress is kept in memory only for this run");
+    web->app->log().notice(std::string("store: the browser's storage cannot keep the progress (") + reason +
+                           "); progress is kept in memory only for this run");
     updateNotice(*web);
 }
 

@@ -324,7 +324,7 @@ try {
     await p.waitForFunction(() => window.Mentorel.audio().voices.length === 0, {timeout: 5000});
     await p.evaluate(() => window.Mentorel.playSound('boom'));
     assert.deepEqual((await run('log')).log.filter((l) => l.startsWith('sound:')),
-                     ["sound: cannot play 'nosuch' (no such file)",
+                     ["sound: cannot play 'nosuch' (/content/sounds/nosuch.wav: no such file)",
                       'sound: the browser cannot decode /content/sounds/boom.wav; it stays silent']);
     assert.equal(await p.evaluate(() => window.audioCalls.decoded), 1, 'a refused clip is not tried again');
     assert.equal((await p.evaluate(() => window.Mentorel.audio())).voices.length, 0);
@@ -383,83 +383,6 @@ try {
     assert.equal((await full.evaluate(() => window.Mentorel.command('state'))).dialogue, 1);
     await context.close();
   });
-  // ---- Touch and the tree on a phone: a page of its own at panel 12, driven by touch. ----
-  const touchPage = async () => {
-    const context = await browser.createBrowserContext();
-    const p = await context.newPage();
-    await p.goto(url, {waitUntil: 'load'});
-    await p.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
-    await p.evaluate(() => window.Mentorel.ready);
-    const run = (line) => p.evaluate((l) => window.Mentorel.command(l), line);
-    const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
-    const toPage = (x, y) => [(viewport.width - 1920 * scale) / 2 + x * scale, (viewport.height - 1080 * scale) / 2 + y * scale];
-    const centre = async (nodePath) => {
-      const where = await run(`where "${nodePath}"`);
-      assert.ok(where.reachable, `${nodePath}: ${JSON.stringify(where)}`);
-      const [x, y, w, h] = where.rect;
-      return toPage(x + w / 2, y + h / 2);
-    };
-    const settle = (n) => p.evaluate((k) => new Promise((resolve) => {
-      const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
-      next(k);
-    }), n);
-    const fingerTap = async (nodePath) => {
-      const [x, y] = await centre(nodePath);
-      await p.touchscreen.tap(x, y);
-      await settle(3);
-    };
-    // The canvas's pixel at a point of the 1920x1080 picture.
-    const pixel = (x, y) => p.evaluate((cx, cy) => {
-      const c = document.getElementById('canvas');
-      const s = Math.min(c.width / 1920, c.height / 1080);
-      const probe = document.createElement('canvas');
-      probe.width = probe.height = 1;
-      const g = probe.getContext('2d');
-      g.drawImage(c, (c.width - 1920 * s) / 2 + cx * s, (c.height - 1080 * s) / 2 + cy * s, 1, 1, 0, 0, 1, 1);
-      return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
-    }, x, y);
-    await run('tap Canvas/FirstLaunchChooser/English');
-    for (let k = 0; k < 12; k++) await run('call newPanelController.sagaGec');
-    await settle(3);
-    assert.equal((await run('state')).dialogue, 12);
-    return {context, p, run, centre, settle, fingerTap, pixel};
-  };
-
-  await step('the tree opens on the newest unlocked topics', async () => {
-    const {context, p, run, fingerTap} = await touchPage();
-    await fingerTap('Canvas/TopBar/MenuButton');
-    await fingerTap('Canvas/Menu/TreeButton');
-    assert.equal((await run('dump Canvas/TreePanel 0')).node.visible, true);
-    // Panel 12 unlocked these two, far to the right of the tree's start.
-    for (const topic of ['Find By Path', 'Find By Tag']) {
-      const [x, y, w, h] = (await run(`where "Canvas/TreePanel/Tree/${topic}"`)).rect;
-      assert.ok(x >= 0 && x + w <= 1920 && y >= 0 && y + h <= 1080, `${topic} at ${[x, y, w, h]}`);
-    }
-    assert.ok((await run('scroll Canvas/TreePanel/Tree 0 0')).scroll[0] < -2000);
-    await p.screenshot({path: path.join(shots, 'touch-1-tree-newest.png')});
-    await context.close();
-  });
-
-  await step('no tooltip after a tap', async () => {
-    const {context, p, run, centre, settle, fingerTap, pixel} = await touchPage();
-    // The Forward button's tooltip ("Next panel") shows above it: a dark box over the bubble's edge.
-    const tooltip = [8, 12, 22];
-    const inTip = [1658, 916];
-    const isTip = (c) => c.every((v, i) => Math.abs(v - tooltip[i]) <= 6);
-    const [x, y] = await centre('Canvas/Tutorial/12/Forward');
-    await p.mouse.move(x, y);
-    await settle(3);
-    assert.ok(isTip(await pixel(...inTip)), `the mouse shows the tooltip: ${await pixel(...inTip)}`);
-    await fingerTap('Canvas/Tutorial/12/Forward');
-    assert.equal((await run('state')).dialogue, 13);
-    assert.ok(!isTip(await pixel(...inTip)), `after the tap: ${await pixel(...inTip)}`);
-    await fingerTap('Canvas/Tutorial/13/Forward');
-    await settle(30);
-    assert.ok(!isTip(await pixel(...inTip)), `after a second tap: ${await pixel(...inTip)}`);
-    await p.screenshot({path: path.join(shots, 'touch-2-after-tap.png')});
-    await context.close();
-  });
-  // ---- end of touch and the tree ----
 
 
   // ---- What a phone keeps and pays for ----
@@ -567,6 +490,84 @@ try {
     const links = await page.evaluate(() => [...document.querySelectorAll('a.licences')].map((a) => a.href));
     assert.ok(links.length >= 1 && links.every((l) => l === href), JSON.stringify(links));
   });
+
+  // ---- Touch and the tree on a phone: a page of its own at panel 12, driven by touch. ----
+  const touchPage = async () => {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.goto(url, {waitUntil: 'load'});
+    await p.waitForFunction(() => window.Mentorel && window.Mentorel.firstFrameAt > 0, {timeout: 60000});
+    await p.evaluate(() => window.Mentorel.ready);
+    const run = (line) => p.evaluate((l) => window.Mentorel.command(l), line);
+    const scale = Math.min(viewport.width / 1920, viewport.height / 1080);
+    const toPage = (x, y) => [(viewport.width - 1920 * scale) / 2 + x * scale, (viewport.height - 1080 * scale) / 2 + y * scale];
+    const centre = async (nodePath) => {
+      const where = await run(`where "${nodePath}"`);
+      assert.ok(where.reachable, `${nodePath}: ${JSON.stringify(where)}`);
+      const [x, y, w, h] = where.rect;
+      return toPage(x + w / 2, y + h / 2);
+    };
+    const settle = (n) => p.evaluate((k) => new Promise((resolve) => {
+      const next = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => next(left - 1)));
+      next(k);
+    }), n);
+    const fingerTap = async (nodePath) => {
+      const [x, y] = await centre(nodePath);
+      await p.touchscreen.tap(x, y);
+      await settle(3);
+    };
+    // The canvas's pixel at a point of the 1920x1080 picture.
+    const pixel = (x, y) => p.evaluate((cx, cy) => {
+      const c = document.getElementById('canvas');
+      const s = Math.min(c.width / 1920, c.height / 1080);
+      const probe = document.createElement('canvas');
+      probe.width = probe.height = 1;
+      const g = probe.getContext('2d');
+      g.drawImage(c, (c.width - 1920 * s) / 2 + cx * s, (c.height - 1080 * s) / 2 + cy * s, 1, 1, 0, 0, 1, 1);
+      return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
+    }, x, y);
+    await run('tap Canvas/FirstLaunchChooser/English');
+    for (let k = 0; k < 12; k++) await run('call newPanelController.sagaGec');
+    await settle(3);
+    assert.equal((await run('state')).dialogue, 12);
+    return {context, p, run, centre, settle, fingerTap, pixel};
+  };
+
+  await step('the tree opens on the newest unlocked topics', async () => {
+    const {context, p, run, fingerTap} = await touchPage();
+    await fingerTap('Canvas/TopBar/MenuButton');
+    await fingerTap('Canvas/Menu/TreeButton');
+    assert.equal((await run('dump Canvas/TreePanel 0')).node.visible, true);
+    // Panel 12 unlocked these two, far to the right of the tree's start.
+    for (const topic of ['Find By Path', 'Find By Tag']) {
+      const [x, y, w, h] = (await run(`where "Canvas/TreePanel/Tree/${topic}"`)).rect;
+      assert.ok(x >= 0 && x + w <= 1920 && y >= 0 && y + h <= 1080, `${topic} at ${[x, y, w, h]}`);
+    }
+    assert.ok((await run('scroll Canvas/TreePanel/Tree 0 0')).scroll[0] < -2000);
+    await p.screenshot({path: path.join(shots, 'touch-1-tree-newest.png')});
+    await context.close();
+  });
+
+  await step('no tooltip after a tap', async () => {
+    const {context, p, run, centre, settle, fingerTap, pixel} = await touchPage();
+    // The Forward button's tooltip ("Next panel") shows above it: a dark box over the bubble's edge.
+    const tooltip = [8, 12, 22];
+    const inTip = [1658, 916];
+    const isTip = (c) => c.every((v, i) => Math.abs(v - tooltip[i]) <= 6);
+    const [x, y] = await centre('Canvas/Tutorial/12/Forward');
+    await p.mouse.move(x, y);
+    await settle(3);
+    assert.ok(isTip(await pixel(...inTip)), `the mouse shows the tooltip: ${await pixel(...inTip)}`);
+    await fingerTap('Canvas/Tutorial/12/Forward');
+    assert.equal((await run('state')).dialogue, 13);
+    assert.ok(!isTip(await pixel(...inTip)), `after the tap: ${await pixel(...inTip)}`);
+    await fingerTap('Canvas/Tutorial/13/Forward');
+    await settle(30);
+    assert.ok(!isTip(await pixel(...inTip)), `after a second tap: ${await pixel(...inTip)}`);
+    await p.screenshot({path: path.join(shots, 'touch-2-after-tap.png')});
+    await context.close();
+  });
+  // ---- end of touch and the tree ----
 } catch {
   // reported by the step
 } finally {
