@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -219,6 +220,107 @@ TEST(HostileFiles, TheStoreAndItsSideFilesAreCheckedBeforeSqliteOpensThem) {
             clear(t.path / "prefs.sqlite");
         }
     }
+}
+
+// The same FIFO put in place after the check and before SQLite's own open(): here the moment SQLite, finding
+// a file it may only read (EACCES, as for a file of another user's), opens it read-only, which would wait
+// for a writer for ever. The open itself refuses it, and the run goes on in memory.
+TEST(HostileFiles, AFileSwappedForAFifoAfterTheCheckIsRefusedBySqlitesOpen) {
+    TempDir t;
+    static std::string swapped;  // the file the open() below swaps, by the end of its name
+    static int (*previousOpen)(const char*, int, int) = nullptr;
+    for (const char* side : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(std::string("prefs.sqlite") + side);
+        swapped = std::string("/prefs.sqlite") + side;
+        const fs::path at = t.path / swapped.substr(1);
+        {
+            scene::DebugLog log(false);
+            auto store = scene::openSqliteStore(t.path.string(), log);
+            store->setInt("savedDialogue", 3);
+            ASSERT_TRUE(store->commit());
+        }
+        if (!fs::exists(at)) std::ofstream{at};  // the side files SQLite removed on closing, left behind
+        std::string said = withinASecond([&] {
+            sqlite3_vfs* unixVfs = sqlite3_vfs_find("unix");
+            previousOpen =
+                reinterpret_cast<int (*)(const char*, int, int)>(unixVfs->xGetSystemCall(unixVfs, "open"));
+            unixVfs->xSetSystemCall(
+                unixVfs, "open",
+                reinterpret_cast<sqlite3_syscall_ptr>(+[](const char* path, int flags, int mode) {
+                    std::string name = path;
+                    if (name.size() < swapped.size() ||
+                        name.compare(name.size() - swapped.size(), swapped.size(), swapped) != 0)
+                        return previousOpen(path, flags, mode);
+                    if ((flags & O_ACCMODE) != O_RDONLY) return errno = EACCES, -1;
+                    struct stat st {};
+                    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) {
+                        ::unlink(path);
+                        ::mkfifo(path, 0600);
+                    }
+                    return previousOpen(path, flags, mode);
+                }));
+            scene::DebugLog log(false);
+            auto store = scene::openSqliteStore(t.path.string(), log);
+            store->setInt("savedDialogue", 7);
+            bool saved = store->commit();
+            return joined(log.all()) + (saved ? "saved" : "kept") + " " +
+                   std::to_string(store->getInt("savedDialogue"));
+        });
+        EXPECT_NE(said.find(at.string() + ": is a FIFO, not a regular file"), std::string::npos) << said;
+        EXPECT_NE(said.find("progress is kept in memory"), std::string::npos) << said;
+        EXPECT_NE(said.find("kept 7"), std::string::npos) << said;
+        for (const char* file : {"", "-wal", "-shm"})
+            fs::remove(t.path / (std::string("prefs.sqlite") + file));
+    }
+}
+
+// What that open() lets through: regular files, and what SQLite opens of its own read-only (the directory
+// it syncs after making a journal, its random seed, /dev/null), so SQLite works as before; the rest is
+// refused at once with the reason. The store's first open installs it.
+TEST(HostileFiles, SqlitesOpenTakesRegularFilesAndWhatSqliteItselfOpensReadOnly) {
+    TempDir t;
+    scene::DebugLog log(false);
+    (void)scene::openSqliteStore(t.path.string(), log);
+    ASSERT_EQ(::mkfifo((t.path / "fifo").c_str(), 0600), 0);
+    sqlite3_vfs* unixVfs = sqlite3_vfs_find("unix");
+    auto sqliteOpen =
+        reinterpret_cast<int (*)(const char*, int, int)>(unixVfs->xGetSystemCall(unixVfs, "open"));
+    const std::string file = (t.path / "prefs.sqlite").string(), dir = t.path.string(),
+                      fifo = (t.path / "fifo").string();
+    const struct {
+        const std::string& path;
+        int flags;
+        int refusal;  // 0: opened
+    } cases[] = {
+        {file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0},
+        {file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0},
+        {dir, O_RDONLY | O_CLOEXEC, 0},
+        {dir, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, EISDIR},  // a directory where a store file should be
+        {fifo, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, ENXIO},
+        {fifo, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, ENXIO},
+        {fifo, O_RDONLY | O_CLOEXEC, ENXIO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + " with flags " + std::to_string(c.flags));
+        errno = 0;
+        int fd = sqliteOpen(c.path.c_str(), c.flags, 0644);
+        EXPECT_EQ(fd < 0 ? errno : 0, c.refusal);
+        if (fd >= 0) {
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "handed over blocking, as asked";
+            ::close(fd);
+        }
+    }
+    for (const char* device : {"/dev/urandom", "/dev/null"}) {
+        int fd = sqliteOpen(device, O_RDONLY | O_CLOEXEC, 0);
+        EXPECT_GE(fd, 0) << device;
+        ::close(fd);
+        errno = 0;
+        EXPECT_EQ(sqliteOpen(device, O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0), -1) << device;
+        EXPECT_EQ(errno, ENXIO) << device;
+    }
+    errno = 0;
+    EXPECT_EQ(sqliteOpen("/dev/zero", O_RDONLY | O_CLOEXEC, 0), -1);
+    EXPECT_EQ(errno, ENXIO);
 }
 
 // `shot FILE` onto what is no regular file: an error naming it, and the driver goes on.

@@ -6,6 +6,16 @@
 // pending in memory, and later commits try to write them again until they land.
 #include <sqlite3.h>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -186,6 +196,60 @@ std::string sideFileProblem(const std::string& path) {
     return "";
 }
 
+#ifndef __EMSCRIPTEN__
+// SQLite opens its files by name, so a file that passed sideFileProblem() can still be swapped for a FIFO
+// before SQLite opens it, and a read-only open of a FIFO waits for a writer for ever. SQLite's unix VFS
+// calls open() through a table it lets a program replace; this replacement opens without blocking, judges
+// the file it got rather than the name, and refuses what is not a regular file. Two other kinds SQLite
+// opens itself, read-only and never by a store's name, stay allowed: the directory of a journal or WAL
+// file, opened to sync its entry (plain O_RDONLY: every database and side file is opened with O_NOFOLLOW),
+// and its fixed devices (/dev/urandom to seed its random numbers, /dev/null to fill a descriptor below 3).
+using SystemOpen = int (*)(const char*, int, int);
+SystemOpen systemOpen = nullptr;  // the open() SQLite used before, which this one calls
+
+bool sqlitesOwnReadOnlyOpen(const char* path, int flags, const struct stat& st) {
+    if ((flags & ~O_CLOEXEC) != O_RDONLY) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    return S_ISCHR(st.st_mode) &&
+           (std::strcmp(path, "/dev/urandom") == 0 || std::strcmp(path, "/dev/null") == 0);
+}
+
+int openRegularFileOnly(const char* path, int flags, int mode) {
+    int fd = systemOpen(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    int refusal = 0;
+    if (::fstat(fd, &st) != 0)
+        refusal = errno;
+    else if (!S_ISREG(st.st_mode) && !sqlitesOwnReadOnlyOpen(path, flags, st))
+        refusal = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    else if ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        refusal = errno;
+    if (refusal != 0) {
+        ::close(fd);
+        errno = refusal;
+        return -1;
+    }
+    return fd;
+}
+
+// Puts openRegularFileOnly() in SQLite's unix VFS once per process, before the store's first open. The table
+// is shared by every unix VFS ("unix", "unix-excl", ...), whichever of them is the default.
+void refuseAllButRegularFilesInSqlite() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_vfs* unixVfs = sqlite3_vfs_find("unix");
+        if (!unixVfs || unixVfs->iVersion < 3 || !unixVfs->xSetSystemCall || !unixVfs->xGetSystemCall) return;
+        systemOpen = reinterpret_cast<SystemOpen>(unixVfs->xGetSystemCall(unixVfs, "open"));
+        if (!systemOpen) return;
+        unixVfs->xSetSystemCall(unixVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(&openRegularFileOnly));
+    });
+}
+#else
+// In the browser the data folder lives in the page's memory: nothing else can swap a file in it.
+void refuseAllButRegularFilesInSqlite() {}
+#endif
+
 // Opens the file for writing and proves it is our usable store: a full quick check, our table's shape,
 // WAL on, the statements prepared and every row read into `values`.
 Opened openForWriting(const std::string& path, ValueMap& values) {
@@ -195,6 +259,10 @@ Opened openForWriting(const std::string& path, ValueMap& values) {
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto conn = std::make_unique<Connection>(raw);  // closes even a failed open
     auto fail = [&](int code) {
+        // A file swapped for what is no regular file since the check above (SQLite refuses to open it) is
+        // named as the check names it, and never taken for a broken store.
+        if (std::string bad = sideFileProblem(path); !bad.empty())
+            return Opened{Opened::Outcome::Unavailable, code, bad, nullptr};
         Opened o{corruptCode(code) ? Opened::Outcome::Corrupt : Opened::Outcome::Unavailable, code,
                  raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code), nullptr};
         if (o.message.empty() || o.message == "not an error") o.message = sqlite3_errstr(code);
@@ -435,6 +503,7 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyValueStore> openSqliteStore(const std::string& dir, DebugLog& log) {
+    refuseAllButRegularFilesInSqlite();
     auto store = std::make_unique<SqliteStore>(dir, log);
     store->start();
     return store;
