@@ -69,8 +69,8 @@ bool step(const CheckLine& l, std::string& out, const std::string& world = "") {
         return false;  // the sample's own lines only state and do
     } else if ((verb == "frames" || verb == "seconds") && w.size() == 2) {
         out = verb + "(" + w[1] + ");";
-    } else if ((verb == "tap" || verb == "press" || verb == "release" || verb == "show" || verb == "hide" ||
-                verb == "remove") &&
+    } else if ((verb == "tap" || verb == "touch" || verb == "press" || verb == "release" || verb == "show" ||
+                verb == "hide" || verb == "remove") &&
                w.size() == 2) {
         out = verb + "(" + quoted(w[1]) + ");";
     } else if (verb == "axis" && w.size() == 3) {
