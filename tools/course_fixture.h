@@ -50,6 +50,16 @@ public:
         return c;
     }
 
+    // The first component of the registered type `typeName` that the fixture's scene file built.
+    template <class T>
+    T& built(const std::string& typeName) {
+        auto* c = dynamic_cast<T*>(engine_->scene().firstComponent(typeName));
+        if (!c) throw std::runtime_error("the fixture's nodes build no " + typeName);
+        return *c;
+    }
+    // Where a check registers the sample's component, for the fixture's scene file to build it.
+    ComponentRegistry& registry() { return registry_; }
+
     // What a sample's context field is set to from a fixture node: the node itself (Node&, Node*, NodeRef),
     // one of its widgets or components (by reference, pointer or ref).
     template <class T>
