@@ -54,10 +54,18 @@ int firstLine(const scene::YamlNode& text, const std::vector<std::string>& lines
 bool readCheck(const scene::YamlNode& y, const std::vector<std::string>& lines, course::Check& c,
                std::string& error) {
     if (!y.isMapping()) {
-        error = "check must be a mapping of nodes, on, component, hook, bind, then and run";
+        error = "check must be a mapping of nodes, on, component, hook, bind, fields, then and run";
         return false;
     }
     for (const auto& [key, value] : y.entries()) {
+        if (key == "fields") {
+            if (!value.isSequence()) {
+                error = "fields must list the names the component's registration gives the scene file";
+                return false;
+            }
+            for (const auto& f : value.items()) c.fields.push_back(f.scalar());
+            continue;
+        }
         if (key == "bind") {
             if (!value.isMapping()) {
                 error = "bind must map context fields to fixture node paths";

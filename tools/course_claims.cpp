@@ -69,8 +69,8 @@ bool step(const CheckLine& l, std::string& out, const std::string& world = "") {
         return false;  // the sample's own lines only state and do
     } else if ((verb == "frames" || verb == "seconds") && w.size() == 2) {
         out = verb + "(" + w[1] + ");";
-    } else if ((verb == "tap" || verb == "press" || verb == "release" || verb == "show" || verb == "hide" ||
-                verb == "remove") &&
+    } else if ((verb == "tap" || verb == "touch" || verb == "press" || verb == "release" || verb == "show" ||
+                verb == "hide" || verb == "remove") &&
                w.size() == 2) {
         out = verb + "(" + quoted(w[1]) + ");";
     } else if (verb == "axis" && w.size() == 3) {
@@ -148,9 +148,28 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
         made = "Sample";
     }
 
+    if (!check.fields.empty() && (made.empty() || !check.on.empty())) {
+        error =
+            "fields: registers the sample's component for the fixture's scene file, which then places it; "
+            "it needs a component and no on:";
+        return {};
+    }
     out += "struct Check : claims::World {\n    using World::World;\n    void run() override {\n";
+    if (!check.fields.empty()) {
+        out += "registry().add<" + made + ">(" + quoted(made);
+        if (made == "Sample")
+            out +=
+                ", std::function<std::unique_ptr<Sample>()>([this] { return std::make_unique<Sample>(*this); "
+                "})";
+        out += ")";
+        for (const std::string& f : check.fields)
+            out += "\n    .field(" + quoted(f) + ", &" + made + "::" + f + ")";
+        out += ";\n";
+    }
     out += at(check.nodesLine) + "load(" + quoted(check.nodes) + ");\n";
-    if (!made.empty()) {
+    if (!check.fields.empty()) {
+        out += "auto& sample = built<" + made + ">(" + quoted(made) + ");\n(void)sample;\n";
+    } else if (!made.empty()) {
         std::string arg = made == "Sample" ? "*this" : "";
         out += "auto& sample = attach(" + quoted(check.on) + ", std::make_unique<" + made + ">(" + arg +
                "));\n(void)sample;\n";

@@ -24,6 +24,9 @@ struct Check {
     std::string hook;       // for a sample of statements: the callback they run in (onStart when empty)
     std::vector<std::pair<std::string, std::string>> bind;  // context field, fixture node path
     std::vector<CheckLine> then;  // lines after a sample of statements, in its scope: `expect` and `do`
+    // Fields the component's registration names, so that the fixture's scene file builds it and sets them
+    // (`components: [{type: Sample, speed: 3}]`); the check's `sample` is then the first one built.
+    std::vector<std::string> fields;
     std::vector<CheckLine> run;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/physics.h"
 #include "scene/load_error.h"
 #include "scene/scene_loader.h"
 
@@ -18,6 +19,8 @@ World::World(std::string where, std::string lang, const std::string& contentDir)
         .field("playOnStart", &SoundSource::playOnStart);
     registry_.add<SoundListener>("SoundListener");
     engine_ = std::make_unique<Engine>(registry_, store_, log_, links_);
+    engine_->setPhysics(std::make_unique<Physics2D>(*engine_));
+    pointer_ = std::make_unique<Interaction>(*engine_);
     engine_->sound().setFolder(contentDir + "/sounds");
     engine_->setSceneNames(kBuildList);
     engine_->setSceneFactory([this](Engine& e, int index) {
@@ -29,6 +32,7 @@ World::World(std::string where, std::string lang, const std::string& contentDir)
 
 World::~World() {
     // The scene's destroy hooks may still write to the log and the store.
+    pointer_.reset();
     engine_.reset();
 }
 
@@ -72,6 +76,19 @@ void World::tap(const std::string& path) {
             }
         }
     }
+}
+
+void World::touch(const std::string& path) {
+    Node& n = node(path);
+    Rect r = n.rect();
+    float x = r.x + r.w / 2, y = r.y + r.h / 2;
+    // A control another one covers is told here; any other node simply hears nothing when it is missed.
+    bool control = n.button || n.toggle || n.dropdown || n.slider || n.input;
+    if (r.w <= 0 || r.h <= 0 || (control && !pointer_->reachable(n)))
+        throw std::runtime_error("a finger at the centre of '" + path + "' (" + std::to_string(int(x)) +
+                                 ", " + std::to_string(int(y)) + ") does not reach it");
+    pointer_->pointerDown(x, y);
+    pointer_->pointerUp(x, y);
 }
 
 void World::axis(const std::string& name, float value) {

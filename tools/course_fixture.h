@@ -15,6 +15,7 @@
 
 #include "scene/api.h"
 #include "scene/engine.h"
+#include "scene/interaction.h"
 #include "scene/links.h"
 #include "scene/log.h"
 #include "scene/registry.h"
@@ -49,6 +50,16 @@ public:
         return c;
     }
 
+    // The first component of the registered type `typeName` that the fixture's scene file built.
+    template <class T>
+    T& built(const std::string& typeName) {
+        auto* c = dynamic_cast<T*>(engine_->scene().firstComponent(typeName));
+        if (!c) throw std::runtime_error("the fixture's nodes build no " + typeName);
+        return *c;
+    }
+    // Where a check registers the sample's component, for the fixture's scene file to build it.
+    ComponentRegistry& registry() { return registry_; }
+
     // What a sample's context field is set to from a fixture node: the node itself (Node&, Node*, NodeRef),
     // one of its widgets or components (by reference, pointer or ref).
     template <class T>
@@ -61,6 +72,11 @@ public:
     // A tap on the node: a button's click, a toggle's flip or a dropdown's opening, else the pointer-down
     // and pointer-up callbacks of its components.
     void tap(const std::string& path);
+    // A finger's press and release at the centre of the node's rect on the canvas: whatever the pointer
+    // reaches there is tapped (the topmost button, toggle or dropdown, the pointer callbacks of the node
+    // under it), so a node placed elsewhere by the transform tree misses. Stops the check when the node has
+    // no rect or is a control that another covers there.
+    void touch(const std::string& path);
     void axis(const std::string& name, float value);
     void press(const std::string& keyName);
     void release(const std::string& keyName);
@@ -119,6 +135,7 @@ private:
     RecordingLinkOpener links_;
     ComponentRegistry registry_;
     std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Interaction> pointer_;
     std::string nodes_;
     int lastBuilt_ = -1;
     int built_ = 0;

@@ -114,6 +114,17 @@ public:
         t.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
         return TypeBuilder<T>(t);
     }
+    // The same for a class that is made by `make` rather than by its default constructor (one that needs
+    // something handed in).
+    template <class T>
+    TypeBuilder<T> add(const std::string& name, std::function<std::unique_ptr<T>()> make) {
+        auto& t = types_[name];
+        t.name = name;
+        names_[typeid(T)] = name;
+        t.make = [make] { return std::unique_ptr<Component>(make()); };
+        t.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        return TypeBuilder<T>(t);
+    }
     const ComponentType* find(const std::string& name) const;
     // The registered name of a component class; null when it was never registered.
     const std::string* nameOf(std::type_index type) const {
