@@ -326,8 +326,8 @@ bool Interaction::scrollKey(Key key) {
     Node* area = shownScrollArea();
     if (!area) return false;
     if (area->scroll->limitY == 0 && dx == 0) std::swap(dx, dy);  // Up and Down go back and on
-    scrollBy(*area, dx, dy);
-    return true;
+    // A key that moves nothing (at an end, or across an area that scrolls one way only) is left to the app.
+    return scrollBy(*area, dx, dy);
 }
 
 void Interaction::keyUp(Key key) {
