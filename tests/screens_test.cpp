@@ -516,9 +516,9 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
     EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 0, "spokenGuide": false}})");
 }
 
-// Beside a demo, at the largest size, a long row scrolls inside its bubble by wheel, drag and the arrow keys,
-// to its end and no further; only the bubble is drawn again, as a full repaint would draw it, and its cue
-// shows how far along it is. Keys that move nothing turn the page as before.
+// Beside a demo, at the largest size, a long row scrolls inside its bubble by drag, wheel, arrow and Page
+// keys, to its end and no further; only the bubble is drawn again, as a full repaint would draw it, and its
+// cue shows how far along it is. Keys that move nothing turn the page as before.
 TEST_F(Screens, ALongRowBesideADemoScrollsInsideItsBubble) {
     ok("tap Canvas/FirstLaunchChooser/English");
     ok("call AccessibilitySettings.setTextSize 2");
@@ -570,6 +570,10 @@ TEST_F(Screens, ALongRowBesideADemoScrollsInsideItsBubble) {
     ui.wheel(cx, cy, 0, 1);
     EXPECT_EQ(text.scroll->offsetY, 0) << "the wheel away from the learner goes back to the top";
 
+    EXPECT_TRUE(ui.keyDown(scene::Key::PageDown));
+    EXPECT_LT(text.scroll->offsetY, -r.h / 2) << "a page is most of what the bubble shows, or the rest";
+    EXPECT_TRUE(ui.keyDown(scene::Key::PageUp));
+    EXPECT_EQ(text.scroll->offsetY, 0);
     int presses = 0;
     while (ui.keyDown(scene::Key::Down) && presses < 100) ++presses;
     EXPECT_LT(presses, 100);
