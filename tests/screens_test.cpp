@@ -463,11 +463,12 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
     EXPECT_EQ(node("Canvas/TreePanel/Detail/Info").label->maxSize(), 34 * 1.5f);
     EXPECT_EQ(node("Canvas/Progress/Label3").label->maxSize(), 34 * 1.5f);
     EXPECT_EQ(node("Canvas/Settings/Size2").image->color, (scene::Color{30, 110, 180, 255}));
-    // Every row on its own panel, in both languages: whole, and at 42 canvas px or more (16 CSS px on a
-    // 915x412 phone), its bubble grown where the panel has no demo, and under the top bar.
+    // Every row on its own panel, in both languages: at 42 canvas px or more (16 CSS px on a 915x412 phone)
+    // and whole, in its bubble grown where the panel has no demo, under the top bar; beside a demo a row too
+    // long for the bubble scrolls, and laid out over the area's full reach it fits, so its end is reachable.
     scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
     int grown = 0;
-    std::set<int> shrunk;
+    std::set<int> scrolled;
     for (int language : {0, 1}) {
         app_->store().setInt("Language", language);
         app_->store().setInt("savedDialogue", 0);
@@ -478,25 +479,34 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
             scene::LabelLayoutInfo got = renderer.layoutOf(text);
             const bool demo = node("Canvas/Tutorial/" + std::to_string(k)).childNamed("Demo") != nullptr;
             EXPECT_TRUE(got.fits) << "panel " << k << ", language " << language;
-            // Beside a demo the bubble cannot grow: a few long rows there shrink, as at the smaller steps.
-            EXPECT_GE(got.fontSize, demo ? 32 : 42) << "panel " << k << ", language " << language;
+            EXPECT_GE(got.fontSize, 42) << "panel " << k << ", language " << language;
             EXPECT_GE(text.rect().y, 168) << "panel " << k;
             grown += text.rect().y < 562;
-            if (demo && got.fontSize < 42) shrunk.insert(k);
+            if (text.scroll) {
+                EXPECT_TRUE(demo) << "panel " << k << ": a bubble that can grow does not scroll";
+                EXPECT_LT(text.scroll->limitY, 0) << "panel " << k;
+                EXPECT_EQ(text.scroll->offsetY, 0) << "panel " << k << ": a new row starts at its top";
+                scrolled.insert(k);
+            }
             if (k < 392) ok("call newPanelController.sagaGec");
         }
     }
     EXPECT_GT(grown, 300) << "most rows need more room at the largest size";
-    EXPECT_LE(shrunk.size(), 12u) << ::testing::PrintToString(shrunk);
-    // Choosing the same size again sets the sizes again: a demo's long row keeps its fit.
-    ASSERT_FALSE(shrunk.empty());
-    const int demoPanel = *shrunk.begin();
+    EXPECT_FALSE(scrolled.empty()) << "the demos' longest rows need more room than the bubble";
+    // Choosing the same size again sets the sizes again: a demo's long row keeps its size and its scroll.
+    const int demoPanel = *scrolled.begin();
     app_->store().setInt("savedDialogue", demoPanel);
     app_->engine().loadScene(0);
     run("frame 2");
     ok("call AccessibilitySettings.setTextSize 2");
     run("frame 2");
-    EXPECT_TRUE(renderer.layoutOf(node("Canvas/Tutorial/" + std::to_string(demoPanel) + "/Text")).fits);
+    const scene::Node& text = node("Canvas/Tutorial/" + std::to_string(demoPanel) + "/Text");
+    EXPECT_TRUE(text.scroll.has_value());
+    EXPECT_TRUE(renderer.layoutOf(text).fits);
+    EXPECT_GE(renderer.layoutOf(text).fontSize, 42);
+    ok("call AccessibilitySettings.setTextSize 0");
+    run("frame 2");
+    EXPECT_FALSE(text.scroll.has_value()) << "at the usual size the row fits the bubble";
     ok("call AccessibilitySettings.setTextSize 7");
     EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 2, "spokenGuide": false}})")
         << "held to the steps";
@@ -505,6 +515,87 @@ TEST_F(Screens, TheLargestTextStillFitsEveryRowInsideItsBubble) {
     run("frame 2");
     EXPECT_EQ(run("settings"), R"({"settings": {"textSize": 0, "spokenGuide": false}})");
 }
+
+// Beside a demo, at the largest size, a long row scrolls inside its bubble by drag, wheel, arrow and Page
+// keys, to its end and no further; only the bubble is drawn again, as a full repaint would draw it, and its
+// cue shows how far along it is. Keys that move nothing turn the page as before.
+TEST_F(Screens, ALongRowBesideADemoScrollsInsideItsBubble) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    ok("call AccessibilitySettings.setTextSize 2");
+    app_->store().setInt("savedDialogue", 228);
+    app_->engine().loadScene(0);
+    run("frame 2");
+    run("wait 3");
+    scene::Node& text = node("Canvas/Tutorial/228/Text");
+    ASSERT_TRUE(text.scroll.has_value()) << "the row is longer than the bubble at the largest size";
+    const scene::Rect r = text.rect();
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    scene::Interaction ui(app_->engine());
+    ASSERT_EQ(ui.scrollAreaAt(cx, cy), &text);
+    scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
+    renderer.draw();
+    auto shot = [&] {
+        std::vector<scene::Color> px;
+        for (int y = 0; y < renderer.height(); y += 3)
+            for (int x = 0; x < renderer.width(); x += 3) px.push_back(renderer.pixel(x, y));
+        return px;
+    };
+    auto changedOutside = [&](const std::vector<scene::Color>& a, const std::vector<scene::Color>& b) {
+        const float sx = static_cast<float>(renderer.width()) / 1920,
+                    sy = static_cast<float>(renderer.height()) / 1080;
+        int outside = 0;
+        size_t i = 0;
+        for (int y = 0; y < renderer.height(); y += 3)
+            for (int x = 0; x < renderer.width(); x += 3, ++i) {
+                const float X = static_cast<float>(x) / sx, Y = static_cast<float>(y) / sy;
+                bool inBubble = X >= r.x - 2 && X <= r.x + r.w + 16 && Y >= r.y - 2 && Y <= r.y + r.h + 2;
+                if (!inBubble && !(a[i] == b[i])) ++outside;
+            }
+        return outside;
+    };
+    const auto top = shot();
+
+    ui.pointerDown(cx, cy, true);
+    ui.pointerMove(cx, cy - 40, true);
+    ui.pointerMove(cx, cy - 80, true);
+    ui.pointerUp(cx, cy - 80, true);
+    EXPECT_LT(text.scroll->offsetY, 0) << "a finger drags the row up";
+    EXPECT_GT(text.scroll->offsetY, text.scroll->limitY) << "by as far as it went";
+    renderer.draw();
+    const auto dragged = shot();
+    EXPECT_TRUE(dragged != top) << "the text moved";
+    EXPECT_EQ(changedOutside(top, dragged), 0) << "the text stays inside its bubble";
+    renderer.repaint();
+    EXPECT_TRUE(shot() == dragged) << "drawing only what changed matches a full repaint";
+    ui.wheel(cx, cy, 0, 1);
+    EXPECT_EQ(text.scroll->offsetY, 0) << "the wheel away from the learner goes back to the top";
+
+    EXPECT_TRUE(ui.keyDown(scene::Key::PageDown));
+    EXPECT_LT(text.scroll->offsetY, -r.h / 2) << "a page is most of what the bubble shows, or the rest";
+    EXPECT_TRUE(ui.keyDown(scene::Key::PageUp));
+    EXPECT_EQ(text.scroll->offsetY, 0);
+    int presses = 0;
+    while (ui.keyDown(scene::Key::Down) && presses < 100) ++presses;
+    EXPECT_LT(presses, 100);
+    EXPECT_EQ(text.scroll->offsetY, text.scroll->limitY) << "down to the row's end and no further";
+    EXPECT_FALSE(ui.keyDown(scene::Key::Down)) << "at the end, Down is the app's again";
+    EXPECT_FALSE(ui.keyDown(scene::Key::Right)) << "the row scrolls one way only";
+    renderer.draw();
+    const auto end = shot();
+    EXPECT_EQ(changedOutside(top, end), 0);
+    renderer.repaint();
+    EXPECT_TRUE(shot() == end) << "and at the end";
+    EXPECT_TRUE(ui.keyDown(scene::Key::Up)) << "and back up";
+
+    ok("tap Canvas/Tutorial/228/Forward");
+    ok("tap Canvas/Tutorial/229/Back");
+    run("frame 2");
+    EXPECT_EQ(text.scroll->offsetY, 0) << "shown again, the row starts at its top";
+}
+
+}  // namespace
+
+namespace {
 
 // Switched on, the guide reads each new row in the learner's language; the speaker button reads it again
 // when the guide is off.

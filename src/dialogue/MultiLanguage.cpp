@@ -68,6 +68,7 @@ void MultiLanguage::myTexts() {
 
 void MultiLanguage::onEnable() {
     opacity = 0;
+    if (node().scroll) node().scroll->offsetY = 0;  // a row shown again starts at its top
     repeat(&MultiLanguage::arttir, 0, kFadeInterval);
 }
 
@@ -139,15 +140,17 @@ void MultiLanguage::fitBubble() {
         return;
     fittedText_ = label->text();
     fittedSize_ = label->maxSize();
+    fittedFloor_ = label->minSize();
     if (!base_) {
-        // Beside a demo the bubble cannot grow: a row too long for it at the label's floor gives the floor
-        // up and shrinks to fit, rather than being cut.
-        if (label->minSize() > 0 && roomFor(fittedText_, label->minSize(), node().rect().w) > node().rect().h)
-            label->setMinSize(0);
-        fittedFloor_ = label->minSize();
+        // Beside a demo the bubble cannot grow: a row too long for it at the label's floor keeps the floor
+        // and scrolls inside the bubble, laid out as tall as it needs, from its start.
+        const float need = fittedFloor_ > 0 ? roomFor(fittedText_, fittedFloor_, node().rect().w) : 0;
+        if (need > node().rect().h)
+            node().scroll = scene::ScrollArea{0, 0, 0, node().rect().h - need};
+        else
+            node().scroll.reset();
         return;
     }
-    fittedFloor_ = label->minSize();
     const Layout& b = *base_;
     const float padding = b.bubble.h - b.text.h, bottom = b.bubble.y + b.bubble.h;
     const float height = std::clamp(roomFor(fittedText_, fittedSize_, b.text.w) + padding, b.bubble.h,

@@ -2,7 +2,8 @@
 // The dialogue text display: shows row aktifSahneIndexi of the script every frame in the language stored at
 // creation, and fades its label in from transparent each time it is enabled. On a panel without a demo, a row
 // that needs more room than the bubble has at the label's largest size grows the bubble (its sibling
-// "Bubble") and the label up into the free top of the screen, so the row keeps its size.
+// "Bubble") and the label up into the free top of the screen, so the row keeps its size. Beside a demo, such
+// a row keeps its size too and scrolls within the label's rect (drag, wheel or the arrow keys).
 #include <cstdint>
 #include <memory>
 #include <optional>

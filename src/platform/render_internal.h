@@ -338,6 +338,8 @@ private:
     void drawToggle(const Node& node, const Viewport& view);
     void drawDropdown(const Node& node, const Viewport& view);
     void drawScrollbar(const Node& node, const Viewport& view);
+    // Where a scrolling label's bar goes: a narrow strip just right of its rect.
+    SDL_FRect scrollCue(const Node& node, const Viewport& view) const;
     // An open dropdown's options in rows under it, the chosen one marked.
     void drawOptionList(const Node& node, const Viewport& view);
     void drawInput(const Node& node, const Viewport& view, const UiState& ui);

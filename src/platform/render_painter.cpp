@@ -297,8 +297,14 @@ void Painter::collect(const Node& n, const Viewport& view, const UiState& ui, co
         if (n.label) {
             h.add(n.label->text()), h.add(n.label->color()), h.add(n.label->maxSize()),
                 h.add(n.label->minSize());
-            if (TextEntry* e = nearOutput ? labelText(n, view, tr) : nullptr)
+            TextEntry* e = nearOutput ? labelText(n, view, tr) : nullptr;
+            if (n.scroll) {
+                // A scrolling label draws within its rect, and its cue beside it.
+                h.add(n.scroll->offsetY), h.add(n.scroll->limitY);
+                bounds = unite(bounds, outward(scrollCue(n, view), 2));
+            } else if (e) {
                 bounds = unite(bounds, outward(toF(textBox(e->layout, tr)), 1));
+            }
         }
         if (n.text) {
             h.add(n.text->text), h.add(n.text->color), h.add(n.text->size);
@@ -1370,6 +1376,13 @@ Painter::TextEntry* Painter::labelTextAs(const Node& node, const std::string& te
     const RichLabel& label = *node.label;
     LayoutRequest req = nodeTextRequest(node, view, label.maxSize(), labelFloor(label), r);
     req.breakLongWords = label.minSize() > 0;
+    if (node.scroll) {
+        // A label with a scroll area of its own is laid out as tall as its rect and the area's reach, and
+        // drawn from where it is scrolled to.
+        r.y += node.scroll->offsetY * view.scale;
+        r.h -= std::min(node.scroll->limitY, 0.f) * view.scale;
+        req.height = toPx(r.h);
+    }
     std::string key = (req.breakLongWords ? "RW" : "R") + text +
                       sizeKey(req.width, req.height, req.maxPx, req.minPx, centredLabel(node));
     return cachedText(key, parseRichText(text).spans, req);
@@ -1538,7 +1551,38 @@ void Painter::settleTexts() {
 
 void Painter::drawLabel(Node& node, const Viewport& view) {
     SDL_FRect r;
-    if (TextEntry* e = labelText(node, view, r)) drawTextImage(*e, r, node.label->color());
+    TextEntry* e = labelText(node, view, r);
+    if (!node.scroll) {
+        if (e) drawTextImage(*e, r, node.label->color());
+        return;
+    }
+    // Scrolled: shown only within its rect, with a thin bar beside it that says how much lies beyond.
+    SDL_Rect outer = sceneClip_, inner;
+    SDL_FRect port = view.map(node.rect());
+    SDL_Rect box{static_cast<int>(std::floor(port.x)), static_cast<int>(std::floor(port.y)),
+                 static_cast<int>(std::ceil(port.x + port.w)) - static_cast<int>(std::floor(port.x)),
+                 static_cast<int>(std::ceil(port.y + port.h)) - static_cast<int>(std::floor(port.y))};
+    if (e && SDL_IntersectRect(&outer, &box, &inner)) {
+        sceneClip_ = inner;
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+        drawTextImage(*e, r, node.label->color());
+        sceneClip_ = outer;
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+    }
+    const ScrollArea& s = *node.scroll;
+    if (s.limitY >= 0) return;
+    SDL_FRect track = scrollCue(node, view);
+    Color shade = node.label->color();
+    fillRect(track, {shade.r, shade.g, shade.b, static_cast<uint8_t>(shade.a / 4)});
+    const float shown = node.rect().h / (node.rect().h - s.limitY);
+    const float handle = std::max(track.h * shown, std::min(track.h, 24 * view.scale));
+    const float along = (track.h - handle) * std::clamp(s.offsetY / s.limitY, 0.f, 1.f);
+    fillRect({track.x, track.y + along, track.w, handle}, shade);
+}
+
+SDL_FRect Painter::scrollCue(const Node& node, const Viewport& view) const {
+    const Rect& r = node.rect();
+    return view.map(Rect{r.x + r.w + 4, r.y, 10, r.h});
 }
 
 void Painter::drawText(Node& node, const Viewport& view) {
@@ -1678,6 +1722,8 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     LayoutRequest req;
     req.width = toPx(node.rect().w * scale);
     req.height = toPx(node.rect().h * scale);
+    if (node.label && node.scroll)
+        req.height = toPx((node.rect().h - std::min(node.scroll->limitY, 0.f)) * scale);
     std::vector<TextSpan> spans;
     if (node.label) {
         req.maxPx = toPx(node.label->maxSize() * scale);

@@ -28,6 +28,10 @@ Key keyOf(const SDL_Keysym& k) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_PAGEUP:
+            return Key::PageUp;
+        case SDLK_PAGEDOWN:
+            return Key::PageDown;
         case SDLK_SPACE:
             return Key::Space;
         case SDLK_TAB:

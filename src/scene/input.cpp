@@ -5,8 +5,9 @@
 
 namespace scene {
 namespace {
-constexpr std::array<const char*, 11> kNamedKeys = {
-    "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right", "Other"};
+constexpr std::array<const char*, 13> kNamedKeys = {"Space",     "Enter",    "Escape", "Tab",  "BackTab",
+                                                    "Backspace", "Up",       "Down",   "Left", "Right",
+                                                    "PageUp",    "PageDown", "Other"};
 constexpr int kLetters = 26;
 }  // namespace
 

@@ -47,9 +47,12 @@ enum class Key {
     Down,
     Left,
     Right,
+    PageUp,
+    PageDown,
     Other,  // a key without a name of its own: never held
 };
-// "A".."Z", "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right".
+// "A".."Z", "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right",
+// "PageUp", "PageDown".
 const char* keyName(Key key);
 // The key of a name as keyName writes it; false for a name that is none.
 bool keyFromName(const std::string& name, Key& out);

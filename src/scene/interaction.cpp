@@ -322,12 +322,18 @@ bool Interaction::scrollKey(Key key) {
     if (key == Key::Right) dx = -kScrollStep;
     if (key == Key::Up) dy = kScrollStep;
     if (key == Key::Down) dy = -kScrollStep;
-    if (dx == 0 && dy == 0) return false;
+    const bool page = key == Key::PageUp || key == Key::PageDown;
+    if (dx == 0 && dy == 0 && !page) return false;
     Node* area = shownScrollArea();
     if (!area) return false;
+    if (page) {
+        // A page: what the area shows, less a little so that the last line seen stays in view.
+        const float along = area->scroll->limitY == 0 ? area->rect().w : area->rect().h;
+        dy = (key == Key::PageUp ? 1 : -1) * std::max(along * 0.85f, kScrollStep);
+    }
     if (area->scroll->limitY == 0 && dx == 0) std::swap(dx, dy);  // Up and Down go back and on
-    scrollBy(*area, dx, dy);
-    return true;
+    // A key that moves nothing (at an end, or across an area that scrolls one way only) is left to the app.
+    return scrollBy(*area, dx, dy);
 }
 
 void Interaction::keyUp(Key key) {

@@ -75,7 +75,8 @@ private:
     // A press while a dropdown's list is open: on an option it waits for the release to choose it; elsewhere
     // (but on the dropdown) it closes the list. True when the press goes no further.
     bool pressOpenList(float x, float y);
-    // Arrow keys move the shown scroll area; false when none is shown.
+    // Arrow keys move the shown scroll area, Page Up and Page Down by most of what it shows; false when none
+    // is shown or the key moved nothing.
     bool scrollKey(Key key);
 
     Engine& engine_;

@@ -115,7 +115,8 @@ struct Scrollbar {
 
 // A node whose children the learner moves as one (by dragging, with the wheel or the arrow keys) when they
 // are laid out larger than the screen. The offset is how far they moved from where they were laid out; it
-// stays between the limit and 0 on each axis.
+// stays between the limit and 0 on each axis. A node with a label of its own scrolls that label within its
+// rect: the text is laid out as tall as the rect and -limitY more, and shown moved up by -offsetY.
 struct ScrollArea {
     float offsetX = 0, offsetY = 0;
     float limitX = 0, limitY = 0;  // 0 or below
