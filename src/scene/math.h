@@ -23,8 +23,12 @@ struct Rect {
 };
 
 // A plane vector: physics forces, velocities and positions in metres.
+// Built as Vec2{x, y} or Vec2(x, y), as a learner writes either.
 struct Vec2 {
     float x = 0, y = 0;
+
+    constexpr Vec2() = default;
+    constexpr Vec2(float x, float y) : x(x), y(y) {}
 
     Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
     Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
@@ -39,8 +43,12 @@ inline Vec2 operator*(float k, Vec2 v) {
 }
 
 // A point, a direction or a scale in the scene. Members by name (x, y, z) or by index (0, 1, 2).
+// Built as Vec3{x, y, z} or Vec3(x, y, z); z may be left out (0).
 struct Vec3 {
     float x = 0, y = 0, z = 0;
+
+    constexpr Vec3() = default;
+    constexpr Vec3(float x, float y, float z = 0) : x(x), y(y), z(z) {}
 
     static constexpr Vec3 zero() { return {0, 0, 0}; }
     static constexpr Vec3 one() { return {1, 1, 1}; }
