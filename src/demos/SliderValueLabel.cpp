@@ -1,10 +1,10 @@
-#include "demos/oneShotForButtons.h"
+#include "demos/SliderValueLabel.h"
 
 namespace demos {
 
 using namespace scene;
 
-void oneShotForButtons::sliderFunc(float boyut) {
+void SliderValueLabel::sliderFunc(float boyut) {
     // The general format of the current culture: at most seven significant digits, its decimal separator.
     if (TextLabel* t = sliderYazi.get())
         t->text = "My HP:" + formatNumber(boyut, "G", NumberCulture::current());
