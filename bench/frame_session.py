@@ -91,7 +91,9 @@ def add_frame_log(tree):
 
 def build(tree, jobs, panels=PANELS):
     if panels != PANELS:
-        header = os.path.join(tree, "src", "dialogue", "script.h")
+        header = os.path.join(tree, "src", "progress", "course.h")
+        if not os.path.exists(header):  # an older tree
+            header = os.path.join(tree, "src", "dialogue", "script.h")
         with open(header) as f:
             text = f.read()
         text, n = re.subn(r"kPanelCount = %d;" % PANELS, "kPanelCount = %d;" % panels, text)
