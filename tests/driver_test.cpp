@@ -225,6 +225,7 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
         R"("SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, )"
         R"("ogrenilenler": 2, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite-wal")) << "the store is closed at exit, not only committed";
     fs::remove_all(dir);
 }
 

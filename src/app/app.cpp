@@ -82,6 +82,17 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
     engine_->loadScene(0);
 }
 
+void App::finish(std::unique_ptr<App> app) {
+    if (!app) return;
+    app->shutdown();
+#ifdef MENTOREL_FULL_TEARDOWN
+    app.reset();
+#else
+    app->store_.reset();  // closed: its file is whole on disk, with no side file left beside it
+    (void)app.release();
+#endif
+}
+
 App::~App() {
     if (engine_) engine_->shutdown();
     engine_.reset();
