@@ -121,13 +121,22 @@ def build(tree, jobs, panels=PANELS):
             sys.exit("frame_session: no panel count in %s" % header)
         with open(header, "w") as f:
             f.write(text)
-        # The loader bounds how many instances one template makes; the copy raises that bound too.
-        loader = os.path.join(tree, "src", "scene", "scene_loader.cpp")
-        with open(loader) as f:
-            text = f.read()
-        text = re.sub(r"kMaxInstances = \d+;", "kMaxInstances = %d;" % max(10000, panels), text)
-        with open(loader, "w") as f:
-            f.write(text)
+        # The bounds the loaders set on one course (instances of a template, nodes of a scene, one YAML file's
+        # size and nodes) are raised in the copy, where its tree has them: they grow with the panels.
+        bounds = [
+            ("scene_loader.cpp", r"kMaxInstances = \d+;", "kMaxInstances = %d;" % max(10000, panels)),
+            ("scene_loader.h", r"kMaxSceneNodes = \d+;", "kMaxSceneNodes = %d;" % max(50000, panels * 40)),
+            ("yaml.h", r"kMaxYamlBytes = [^;]+;", "kMaxYamlBytes = size_t{%d} << 20;" % max(4, panels // PANELS * 2)),
+            ("yaml.h", r"kMaxYamlNodes = \d+;", "kMaxYamlNodes = %d;" % max(250000, panels * 20)),
+        ]
+        for name, pattern, bound in bounds:
+            path = os.path.join(tree, "src", "scene", name)
+            if not os.path.exists(path):
+                continue
+            with open(path) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(re.sub(pattern, bound, text))
     out = os.path.join(tree, "build-bench")
     subprocess.run(["cmake", "-S", tree, "-B", out, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMENTOREL_BENCH=OFF",
                     "-DMENTOREL_WERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
