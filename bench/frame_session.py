@@ -10,14 +10,26 @@ ratio to the baseline. Without --baseline, the baseline is built from --baseline
 worktree (the frame log below is added to its window loop first, the same few lines this tree carries).
 Each binary reads the content of its own tree: the baseline's course files are of an older form.
 
-The session runs under a virtual X server (Xvfb) at 1920x1080, the window full screen with SDL's software
-renderer, driven by keys and taps sent through the X server's test extension as a learner's would arrive:
-first launch, a walk over 15 panels, then the menu, the topic tree, a topic's detail panel and the milestone
-board, each opened and closed twice with --idle seconds of real time between (nothing is sped up: the app's
-caches see the real idle time), first over a plain panel and then, in a second launch resumed at panel 295,
-the menu and the board over the spawner demo. MENTOREL_FRAME_LOG makes the app write each frame's CPU time
-and whether it painted. Printed: the worst frame after the first, each screen's first frame, the frames
-painted while the screen stood still, and the per-frame cost while an overlay is open over the live demo.
+The session runs under a virtual X server (Xvfb) with a 1920x1080 screen, the window full screen with SDL's
+software renderer, driven by keys and taps sent through the X server's test extension as a learner's would
+arrive: first launch, a walk over 15 panels, then the menu, the topic tree, a topic's detail panel and the
+milestone board, each opened and closed twice with --idle seconds of real time between (nothing is sped up:
+the app's caches see the real idle time), first over a plain panel and then, in a second launch resumed at
+panel 295, the menu and the board over the spawner demo. MENTOREL_FRAME_LOG makes the app write each frame's
+CPU time and whether it painted. Printed: the worst frame after the first, each screen's first frame, the
+frames painted while the screen stood still, and the per-frame cost while an overlay is open over the live
+demo.
+
+What the session measures is what it says:
+- The window covers the whole screen, or the run stops. With no window manager an app may leave its window
+  at its windowed size; the bench then places it over the screen itself (as a window manager would) and
+  says so.
+- Every tap is aimed where the app says its control is: the same steps are first rehearsed headless on a
+  copy of the same data, and the driver's `where` gives each control's rect and whether a tap at its centre
+  reaches it (the rehearsal stops if not). A baseline without `where` is aimed by this tree's rehearsal.
+- Every step is proved to have landed on the screen, or the run stops: each Space of the walk changes the
+  screen; a screen that opens shows its own close button where none stood at any earlier step, and holds
+  it still; a screen that closes no longer shows it.
 
 The growth table: headless start (process start to exit after "quit", median of runs) and peak memory with
 the course at 1x, 10x and 100x panels: a temporary copy of each tree with the panel count raised, built
@@ -25,6 +37,7 @@ there, reading a generated copy of its content (rows repeated with new ids, the 
 raised). The shipped course is not touched.
 """
 import argparse
+import json
 import os
 import re
 import shutil
@@ -41,14 +54,20 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PANELS = 393
 
-# Canvas points of the controls the session taps (the window is full screen on a 1920x1080 display).
-MENU_TREE = (1556, 124)
-MENU_BOARD = (1556, 268)
-MENU_CLOSE = (1556, 964)
-TREE_FIRST_TOPIC = (64, 64)
-TREE_CLOSE = (68, 1016)
-DETAIL_CLOSE = (1536, 156)
-BOARD_CLOSE = (1836, 84)
+# The controls the session taps, by scene path: where each lies is asked of the app itself (the driver's
+# `where`, in a headless rehearsal of the same steps on a copy of the same data), never written down here.
+MENU_BUTTON = "Canvas/TopBar/MenuButton"  # what Escape taps while the menu is closed
+MENU_TREE = "Canvas/Menu/TreeButton"
+MENU_BOARD = "Canvas/Menu/ProgressButton"
+MENU_CLOSE = "Canvas/Menu/CloseButton"
+TREE_TILES = "Canvas/TreePanel/Tree"  # its first tile a tap reaches
+TREE_CLOSE = "Canvas/TreePanel/CloseButton"
+DETAIL_CLOSE = "Canvas/TreePanel/Detail/CloseButton"
+BOARD_CLOSE = "Canvas/Progress/CloseButton"
+# Each screen the session opens, by the control that only it shows: that control's rect on the screen
+# changes when the screen opens, holds still while it is open, and changes again when it closes.
+SCREENS = {"menu": MENU_CLOSE, "tree": TREE_CLOSE, "detail": DETAIL_CLOSE, "board": BOARD_CLOSE}
+CANVAS = (1920, 1080)
 ESCAPE = 0xFF1B
 SPACE = 0x20
 
@@ -75,7 +94,8 @@ def add_frame_log(tree):
     window = os.path.join(tree, "src", "app", "window.cpp")
     with open(window) as f:
         text = f.read()
-    if "FrameLog" in text:
+    header = os.path.join(tree, "src", "app", "window.h")
+    if "FrameLog" in text or (os.path.exists(header) and "FrameLog" in open(header).read()):
         return
     shutil.copy2(os.path.join(ROOT, "src", "app", "frame_log.h"), os.path.join(tree, "src", "app", "frame_log.h"))
     text = text.replace('#include "app/app.h"\n', '#include "app/app.h"\n#include "app/frame_log.h"\n', 1)
@@ -91,7 +111,9 @@ def add_frame_log(tree):
 
 def build(tree, jobs, panels=PANELS):
     if panels != PANELS:
-        header = os.path.join(tree, "src", "dialogue", "script.h")
+        header = os.path.join(tree, "src", "progress", "course.h")
+        if not os.path.exists(header):  # an older tree
+            header = os.path.join(tree, "src", "dialogue", "script.h")
         with open(header) as f:
             text = f.read()
         text, n = re.subn(r"kPanelCount = %d;" % PANELS, "kPanelCount = %d;" % panels, text)
@@ -99,13 +121,22 @@ def build(tree, jobs, panels=PANELS):
             sys.exit("frame_session: no panel count in %s" % header)
         with open(header, "w") as f:
             f.write(text)
-        # The loader bounds how many instances one template makes; the copy raises that bound too.
-        loader = os.path.join(tree, "src", "scene", "scene_loader.cpp")
-        with open(loader) as f:
-            text = f.read()
-        text = re.sub(r"kMaxInstances = \d+;", "kMaxInstances = %d;" % max(10000, panels), text)
-        with open(loader, "w") as f:
-            f.write(text)
+        # The bounds the loaders set on one course (instances of a template, nodes of a scene, one YAML file's
+        # size and nodes) are raised in the copy, where its tree has them: they grow with the panels.
+        bounds = [
+            ("scene_loader.cpp", r"kMaxInstances = \d+;", "kMaxInstances = %d;" % max(10000, panels)),
+            ("scene_loader.h", r"kMaxSceneNodes = \d+;", "kMaxSceneNodes = %d;" % max(50000, panels * 40)),
+            ("yaml.h", r"kMaxYamlBytes = [^;]+;", "kMaxYamlBytes = size_t{%d} << 20;" % max(4, panels // PANELS * 2)),
+            ("yaml.h", r"kMaxYamlNodes = \d+;", "kMaxYamlNodes = %d;" % max(250000, panels * 20)),
+        ]
+        for name, pattern, bound in bounds:
+            path = os.path.join(tree, "src", "scene", name)
+            if not os.path.exists(path):
+                continue
+            with open(path) as f:
+                text = f.read()
+            with open(path, "w") as f:
+                f.write(re.sub(pattern, bound, text))
     out = os.path.join(tree, "build-bench")
     subprocess.run(["cmake", "-S", tree, "-B", out, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMENTOREL_BENCH=OFF",
                     "-DMENTOREL_WERROR=OFF"], check=True, stdout=subprocess.DEVNULL)
@@ -190,8 +221,117 @@ def headless_start(binary, content, runs):
     return statistics.median(times), statistics.median(peaks)
 
 
+class Driver:
+    """The headless app driven through its commands, one answer a line."""
+
+    def __init__(self, binary, data, content):
+        self.proc = subprocess.Popen([binary, "--headless", "--data-dir", data, "--content", content],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                     text=True)
+
+    def run(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def where(self, path):
+        return self.run('where "%s"' % path)
+
+    def tap(self, path, step):
+        """Taps the control as the learner would; its centre on the canvas. Fails unless a tap there reaches it."""
+        w = self.where(path)
+        if not w.get("reachable"):
+            sys.exit("frame_session: step '%s': a tap on %s would not reach it (%s)" % (step, path, w))
+        answer = self.run('tap "%s"' % path)
+        if "error" in answer:
+            sys.exit("frame_session: step '%s': tap %s: %s" % (step, path, answer["error"]))
+        x, y, wd, ht = w["rect"]
+        return (x + wd / 2, y + ht / 2)
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait()
+
+
+# A step: its name and kind (for the figures), what the learner does, how long it then holds, and which of
+# SCREENS is open at its end (None: only the panel). An action is ("key", keysym, path the key taps),
+# ("tap", path), ("first", parent: its first child a tap reaches) or ("walk", presses of Space).
+def plain_steps(idle):
+    steps = [("launch", "idle", [], 4, None), ("walk", "walk", [("walk", 15)], 2, None),
+             ("panel", "idle", [], idle, None)]
+    escape = ("key", ESCAPE, MENU_BUTTON)
+    for _ in (1, 2):
+        steps += [
+            ("menu", "open", [escape], 3, "menu"),
+            ("menu closed", "close", [("tap", MENU_CLOSE)], idle, None),
+            ("tree", "open", [escape, ("tap", MENU_TREE)], 3, "tree"),
+            ("tree closed", "close", [("tap", TREE_CLOSE)], idle, None),
+            ("detail", "open", [escape, ("tap", MENU_TREE), ("first", TREE_TILES)], 3, "detail"),
+            ("detail closed", "close", [("tap", DETAIL_CLOSE), ("tap", TREE_CLOSE)], idle, None),
+            ("board", "open", [escape, ("tap", MENU_BOARD)], 3, "board"),
+            ("board closed", "close", [("tap", BOARD_CLOSE), ("tap", MENU_CLOSE)], idle, None),
+        ]
+    return steps
+
+
+def spawner_steps(idle):
+    steps = [("spawner", "demo", [], 4, None)]
+    escape = ("key", ESCAPE, MENU_BUTTON)
+    for _ in (1, 2):
+        steps += [
+            ("menu over spawner", "overlay", [escape], 4, "menu"),
+            ("spawner, menu closed", "close", [("tap", MENU_CLOSE)], idle, None),
+            ("board over spawner", "overlay", [escape, ("tap", MENU_BOARD)], 4, "board"),
+            ("spawner, board closed", "close", [("tap", BOARD_CLOSE), ("tap", MENU_CLOSE)], idle, None),
+        ]
+    return steps
+
+
+def rehearse(binary, content, data, steps):
+    """The steps run headless on a copy of the data: the canvas point of every tap, and each screen's rect.
+
+    A baseline whose driver has no `where` is aimed by this tree's rehearsal (the proofs below still hold it
+    to every step)."""
+    copy = tempfile.mkdtemp(prefix="mentorel-rehearsal-")
+    shutil.copytree(data, copy, dirs_exist_ok=True)
+    d = Driver(binary, copy, content)
+    try:
+        d.run("wait 1")
+        if "error" in d.where(MENU_CLOSE):
+            return None
+        aims = []
+        for name, _, actions, _, _ in steps:
+            points = []
+            for act in actions:
+                if act[0] == "key":
+                    d.tap(act[2], name)
+                    points.append(None)
+                elif act[0] == "tap":
+                    points.append(d.tap(act[1], name))
+                elif act[0] == "first":
+                    tiles = d.run('dump "%s" 1' % act[1])["node"]["children"]
+                    reached = [t["name"] for t in tiles if d.where(act[1] + "/" + t["name"]).get("reachable")]
+                    if not reached:
+                        sys.exit("frame_session: step '%s': no tile of %s is reachable" % (name, act[1]))
+                    points.append(d.tap(act[1] + "/" + reached[0], name))
+                elif act[0] == "walk":
+                    for _ in range(act[1]):
+                        panel = d.run("state")["dialogue"]
+                        d.tap("Canvas/Tutorial/%d/Forward" % panel, name)
+                        d.run("wait 0.25")
+                    points.append(None)
+                d.run("wait 0.6")
+            aims.append(points)
+        rects = {screen: d.where(path)["rect"] for screen, path in SCREENS.items()}
+        return aims, rects
+    finally:
+        d.close()
+        shutil.rmtree(copy, ignore_errors=True)
+
+
 class Session:
-    """One launch of the window with its frame log; marks say when each step began and ended."""
+    """One launch of the window with its frame log; marks say when each step began and ended, and every step
+    is proved to have landed on the screen, or the run stops."""
 
     def __init__(self, binary, env, data, content, display):
         fd, self.log_path = tempfile.mkstemp(prefix="mentorel-frames-")
@@ -203,14 +343,77 @@ class Session:
             if "first frame shown" in line:
                 break
         self.learner = Learner(display)
+        self.placed = self.fill_screen()
         self.learner.point(960, 540)  # with no window manager the keyboard follows the pointer
         self.marks = []  # (name, kind, start, end)
+        self.grabs = []  # per step: {screen: digest of its rect} at the step's end
 
-    def step(self, name, kind, action, hold):
+    def fill_screen(self):
+        """Makes sure the window covers the 1920x1080 screen; True when the bench had to place it itself (an
+        app that leaves its window at its windowed size under no window manager)."""
+        placed = False
+        for attempt in range(20):
+            shown = [w for w in self.learner.windows() if w[3] * w[4] > 1]
+            if shown and shown[0][1:] == (0, 0) + CANVAS:
+                return placed
+            if shown and attempt == 0:
+                self.learner.place(shown[0][0], 0, 0, *CANVAS)
+                placed = True
+            time.sleep(0.1)
+        sys.exit("frame_session: the window does not fill the 1920x1080 screen: %s" % self.learner.windows())
+
+    def screen_point(self, canvas_point):
+        # The window covers the screen, which is the canvas's size: a canvas point is a screen point.
+        return (int(round(canvas_point[0])), int(round(canvas_point[1])))
+
+    def grab_screens(self, rects):
+        return {screen: self.learner.grab(*rect) for screen, rect in rects.items()}
+
+    def step(self, step, points, rects):
+        name, kind, actions, hold, shows = step
+        L = self.learner
         start = time.monotonic()
-        action()
+        for act, point in zip(actions, points):
+            if act[0] == "key":
+                L.key(act[1])
+            elif act[0] in ("tap", "first"):
+                L.tap(self.screen_point(point))
+            elif act[0] == "walk":
+                for k in range(act[1]):
+                    before = L.grab(0, 0, *CANVAS)
+                    L.key(SPACE)
+                    time.sleep(0.25)
+                    if L.grab(0, 0, *CANVAS) == before:
+                        sys.exit("frame_session: step '%s': Space %d of %d changed nothing on the screen" %
+                                 (name, k + 1, act[1]))
+            time.sleep(0.6)
         time.sleep(hold)
         self.marks.append((name, kind, start, time.monotonic()))
+        self.prove(name, shows, rects)
+
+    def prove(self, name, shows, rects):
+        """The screen changed as the step should: the screen it opens shows its own control, standing still,
+        where it did not before; a screen it closes no longer shows that control."""
+        now = self.grab_screens(rects)
+        before = self.grabs[-1] if self.grabs else None
+        if shows:
+            time.sleep(0.3)
+            if self.learner.grab(*rects[shows]) != now[shows]:
+                sys.exit("frame_session: step '%s': the %s is not standing still" % (name, shows))
+            earlier = [g[shows] for g, s in zip(self.grabs, self.shown) if s != shows]
+            if before is None or now[shows] in earlier:
+                sys.exit("frame_session: step '%s': the %s did not open" % (name, shows))
+        if before is not None and self.shown[-1] and self.shown[-1] != shows:
+            closed = self.shown[-1]
+            if now[closed] == before[closed]:
+                sys.exit("frame_session: step '%s': the %s did not close" % (name, closed))
+        self.grabs.append(now)
+        self.shown.append(shows)
+
+    def run(self, steps, aims, rects):
+        self.shown = []
+        for step, points in zip(steps, aims):
+            self.step(step, points, rects)
 
     def finish(self):
         peak = status_mb(self.proc.pid, "VmHWM")
@@ -227,41 +430,24 @@ class Session:
 
 
 def run_session(binary, env, content, display, idle):
-    """The scripted session; returns the frames, the marks and the peak memory of both launches."""
-    results = []
-    data = prepared_data_dir(binary, content)
-    s = Session(binary, env, data, content, display)
-    L = s.learner
-    s.step("launch", "idle", lambda: None, 4)
-    s.step("walk", "walk", lambda: [(L.key(SPACE), time.sleep(0.25)) for _ in range(15)], 2)
-    s.step("panel", "idle", lambda: None, idle)
-    for rep in (1, 2):
-        s.step("menu", "open", lambda: L.key(ESCAPE), 3)
-        s.step("menu closed", "close", lambda: L.tap(MENU_CLOSE), idle)
-        s.step("tree", "open", lambda: (L.key(ESCAPE), time.sleep(0.3), L.tap(MENU_TREE)), 3)
-        s.step("tree closed", "close", lambda: L.tap(TREE_CLOSE), idle)
-        s.step("detail", "open", lambda: (L.key(ESCAPE), time.sleep(0.3), L.tap(MENU_TREE), time.sleep(0.6),
-                                          L.tap(TREE_FIRST_TOPIC)), 3)
-        s.step("detail closed", "close", lambda: (L.tap(DETAIL_CLOSE), time.sleep(0.3), L.tap(TREE_CLOSE)), idle)
-        s.step("board", "open", lambda: (L.key(ESCAPE), time.sleep(0.3), L.tap(MENU_BOARD)), 3)
-        s.step("board closed", "close", lambda: (L.tap(BOARD_CLOSE), time.sleep(0.3), L.tap(MENU_CLOSE)), idle)
-    results.append(s.finish())
-    shutil.rmtree(data, ignore_errors=True)
-
-    data = prepared_data_dir(binary, content, resume_at=295)
-    s = Session(binary, env, data, content, display)
-    L = s.learner
-    L.point(1900, 1060)  # off the demo's buttons
-    s.step("spawner", "demo", lambda: None, 4)
-    for rep in (1, 2):
-        s.step("menu over spawner", "overlay", lambda: L.key(ESCAPE), 4)
-        s.step("spawner, menu closed", "close", lambda: L.tap(MENU_CLOSE), idle)
-        s.step("board over spawner", "overlay", lambda: (L.key(ESCAPE), time.sleep(0.3), L.tap(MENU_BOARD)), 4)
-        s.step("spawner, board closed", "close",
-               lambda: (L.tap(BOARD_CLOSE), time.sleep(0.3), L.tap(MENU_CLOSE)), idle)
-    results.append(s.finish())
-    shutil.rmtree(data, ignore_errors=True)
-    return results
+    """The scripted session; returns the frames, the marks and the peak memory of both launches, and whether
+    the bench had to place the window over the screen itself."""
+    results, placed = [], False
+    for steps, resume_at in ((plain_steps(idle), None), (spawner_steps(idle), 295)):
+        data = prepared_data_dir(binary, content, resume_at)
+        plan = rehearse(binary, content, data, steps) or rehearse(os.path.join(ROOT, "build", "mentorel"),
+                                                                    os.path.join(ROOT, "content"), data, steps)
+        if plan is None:
+            sys.exit("frame_session: neither binary answers the driver's `where`")
+        aims, rects = plan
+        s = Session(binary, env, data, content, display)
+        placed = placed or s.placed
+        if resume_at is not None:
+            s.learner.point(1900, 1060)  # off the demo's buttons
+        s.run(steps, aims, rects)
+        results.append(s.finish())
+        shutil.rmtree(data, ignore_errors=True)
+    return results, placed
 
 
 def summarise(results):
@@ -331,16 +517,21 @@ def main():
             env = dict(os.environ, DISPLAY=display)
             env.pop("SDL_VIDEODRIVER", None)
             try:
-                sums = {}
+                sums, placed = {}, {}
                 for label, binary, _ in binaries:
                     log("session: %s" % label)
-                    sums[label] = summarise(run_session(binary, env, contents[label], display, args.idle))
+                    results, placed[label] = run_session(binary, env, contents[label], display, args.idle)
+                    sums[label] = summarise(results)
             finally:
                 xvfb.terminate()
                 xvfb.wait()
             b, n = sums["baseline"], sums["this tree"]
-            print("Window session at 1920x1080 (software renderer, %g s idle between steps), CPU ms per frame:"
-                  % args.idle)
+            print("Window session at 1920x1080 (software renderer, %g s idle between steps), CPU ms per frame; "
+                  "every step proved on the screen:" % args.idle)
+            for label in placed:
+                if placed[label]:
+                    print("  (%s: its window stayed at its windowed size; the bench placed it over the screen)" %
+                          label)
             print("  worst frame after the first: %.1f ms (baseline %.1f ms, %s)" %
                   (n["worst"], b["worst"], ratio(n["worst"], b["worst"])))
             print("  opening a screen (worst frame of the opening, first / second time):")

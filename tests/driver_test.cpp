@@ -135,6 +135,50 @@ TEST_F(DriverTest, WhereGivesTheCanvasRectAndWhetherATapReachesIt) {
         << "a hidden panel's button";
 }
 
+// Reachable only where a tap could land: on the canvas, inside a scroll view's viewport, under nothing drawn.
+TEST(DriverWhere, ReachableOnlyWhereATapCanLand) {
+    fs::path scene = fs::temp_directory_path() / ("mentorel-where-" + std::to_string(getpid()) + ".yaml");
+    std::ofstream(scene) << R"(
+nodes:
+  - {name: Open, rect: [100, 100, 200, 100], button: {}}
+  - {name: OffCanvas, rect: [3376, 100, 400, 140], button: {}}
+  - {name: CentreOff, rect: [1800, 100, 400, 140], button: {}}
+  - {name: Above, rect: [100, -120, 200, 100], button: {}}
+  - name: View
+    rect: [100, 400, 400, 300]
+    scrollView: {content: Row}
+    children:
+      - name: Row
+        rect: [100, 400, 1000, 200]
+        children:
+          - {name: InView, rect: [100, 400, 250, 200], button: {}}
+          - {name: PastViewport, rect: [850, 400, 250, 200], button: {}}
+  - {name: Covered, rect: [1200, 600, 200, 100], button: {}}
+  - {name: Cover, rect: [1100, 500, 400, 300], image: {color: [0, 0, 0]}}
+)";
+    app::AppOptions o;
+    o.inMemoryStore = true;
+    o.echoLog = false;
+    o.headless = true;
+    o.scenePath = scene.string();
+    app::App app(o);
+    app::Driver driver(app);
+    bool quit = false;
+    const std::pair<const char*, bool> cases[] = {
+        {"Open", true},     {"OffCanvas", false},      {"CentreOff", false},
+        {"Above", false},   {"View/Row/InView", true}, {"View/Row/PastViewport", false},
+        {"Covered", false},
+    };
+    for (const auto& [path, reachable] : cases) {
+        std::string out = driver.execute(std::string("where ") + path, quit);
+        EXPECT_NE(out.find(reachable ? R"("reachable": true)" : R"("reachable": false)"), std::string::npos)
+            << path << ": " << out;
+    }
+    EXPECT_EQ(driver.execute("where OffCanvas", quit),
+              R"({"rect": [3376, 100, 400, 140], "reachable": false})");
+    fs::remove(scene);
+}
+
 TEST_F(DriverTest, PathsEscapeSlashesAndCountChildren) {
     EXPECT_EQ(run("dump Canvas/#1/#3").find(R"({"node": {"name": "3")"), 0u) << run("dump Canvas/#1/#3");
     EXPECT_EQ(run("dump Canvas/Tutorial/#392").find(R"({"node": {"name": "392")"), 0u);
@@ -181,6 +225,7 @@ TEST(DriverProcess, ProgressSurvivesARelaunchOnOneDataDirectory) {
         R"("SceneObjects 14": 1, "Topic Tree": 1, "Topic TreeHasLearned": 1, "ilkAcilis": 1, )"
         R"("ogrenilenler": 2, "savedDialogue": 12}})");
     EXPECT_EQ(second[2], R"({"ok": true})");
+    EXPECT_FALSE(fs::exists(dir / "prefs.sqlite-wal")) << "the store is closed at exit, not only committed";
     fs::remove_all(dir);
 }
 

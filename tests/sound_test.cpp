@@ -194,9 +194,15 @@ public:
 };
 
 // A window run's app opens no sound output while it starts: a lesson with sound asks for it, and the first
-// clip waits for it, or opens it itself when nothing asked.
+// clip waits for it, or opens it itself when nothing asked; closing the window opens nothing.
 TEST(MixerAudio, OpensOnlyWhenAskedAndPlaysOnceOpen) {
     AudioDriver driver("dummy");
+    {
+        scene::DebugLog log(false);
+        auto device = scene::openMixerAudio(log);
+        device->finishPreparing();  // as the window does when it closes
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "waiting for an output nothing asked for opens none";
+    }
     for (bool askedFirst : {true, false}) {
         app::AppOptions options;
         options.headless = false;

@@ -86,6 +86,17 @@ App::App(AppOptions options, CourseContent content)
     engine_->loadScene(0);
 }
 
+void App::finish(std::unique_ptr<App> app) {
+    if (!app) return;
+    app->shutdown();
+#ifdef MENTOREL_FULL_TEARDOWN
+    app.reset();
+#else
+    app->store_.reset();  // closed: its file is whole on disk, with no side file left beside it
+    (void)app.release();
+#endif
+}
+
 App::~App() {
     if (engine_) engine_->shutdown();
     engine_.reset();

@@ -63,6 +63,10 @@ public:
     // Runs one frame of exactly 1/60 s.
     void frame() { engine_->runFrame(1.0 / 60.0); }
     void shutdown() { engine_->shutdown(); }
+    // Ends the run: the quit hooks run, the store is committed and closed. The rest (the scene, the engine,
+    // the caches) is left for the system to take back with the process, as freeing a large scene node by
+    // node is a good part of a short run; a build for the leak checker (MENTOREL_FULL_TEARDOWN) frees it all.
+    static void finish(std::unique_ptr<App> app);
 
 private:
     AppOptions options_;

@@ -60,7 +60,11 @@ int main(int argc, char** argv) {
             mentorel->log().startEchoing(options.verbose ? scene::DebugLog::Echo::Everything
                                                          : scene::DebugLog::Echo::Notices);
         }
-        if (!options.headless) return app::runWindow(*mentorel);
+        if (!options.headless) {
+            int status = app::runWindow(*mentorel);
+            app::App::finish(std::move(mentorel));
+            return status;
+        }
         app::Driver driver(*mentorel);
         if (options.scriptPath.empty()) {
             driver.run(std::cin, std::cout);
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
             std::istringstream script(scene::readInputFile(options.scriptPath, kMaxScriptBytes));
             driver.run(script, std::cout);
         }
-        mentorel->shutdown();
+        app::App::finish(std::move(mentorel));
         // A run ended by a failure after start ends as one at start does: the message, and a failing status.
         if (!driver.failure().empty()) {
             std::fprintf(stderr, "mentorel: %s\n", driver.failure().c_str());

@@ -180,6 +180,11 @@ bool WindowFrames::frame(bool rested) {
         std::fflush(stderr);
         if (std::string(report_) == "exit") running = false;
     }
+    if (!running && report_) {
+        // For the exit benchmark: the quit is taken, what follows is closing.
+        std::fprintf(stderr, "mentorel: closing\n");
+        std::fflush(stderr);
+    }
     first_ = false;
     return running;
 }
@@ -194,7 +199,7 @@ int runWindow(App& app) {
             double start = frames.seconds();
             running = frames.frame();
             double spent = frames.seconds() - start;
-            if (spent < kFramePeriod)
+            if (running && spent < kFramePeriod)  // no wait after the last frame
                 std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
         }
     } catch (const std::exception& e) {

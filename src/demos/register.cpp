@@ -7,6 +7,7 @@
 #include "demos/ArrowPadKey.h"
 #include "demos/Checker.h"
 #include "demos/DestroyYourSelf.h"
+#include "demos/DeveloperNotes.h"
 #include "demos/Greeter.h"
 #include "demos/HairChange.h"
 #include "demos/InstantiateScript.h"
@@ -15,14 +16,13 @@
 #include "demos/PlayAnimation.h"
 #include "demos/RotateTo254Objects.h"
 #include "demos/ScreenWidth.h"
+#include "demos/SliderValueLabel.h"
 #include "demos/SoundBoard.h"
 #include "demos/TimerScene260.h"
-#include "demos/__DeveloperNotes.h"
-#include "demos/oneShotForButtons.h"
 
 namespace demos {
 // Not a component: a plain class without members, so there is nothing to register.
-static_assert(std::is_empty_v<__DeveloperNotes>);
+static_assert(std::is_empty_v<DeveloperNotes>);
 
 namespace {
 std::string vec3Json(const scene::Vec3& v) {
@@ -87,9 +87,9 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("EditTimeScale", &TimerScene260::EditTimeScale)
         .op("EditTimeScale2", &TimerScene260::EditTimeScale2);
 
-    registry.add<oneShotForButtons>("oneShotForButtons")
-        .field("sliderYazi", &oneShotForButtons::sliderYazi)
-        .op("sliderFunc", &oneShotForButtons::sliderFunc);
+    registry.add<SliderValueLabel>("oneShotForButtons")
+        .field("sliderYazi", &SliderValueLabel::sliderYazi)
+        .op("sliderFunc", &SliderValueLabel::sliderFunc);
 
     registry.add<SoundBoard>("SoundBoard")
         .field("coinClip", &SoundBoard::coinClip)

@@ -1,12 +1,10 @@
 #include "dialogue/script.h"
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "scene/richtext.h"
 #include "scene/yaml.h"
-#include "topics/catalogue.h"
 
 namespace dialogue {
 namespace {
@@ -16,9 +14,9 @@ std::vector<int> topicList(const scene::YamlNode& n, const scene::YamlReader& r,
     std::vector<int> out;
     for (const auto& item : n.items()) {
         long long t = r.integer(item, what);
-        if (t < 0 || t >= topics::skillCount)
+        if (t < 0 || t >= progress::kTopicCount)
             r.fail(item, what + " names topic " + std::to_string(t) + ", outside 0 to " +
-                             std::to_string(topics::skillCount - 1));
+                             std::to_string(progress::kTopicCount - 1));
         out.push_back(static_cast<int>(t));
     }
     return out;
@@ -62,7 +60,8 @@ std::shared_ptr<const Script> build(const scene::YamlNode& doc, const std::strin
         script->panels.push_back(std::move(data));
     }
     if (script->en.size() != kPanelCount)
-        r.fail(doc, "the script has " + std::to_string(script->en.size()) + " panels, not 393");
+        r.fail(doc, "the script has " + std::to_string(script->en.size()) + " panels, not " +
+                        std::to_string(kPanelCount));
     return script;
 }
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "progress/course.h"
+
 namespace dialogue {
 
-inline constexpr int kPanelCount = 393;
+using progress::kPanelCount;
 // Rows composed from a congratulation, the stored display name and the rest of the row.
 inline constexpr int kNameRowQuest = 345;
 inline constexpr int kNameRowFinale = 382;

@@ -132,7 +132,10 @@ public:
         }
     }
 
-    void finishPreparing() override { settle(); }
+    // Only waits: with nothing asked (the window closing on a course without sound) nothing is opened.
+    void finishPreparing() override {
+        if (stage_ == Stage::Opening) settle();
+    }
 
     void update() override {
         if (stage_ == Stage::Opening && opened_.load(std::memory_order_acquire)) settle();

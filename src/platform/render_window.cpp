@@ -154,8 +154,14 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
         throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = options.width, h = options.height;
+    SDL_Rect screen;
+    if (options.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // Made at the screen's own place and size: with no window manager to act on the full-screen request
+        // (a bare X server) the window would otherwise stay at its windowed size.
+        x = screen.x, y = screen.y, w = screen.w, h = screen.h;
+    }
+    impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!impl_->window) throw std::runtime_error("cannot open a window: " + oneLine(SDL_GetError()));
     SDL_SetWindowMinimumSize(impl_->window, 480, 270);
     if (!options.iconPath.empty()) {

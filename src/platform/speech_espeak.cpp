@@ -24,31 +24,67 @@ int collect(short* wav, int count, espeak_EVENT* events) {
     return 0;
 }
 
-// espeak-ng itself, used from one thread at a time. The voice data is loaded on the first row spoken, so a
-// run that never speaks pays nothing for it.
+// espeak-ng's functions. The library is loaded with the first row spoken, not with the program: it and the
+// sound libraries it brings would otherwise be loaded at every start, for a guide most runs never turn on.
+struct Espeak {
+    bool loaded = false;  // every function below is there
+    decltype(espeak_Initialize)* initialize = nullptr;
+    decltype(espeak_SetSynthCallback)* setSynthCallback = nullptr;
+    decltype(espeak_SetVoiceByName)* setVoiceByName = nullptr;
+    decltype(espeak_Synth)* synth = nullptr;
+    decltype(espeak_Synchronize)* synchronize = nullptr;
+    decltype(espeak_Terminate)* terminate = nullptr;
+};
+
+template <class F>
+bool bind(void* library, const char* name, F*& function) {
+    function = reinterpret_cast<F*>(SDL_LoadFunction(library, name));
+    return function != nullptr;
+}
+
+// Loaded once, by the first thread that speaks, and kept for the life of the process.
+const Espeak& espeak() {
+    static const Espeak loaded = [] {
+        Espeak e;
+        void* library = SDL_LoadObject("libespeak-ng.so.1");
+        e.loaded = library && bind(library, "espeak_Initialize", e.initialize) &&
+                   bind(library, "espeak_SetSynthCallback", e.setSynthCallback) &&
+                   bind(library, "espeak_SetVoiceByName", e.setVoiceByName) &&
+                   bind(library, "espeak_Synth", e.synth) &&
+                   bind(library, "espeak_Synchronize", e.synchronize) &&
+                   bind(library, "espeak_Terminate", e.terminate);
+        return e;
+    }();
+    return loaded;
+}
+
+// espeak-ng itself, used from one thread at a time. The library and its voice data are loaded on the first
+// row spoken, so a run that never speaks pays nothing for them.
 class Synthesiser {
 public:
     ~Synthesiser() {
-        if (rate_ > 0) espeak_Terminate();
+        if (rate_ > 0) espeak().terminate();
     }
 
     // The rate of the samples it makes; 0 when espeak-ng cannot start.
     int start() {
         if (rate_ != 0) return rate_ > 0 ? rate_ : 0;
-        rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        const Espeak& e = espeak();
+        rate_ = e.loaded ? e.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0) : -1;
         if (rate_ <= 0) {
             rate_ = -1;
             return 0;
         }
-        espeak_SetSynthCallback(collect);
+        e.setSynthCallback(collect);
         return rate_;
     }
 
     std::vector<int16_t> make(const std::string& text, const std::string& voice) {
+        const Espeak& e = espeak();
         std::vector<int16_t> samples;
-        espeak_SetVoiceByName(voice.c_str());
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
-        espeak_Synchronize();
+        e.setVoiceByName(voice.c_str());
+        e.synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
+        e.synchronize();
         return samples;
     }
 

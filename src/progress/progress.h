@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "progress/course.h"
 #include "progress/keys.h"
 #include "scene/store.h"
 
@@ -26,12 +27,12 @@ struct IntRange {
     int32_t min, max;
 };
 inline constexpr IntRange kIntRanges[] = {
-    {kSavedDialogue, 0, 392},  // the course's 393 panels
+    {kSavedDialogue, 0, kPanelCount - 1},
     {kLanguage, 0, 1},
     // Any whole number but 0 means a language was chosen: no stray value may empty the store.
     {kFirstOpenDone, INT32_MIN, INT32_MAX},
-    {kLearnedCount, 0, 109},  // the tree's 109 topics
-    {kSelectedTopic, 0, 108},
+    {kLearnedCount, 0, kTopicCount},
+    {kSelectedTopic, 0, kTopicCount - 1},
     {kTextSize, 0, 2},
     {kSpokenGuide, 0, 1},
 };

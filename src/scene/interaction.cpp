@@ -71,7 +71,10 @@ Node* Interaction::targetAt(float x, float y) const {
 
 bool Interaction::reachable(const Node& node) const {
     if (!node.activeInHierarchy()) return false;
-    return targetAt(node.rect().x + node.rect().w / 2, node.rect().y + node.rect().h / 2) == &node;
+    float x = node.rect().x + node.rect().w / 2, y = node.rect().y + node.rect().h / 2;
+    // No pointer lands off the canvas, whatever the node's hit area.
+    if (x < 0 || x >= kCanvasWidth || y < 0 || y >= kCanvasHeight) return false;
+    return targetAt(x, y) == &node;
 }
 
 Node* Interaction::pointerNodeAt(float x, float y) const {
@@ -376,8 +379,7 @@ void Interaction::moveFocus(bool backwards) {
     if (!engine_.hasScene()) return;
     std::vector<Node*> buttons;
     engine_.scene().forEachNode([&](Node& n) {
-        float cx = n.rect().x + n.rect().w / 2, cy = n.rect().y + n.rect().h / 2;
-        if (n.button && cx >= 0 && cx < 1920 && cy >= 0 && cy < 1080 && reachable(n)) buttons.push_back(&n);
+        if (n.button && reachable(n)) buttons.push_back(&n);
     });
     if (buttons.empty()) {
         keyFocus_ = {};

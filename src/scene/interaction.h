@@ -56,7 +56,8 @@ public:
     // The button, slider or input field that a tap at this canvas point reaches; nullptr when nothing does
     // (an image above the controls takes the tap).
     Node* targetAt(float x, float y) const;
-    // Whether a tap at the node's centre reaches the node itself.
+    // Whether a tap at the node's centre reaches the node itself: the centre lies on the canvas, inside any
+    // scroll view's viewport, and nothing drawn above takes the tap.
     bool reachable(const Node& node) const;
     // The scroll area a drag or the wheel at this point moves; with no point, the one the arrow keys move.
     Node* scrollAreaAt(float x, float y) const;

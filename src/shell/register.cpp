@@ -1,13 +1,13 @@
 #include "shell/register.h"
 
-#include "shell/ButtonControllerForFirst9Scene.h"
 #include "shell/ChangeToLanguage.h"
 #include "shell/ClosesWithPanel.h"
 #include "shell/GetItOn.h"
+#include "shell/HidesMenuButtonOnTimedPanel.h"
 #include "shell/InitializeAdsScript.h"
 #include "shell/OpenOrCloseButtons.h"
+#include "shell/ShowsAfterIntro.h"
 #include "shell/accessibility.h"
-#include "shell/closetomenubutonnFORrtimeincludedscenes.h"
 #include "shell/firstOpenSavedPrefs.h"
 #include "shell/interface_texts.h"
 
@@ -30,13 +30,13 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("panelbool", &OpenOrCloseButtons::panelbool)
         .op("aciksaMenuPaneliKapa", &OpenOrCloseButtons::aciksaMenuPaneliKapa);
 
-    registry.add<closetomenubutonnFORrtimeincludedscenes>("closetomenubutonnFORrtimeincludedscenes")
-        .field("myObject", &closetomenubutonnFORrtimeincludedscenes::myObject);
+    registry.add<HidesMenuButtonOnTimedPanel>("closetomenubutonnFORrtimeincludedscenes")
+        .field("myObject", &HidesMenuButtonOnTimedPanel::myObject);
 
-    registry.add<ButtonControllerForFirst9Scene>("ButtonControllerForFirst9Scene")
-        .field("objem", &ButtonControllerForFirst9Scene::objem)
-        .op("CheckButton", &ButtonControllerForFirst9Scene::CheckButton)
-        .op("OpenTheButton", &ButtonControllerForFirst9Scene::OpenTheButton);
+    registry.add<ShowsAfterIntro>("ButtonControllerForFirst9Scene")
+        .field("objem", &ShowsAfterIntro::objem)
+        .op("CheckButton", &ShowsAfterIntro::CheckButton)
+        .op("OpenTheButton", &ShowsAfterIntro::OpenTheButton);
 
     registry.add<GetItOn>("GetItOn").op("OpenStoreUrl", &GetItOn::OpenStoreUrl);
 

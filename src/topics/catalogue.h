@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "progress/course.h"
+
 namespace topics {
 
-inline constexpr int skillCount = 109;
+inline constexpr int skillCount = progress::kTopicCount;
 
 struct Topic {
     std::string key;  // the tree node's name, from which its store keys are formed

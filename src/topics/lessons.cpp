@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "progress/course.h"
+
 namespace topics {
 
 const std::array<int, skillCount> kLessonStarts = {
@@ -21,8 +23,6 @@ const std::array<int, skillCount> kLessonStarts = {
 
 namespace {
 
-constexpr int kPanelCount = 393;
-
 // First panel -> the lowest topic starting there. Besides the table: the tree's own lesson early in the
 // course (9) and the second and third movement lessons, which share 230 in the table but start later.
 std::map<int, int> lessonFirstPanels() {
@@ -38,9 +38,9 @@ std::map<int, int> lessonFirstPanels() {
 
 LessonSpan lessonOf(int panel) {
     const std::map<int, int> starts = lessonFirstPanels();
-    panel = std::clamp(panel, 0, kPanelCount - 1);
+    panel = std::clamp(panel, 0, progress::kPanelCount - 1);
     auto next = starts.upper_bound(panel);
-    int end = next == starts.end() ? kPanelCount : next->first;
+    int end = next == starts.end() ? progress::kPanelCount : next->first;
     if (next == starts.begin()) return {-1, 0, end};
     auto at = std::prev(next);
     return {at->second, at->first, end - at->first};

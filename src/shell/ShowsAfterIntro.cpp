@@ -1,4 +1,4 @@
-#include "shell/ButtonControllerForFirst9Scene.h"
+#include "shell/ShowsAfterIntro.h"
 
 #include "progress/progress.h"
 #include "scene/engine.h"
@@ -9,13 +9,13 @@ constexpr const char* kIntroTag = "firstACT";
 constexpr int kFirstOpenPanel = 10;
 }  // namespace
 
-void ButtonControllerForFirst9Scene::CheckButton() {
+void ShowsAfterIntro::CheckButton() {
     int saved = progress::Progress(engine()).savedDialogue();
     bool hide = saved < kFirstOpenPanel && node().tag() == kIntroTag;
     if (scene::Node* target = objem.get()) target->setActive(!hide);
 }
 
-void ButtonControllerForFirst9Scene::OpenTheButton() {
+void ShowsAfterIntro::OpenTheButton() {
     if (scene::Node* target = objem.get()) target->setActive(true);
 }
 

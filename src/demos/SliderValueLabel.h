@@ -1,13 +1,14 @@
 #pragma once
 // Writes a slider's value into a plain text label, as a whole number in the label's own pattern ("My HP: {0}"
 // in the learner's language, put there by the scene).
+// Scene files and the driver know it as "oneShotForButtons", with its fields and operations.
 #include <string>
 
 #include "scene/api.h"
 
 namespace demos {
 
-class oneShotForButtons : public scene::Component {
+class SliderValueLabel : public scene::Component {
 public:
     scene::WidgetRef<scene::TextLabel> sliderYazi;
 

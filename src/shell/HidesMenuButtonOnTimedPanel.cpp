@@ -1,15 +1,15 @@
-#include "shell/closetomenubutonnFORrtimeincludedscenes.h"
+#include "shell/HidesMenuButtonOnTimedPanel.h"
 
 namespace shell {
 
-void closetomenubutonnFORrtimeincludedscenes::onEnable() {
+void HidesMenuButtonOnTimedPanel::onEnable() {
     const std::string& name = node().name();
     if (name == "262" || name == "260") {
         if (scene::Node* target = myObject.get()) target->setActive(false);
     }
 }
 
-void closetomenubutonnFORrtimeincludedscenes::onDisable() {
+void HidesMenuButtonOnTimedPanel::onDisable() {
     if (scene::Node* target = myObject.get()) target->setActive(true);
 }
 

@@ -1,4 +1,4 @@
-#include "demos/oneShotForButtons.h"
+#include "demos/SliderValueLabel.h"
 
 #include "demos/Caption.h"
 
@@ -6,11 +6,11 @@ namespace demos {
 
 using namespace scene;
 
-void oneShotForButtons::onStart() {
+void SliderValueLabel::onStart() {
     if (node().slider) sliderFunc(node().slider->value);
 }
 
-void oneShotForButtons::sliderFunc(float boyut) {
+void SliderValueLabel::sliderFunc(float boyut) {
     TextLabel* t = sliderYazi.get();
     if (!t) return;
     if (pattern_.empty()) pattern_ = t->text;
