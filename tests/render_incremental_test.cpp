@@ -1,0 +1,330 @@
+// Painting only what changed: every such frame matches a full repaint, still screens paint nothing, and
+// the screens ahead are ready before they show.
+#include <functional>
+
+#include "platform/render_internal.h"
+#include "render_support.h"
+#include "scene/interaction.h"
+#include "scene/scroll.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
+    load(R"(
+      - {name: Mover, rect: [200, 300, 120, 120], sprite: {sprite: topic-marker, color: [255, 200, 0, 255]}}
+      - {name: Spinner, rect: [900, 500, 200, 40], image: {color: [0, 0, 255, 255]}}
+      - {name: Note, rect: [1300, 700, 500, 100], label: {text: "Still", maxSize: 40}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 0, 170]}}
+      - {name: Title, rect: [600, 80, 700, 120], label: {text: "Menu <b>over</b> a demo", maxSize: 60}}
+)");
+    scene::OffscreenRenderer full(*f.engine, assets());
+    auto sameAsFull = [&] {
+        full.repaint();
+        return sameScreenAs(full);
+    };
+    renderer->draw();
+    const long long screen = 1920 * 1080;
+    EXPECT_EQ(renderer->stats().pixels, screen) << "the first frame paints everything";
+    for (int i = 1; i <= 30; ++i) {
+        long long before = renderer->stats().pixels;
+        node("Mover").transform().translate({0.09f, -0.04f, 0});  // 9 pixels right, 4 down
+        node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, static_cast<float>(12 * i));
+        renderer->draw();
+        // The mover's old and new place and the spinner's circle: a few percent of the screen.
+        EXPECT_LT(renderer->stats().pixels - before, screen / 20) << "frame " << i;
+        if (i % 10 == 0) {
+            EXPECT_TRUE(sameAsFull()) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(renderer->stats().frames, 31);
+    long long before = renderer->stats().pixels;
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().pixels, before) << "nothing moved, nothing painted";
+    long regions = renderer->stats().regions;
+    node("Note").label->setText("Changed");
+    node("Mover").setActive(false);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().regions - regions, 2) << "two changes far apart are two regions";
+    EXPECT_TRUE(sameAsFull());
+    before = renderer->stats().pixels;
+    node("Backdrop").setActive(false);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().pixels - before, screen) << "closing the backdrop repaints the screen";
+    EXPECT_TRUE(sameAsFull());
+
+    // Under a backdrop that stays, what lies beneath is composed once; changes over it paint on that.
+    long layers = renderer->stats().layers;
+    node("Backdrop").setActive(true);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers) << "not while it has just changed";
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layers, layers + 1);
+    node("Title").label->setText("Menu");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1);
+    scene::OffscreenRenderer fresh(*f.engine, assets());
+    fresh.draw();
+    EXPECT_TRUE(sameScreenAs(fresh));
+    node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, 5);
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
+    EXPECT_TRUE(sameAsFull());
+}
+
+TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTheScreenStaysRight) {
+    load(R"(
+      - {name: Below, rect: [200, 200, 600, 300], image: {color: [0, 200, 0, 255]}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 0, 170]}}
+      - {name: Card, rect: [300, 250, 400, 120], image: {sprite: button}}
+      - {name: Note, rect: [320, 270, 360, 80], label: {text: "One", maxSize: 40}}
+      - {name: Aside, rect: [1000, 600, 300, 100], label: {text: "Two", maxSize: 40}}
+)");
+    for (int i = 0; i < 3; ++i) renderer->draw();  // the layer under the backdrop is composed
+    ASSERT_GE(renderer->stats().layers, 1);
+    auto sameAsFresh = [&] {
+        scene::OffscreenRenderer fresh(*f.engine, assets());
+        fresh.draw();
+        return sameScreenAs(fresh);
+    };
+    // Changes over the layer: one over the card and one beside it.
+    const std::string texts[] = {"Three", "Four", "Five"};
+    for (const std::string& t : texts) {
+        node("Note").label->setText(t);
+        node("Aside").label->setText(t + "!");
+        renderer->draw();
+        EXPECT_TRUE(sameAsFresh()) << t;
+    }
+    EXPECT_GT(renderer->stats().underOpaque, 0) << "the card's middle was not copied from the layer";
+    node("Card").setRect({1200, 150, 400, 120});
+    renderer->draw();
+    EXPECT_TRUE(sameAsFresh()) << "a card that moved hides nothing where it was";
+}
+
+TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIsOverIt) {
+    load(R"(
+      - {name: Far, rect: [4000, 100, 400, 100], label: {text: "Off to the right", maxSize: 40}}
+      - {name: Above, rect: [100, -900, 400, 100], label: {text: "Scrolled up", maxSize: 40}}
+      - {name: Under, rect: [100, 100, 400, 100], label: {text: "Hidden", maxSize: 40}}
+      - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {sprite: tree-backdrop, color: [14, 20, 34, 255]}}
+      - {name: Over, rect: [600, 500, 120, 120], image: {color: [255, 0, 0, 255]}}
+)");
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layouts, 1) << "only the label on the canvas";
+    node("Above").setRect({100, 100, 400, 100});  // scrolled into view
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().layouts, 2);
+    EXPECT_TRUE(where(*renderer, {100, 100, 500, 200}, bright).empty()) << "both lie under the backdrop";
+
+    scene::OffscreenRenderer full(*f.engine, assets());
+    for (int i = 0; i < 4; ++i) {
+        node("Over").transform().translate({0.5f, 0, 0});
+        node("Under").label->setText("Hidden " + std::to_string(i));
+        renderer->draw();
+        full.repaint();
+        for (int y = 0; y < 1080; y += 3)
+            for (int x = 0; x < 1920; x += 3)
+                ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y << " frame " << i;
+    }
+    EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
+    EXPECT_GT(renderer->stats().straight, 0) << "the backdrop is stretched straight into the output";
+    EXPECT_EQ(renderer->stats().stretches, 0);
+    // Frames that paint nothing prepare it as a picture, which is copied from then on, to the same pixels.
+    renderer->draw();
+    renderer->draw();
+    EXPECT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
+    long straight = renderer->stats().straight;
+    node("Over").transform().translate({0.5f, 0, 0});
+    renderer->draw();
+    full.repaint();
+    EXPECT_EQ(renderer->stats().straight, straight);
+    for (int y = 0; y < 1080; y += 3)
+        for (int x = 0; x < 1920; x += 3) ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y;
+}
+
+TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
+    scene::LruCache<int> cache(100);
+    cache.insert("a", 1, 40);
+    cache.insert("b", 2, 40);
+    ASSERT_NE(cache.find("a"), nullptr);  // "b" is now the least recently used
+    cache.insert("c", 3, 40);
+    EXPECT_EQ(cache.find("b"), nullptr);
+    EXPECT_EQ(*cache.find("a"), 1);
+    EXPECT_EQ(cache.bytes(), 80u);
+
+    cache.pin("a", true);
+    cache.insert("d", 4, 40);
+    cache.insert("e", 5, 40);
+    cache.insert("f", 6, 40);
+    EXPECT_NE(cache.find("a"), nullptr) << "a pinned entry outlives newer ones";
+    EXPECT_EQ(cache.find("c"), nullptr);
+    EXPECT_EQ(cache.find("d"), nullptr);
+    EXPECT_EQ(cache.bytes(), 120u) << "and comes on top of the budget";
+    cache.pin("a", false);
+    EXPECT_EQ(cache.find("e"), nullptr) << "unpinned, it counts again";
+    EXPECT_EQ(cache.bytes(), 80u);
+
+    cache.pin("f", true);
+    cache.insert("f", 7, 10);
+    EXPECT_EQ(*cache.find("f"), 7) << "inserting a key again replaces its entry, unpinned";
+    EXPECT_EQ(cache.pinnedBytes(), 0u);
+    EXPECT_EQ(cache.bytes(), 50u);
+
+    cache.insert("big", 8, 500);
+    EXPECT_EQ(*cache.find("big"), 8) << "an entry over the whole budget is kept until the next one";
+    EXPECT_EQ(cache.size(), 1u);
+    cache.insert("g", 9, 10);
+    EXPECT_EQ(cache.find("big"), nullptr);
+    EXPECT_EQ(cache.bytes(), 10u);
+}
+
+TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
+    // A frame that draws more than the budget (a panel's long text and its lesson line) keeps both, where
+    // each would push the other out and both be built again in every frame.
+    scene::LruCache<int> cache(100);
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.nextFrame();
+        if (!cache.find("text")) cache.insert("text", 1, 90);
+        if (!cache.find("line")) cache.insert("line", 2, 20);
+        EXPECT_EQ(cache.size(), 2u) << "frame " << frame;
+    }
+    cache.nextFrame();
+    cache.insert("next", 3, 20);
+    EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
+    EXPECT_NE(cache.find("line"), nullptr);
+    EXPECT_EQ(cache.bytes(), 40u);
+}
+
+// The learner's screens on the main scene, frame by frame as the window runs them.
+class MainSceneFrames : public MainSceneShots {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(run("tap Canvas/FirstLaunchChooser/English"), R"({"ok": true})");
+        renderer();
+        walk(12);  // past the introduction, where the menu button shows
+        const auto& topics = testing_support::courseCatalogue()->topics;
+        for (int k = 0; k < 12; ++k)
+            app_->store().setInt(topics[static_cast<size_t>(k)].key + "HasLearned", 1);
+    }
+    void walk(int panels) {
+        for (int i = 0; i < panels; ++i) {
+            tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+            frames(20);
+        }
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ui.update(1.0 / 60);
+            app_->frame();
+            renderer_->draw(ui.state());
+        }
+    }
+    void tapNode(scene::Node& n) { n.button->onClick.fire(); }
+    scene::Node& firstShownTopic() {
+        for (const auto& t : node("Canvas/TreePanel/Tree").children())
+            if (t->activeInHierarchy() && t->button) return *t;
+        throw std::runtime_error("no topic shown");
+    }
+    scene::Interaction ui{app_->engine()};
+};
+
+TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
+    struct Screen {
+        const char* what;
+        std::function<void()> open;
+    };
+    const Screen screens[] = {
+        {"panel", [] {}},
+        {"menu", [&] { tap("Canvas/TopBar/MenuButton"); }},
+        {"tree", [&] { tap("Canvas/Menu/TreeButton"); }},
+        {"detail", [&] { tapNode(firstShownTopic()); }},
+    };
+    for (const Screen& screen : screens) {
+        screen.open();
+        frames(240);  // past any fade
+        long painted = renderer_->stats().frames;
+        frames(300);
+        EXPECT_EQ(renderer_->stats().frames, painted) << screen.what << " was painted again";
+    }
+}
+
+TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
+    frames(60);
+    auto misses = [&] {
+        return renderer_->stats().layouts + renderer_->stats().bakes + renderer_->stats().rasters;
+    };
+    // The menu shows the learned count stored when it last opened: open it twice to see the new one.
+    tap("Canvas/TopBar/MenuButton");
+    frames(60);
+    tap("Canvas/Menu/CloseButton");
+    tap("Canvas/TopBar/MenuButton");
+    frames(60);
+    tap("Canvas/Menu/TreeButton");
+    frames(60);
+    tapNode(firstShownTopic());
+    frames(60);
+    tap("Canvas/TreePanel/Detail/CloseButton");
+    tap("Canvas/TreePanel/CloseButton");
+    frames(60);
+    walk(12);  // new texts on every panel push older ones out of the caches
+
+    long before = misses();
+    tap("Canvas/TopBar/MenuButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the menu";
+    tap("Canvas/Menu/TreeButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the tree";
+    tapNode(firstShownTopic());
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the detail";
+}
+
+TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
+    frames(600);  // idle frames, in which the closed screens are prepared
+    const scene::RenderStats& s = renderer_->stats();
+    // Misses of the frame's own drawing; what the warm pass prepares for the other screens is not one.
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
+    long before = misses();
+    tap("Canvas/TopBar/MenuButton");
+    frames(1);
+    EXPECT_EQ(misses(), before) << "the captions carry their interface texts before the menu first shows";
+    EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
+}
+
+TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
+    const scene::RenderStats& s = renderer_->stats();
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
+    // A learner who turns a page every quarter of a second (panel 13 has one of the longest texts), then
+    // one who reads each panel until it stands still.
+    for (int pace : {15, 240}) {
+        for (int step = 0; step < 6; ++step) {
+            frames(pace);
+            long before = misses();
+            int next = aktifSahneIndexi + 1;
+            tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+            frames(4);  // its text fading in
+            ASSERT_EQ(aktifSahneIndexi, next);
+            EXPECT_EQ(misses(), before)
+                << "panel " << next << " prepared as it showed, at a pace of " << pace;
+        }
+    }
+}
+
+TEST_F(MainSceneFrames, ABriskWalkThroughTheCourseKeepsOnlyWhatTheClosedScreensNeed) {
+    // Page after page faster than the panel ahead can be made ready: what was prepared for a panel passed
+    // by is left to the caches' budgets; only what the closed screens need is held whatever the budget.
+    frames(240);
+    const size_t closedScreens = renderer_->stats().pinnedBytes;
+    ASSERT_GT(closedScreens, 0u);
+    for (int i = 0; i < 200; ++i) {
+        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        frames(2);
+        ASSERT_LE(renderer_->stats().pinnedBytes, closedScreens + (256u << 10))
+            << "panel " << aktifSahneIndexi;
+    }
+    EXPECT_LT(renderer_->stats().textBytes, closedScreens + (5u << 20));
+}
+
+}  // namespace
