@@ -1,7 +1,9 @@
 // Painting only what changed: every such frame matches a full repaint, still screens paint nothing, and
 // the screens ahead are ready before they show.
 #include <functional>
+#include <set>
 
+#include "dialogue/script.h"
 #include "platform/render_internal.h"
 #include "render_support.h"
 #include "scene/interaction.h"
@@ -328,3 +330,169 @@ TEST_F(MainSceneFrames, ABriskWalkThroughTheCourseKeepsOnlyWhatTheClosedScreensN
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------------------- the whole course, walked
+
+// Under a sanitizer every frame costs many times more: there the walk still passes every panel but checks
+// only every eighth one (and every screen besides); the plain build checks them all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kCheckEvery = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kCheckEvery = 8;
+#else
+constexpr int kCheckEvery = 1;
+#endif
+#else
+constexpr int kCheckEvery = 1;
+#endif
+
+// Frames from a panel's first to a still screen: its text fades in over 2.55 s, and the painter prepares what
+// it can in the idle frames after that.
+constexpr int kToRest = 170;
+
+// Where two screens differ: how many pixels, the box around them and the first one met.
+struct Difference {
+    long pixels = 0;
+    int x0 = 1920, y0 = 1080, x1 = -1, y1 = -1;
+    int firstX = -1, firstY = -1;
+};
+Difference differ(const scene::OffscreenRenderer& a, const scene::OffscreenRenderer& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const uint32_t *p = a.row(y), *q = b.row(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (((p[x] ^ q[x]) & 0xFFFFFFu) == 0) continue;
+            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
+            d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
+            d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
+        }
+    }
+    return d;
+}
+
+// The real course in one language, walked as a learner walks it: forward through every panel, a few steps
+// back here and there, and the menu, the milestone board, the topic tree scrolled and a topic's detail on
+// the way. At every step the screen painted frame by frame, only where something changed, must be pixel
+// for pixel the screen painted whole from the same state (no tolerance: both paint the same scene with the
+// same pictures and texts, so any difference is a region left stale or painted from the wrong source).
+class CourseWalk : public MainSceneShots, public ::testing::WithParamInterface<const char*> {
+protected:
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ui.update(1.0 / 60);
+            app_->frame();
+            renderer_->draw(ui.state());
+        }
+    }
+    // The screen against a whole repaint by the renderer kept beside it, or (`fresh`) by one made now,
+    // whose caches hold nothing laid out or prepared before.
+    ::testing::AssertionResult same(const std::string& step, bool fresh = false) {
+        std::unique_ptr<scene::OffscreenRenderer> made;
+        scene::OffscreenRenderer* whole = whole_.get();
+        if (fresh) {
+            made = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
+            whole = made.get();
+        }
+        whole->repaint(ui.state());
+        ++checks;
+        Difference d = differ(*renderer_, *whole);
+        if (d.pixels == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << step << ": " << d.pixels << " pixels differ within x " << d.x0 << ".." << d.x1 << ", y "
+               << d.y0 << ".." << d.y1 << "; at " << d.firstX << "," << d.firstY << " painted "
+               << show(renderer_->pixel(d.firstX, d.firstY)) << ", whole "
+               << show(whole->pixel(d.firstX, d.firstY));
+    }
+    std::string panelName() const { return "panel " + std::to_string(aktifSahneIndexi); }
+    void tapPanel(const char* button) {
+        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/" + button);
+    }
+    // A topic tile that lies wholly on the canvas.
+    scene::Node* topicOnScreen() {
+        for (const auto& t : node("Canvas/TreePanel/Tree").children())
+            if (t->activeInHierarchy() && t->button && t->rect().x >= 0 && t->rect().x + t->rect().w <= 1920)
+                return t.get();
+        return nullptr;
+    }
+    // The screens over the panels, each as it opens and once it stands still.
+    void screens() {
+        const std::string at = " (from " + panelName() + ")";
+        auto step = [&](const std::string& path, const std::string& what) {
+            tap(path);
+            frames(2);
+            ASSERT_TRUE(same(what + " opening" + at));
+            frames(kToRest);
+            ASSERT_TRUE(same(what + " at rest" + at, true));
+        };
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/TopBar/MenuButton", "the menu"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/Menu/ProgressButton", "the milestone board"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/Progress/CloseButton", "the menu again"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/Menu/TreeButton", "the tree"));
+        scene::Node& tree = node("Canvas/TreePanel/Tree");
+        for (int k = 0; k < 4; ++k) {  // three steps to the right, then back to the start
+            ASSERT_TRUE(scene::scrollBy(tree, k < 3 ? -700.0f : 2100.0f, 0)) << "scroll " << k << at;
+            frames(2);
+            ASSERT_TRUE(same("the tree scrolled " + std::to_string(k + 1) + " times" + at));
+        }
+        scene::Node* topic = topicOnScreen();
+        ASSERT_NE(topic, nullptr) << at;
+        topic->button->onClick.fire();
+        frames(2);
+        ASSERT_TRUE(same("the detail of " + topic->name() + " opening" + at));
+        frames(kToRest);
+        ASSERT_TRUE(same("the detail of " + topic->name() + " at rest" + at, true));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/Detail/CloseButton", "the tree again"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/CloseButton", "the panel again"));
+    }
+    scene::Interaction ui{app_->engine()};
+    std::unique_ptr<scene::OffscreenRenderer> whole_;
+    int checks = 0;
+};
+
+TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
+    renderer();
+    whole_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
+    frames(2);
+    ASSERT_TRUE(same("the language chooser", true));
+    tap(std::string("Canvas/FirstLaunchChooser/") + GetParam());
+    frames(2);
+    ASSERT_TRUE(same("the first panel", true));
+    const std::set<int> screensAt = {12, 200, dialogue::kPanelCount - 1};
+    const std::set<int> backAt = {40, 150, 300};
+    std::set<int> seen = {0};
+    while (aktifSahneIndexi < dialogue::kPanelCount - 1) {
+        const int panel = aktifSahneIndexi + 1;
+        tapPanel("Forward");
+        ASSERT_EQ(aktifSahneIndexi, panel);
+        seen.insert(panel);
+        const bool checked = panel % kCheckEvery == 0 || screensAt.count(panel) || backAt.count(panel);
+        frames(3);
+        if (checked) {
+            ASSERT_TRUE(same(panelName() + " fading in"));
+        }
+        if (checked && panel % 10 == 0) {
+            frames(kToRest);
+            ASSERT_TRUE(same(panelName() + " at rest", panel % 50 == 0));
+        }
+        if (screensAt.count(panel)) {
+            ASSERT_NO_FATAL_FAILURE(screens());
+        }
+        if (backAt.count(panel)) {
+            for (int k = 0; k < 3; ++k) {
+                tapPanel("Back");
+                frames(3);
+                ASSERT_TRUE(same(panelName() + " stepped back to"));
+            }
+            for (int k = 0; k < 3; ++k) {
+                tapPanel("Forward");
+                frames(3);
+            }
+            ASSERT_TRUE(same(panelName() + " after stepping back"));
+        }
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(dialogue::kPanelCount)) << "every panel shown";
+    RecordProperty("checks", checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, CourseWalk, ::testing::Values("English", "Turkish"));
