@@ -405,8 +405,18 @@ protected:
                << show(whole->pixel(d.firstX, d.firstY));
     }
     std::string panelName() const { return "panel " + std::to_string(aktifSahneIndexi); }
+    // A tap with the pointer, as the learner makes it: onto the button, pressed for a frame, let go; the
+    // pointer stays there, so the button under it shows hovered until something covers it.
+    void press(const std::string& path) {
+        const scene::Rect& r = node(path).rect();
+        const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+        ui.pointerMove(x, y);
+        ui.pointerDown(x, y);
+        frames(1);
+        ui.pointerUp(x, y);
+    }
     void tapPanel(const char* button) {
-        tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/" + button);
+        press("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/" + button);
     }
     // A topic tile that lies wholly on the canvas.
     scene::Node* topicOnScreen() {
@@ -418,17 +428,22 @@ protected:
     // The screens over the panels, each as it opens and once it stands still.
     void screens() {
         const std::string at = " (from " + panelName() + ")";
-        auto step = [&](const std::string& path, const std::string& what) {
-            tap(path);
+        // Taps `path`, after which `screen` is shown or not as `shown` says.
+        auto step = [&](const std::string& path, const std::string& what, const std::string& screen,
+                        bool shown) {
+            press(path);
+            ASSERT_EQ(node(screen).activeInHierarchy(), shown) << what << at;
             frames(2);
             ASSERT_TRUE(same(what + " opening" + at));
             frames(kToRest);
             ASSERT_TRUE(same(what + " at rest" + at, true));
         };
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/TopBar/MenuButton", "the menu"));
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/Menu/ProgressButton", "the milestone board"));
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/Progress/CloseButton", "the menu again"));
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/Menu/TreeButton", "the tree"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/TopBar/MenuButton", "the menu", "Canvas/Menu", true));
+        ASSERT_NO_FATAL_FAILURE(
+            step("Canvas/Menu/ProgressButton", "the milestone board", "Canvas/Progress", true));
+        ASSERT_NO_FATAL_FAILURE(
+            step("Canvas/Progress/CloseButton", "the menu again", "Canvas/Progress", false));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/Menu/TreeButton", "the tree", "Canvas/TreePanel", true));
         scene::Node& tree = node("Canvas/TreePanel/Tree");
         for (int k = 0; k < 4; ++k) {  // three steps to the right, then back to the start
             ASSERT_TRUE(scene::scrollBy(tree, k < 3 ? -700.0f : 2100.0f, 0)) << "scroll " << k << at;
@@ -437,13 +452,12 @@ protected:
         }
         scene::Node* topic = topicOnScreen();
         ASSERT_NE(topic, nullptr) << at;
-        topic->button->onClick.fire();
-        frames(2);
-        ASSERT_TRUE(same("the detail of " + topic->name() + " opening" + at));
-        frames(kToRest);
-        ASSERT_TRUE(same("the detail of " + topic->name() + " at rest" + at, true));
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/Detail/CloseButton", "the tree again"));
-        ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/CloseButton", "the panel again"));
+        ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/Tree/" + topic->name(),
+                                     "the detail of " + topic->name(), "Canvas/TreePanel/Detail", true));
+        ASSERT_NO_FATAL_FAILURE(
+            step("Canvas/TreePanel/Detail/CloseButton", "the tree again", "Canvas/TreePanel/Detail", false));
+        ASSERT_NO_FATAL_FAILURE(
+            step("Canvas/TreePanel/CloseButton", "the panel again", "Canvas/TreePanel", false));
     }
     scene::Interaction ui{app_->engine()};
     std::unique_ptr<scene::OffscreenRenderer> whole_;
@@ -455,8 +469,13 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
     whole_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
     frames(2);
     ASSERT_TRUE(same("the language chooser", true));
-    tap(std::string("Canvas/FirstLaunchChooser/") + GetParam());
+    press(std::string("Canvas/FirstLaunchChooser/") + GetParam());
+    ASSERT_EQ(aktifSahneIndexi, 0);
+    ASSERT_TRUE(node("Canvas/Tutorial/0").activeInHierarchy());
     frames(2);
+    const auto& script = *courseScript();
+    ASSERT_EQ(node("Canvas/Tutorial/0/Text").label->text(),
+              (std::string(GetParam()) == "Turkish" ? script.tr : script.en)[0]);
     ASSERT_TRUE(same("the first panel", true));
     const std::set<int> screensAt = {12, 200, dialogue::kPanelCount - 1};
     const std::set<int> backAt = {40, 150, 300};
