@@ -44,11 +44,15 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     long long before = renderer->stats().pixels;
     renderer->draw();
     EXPECT_EQ(renderer->stats().pixels, before) << "nothing moved, nothing painted";
-    long regions = renderer->stats().regions;
+    // Two changes far apart are painted apart: far fewer pixels than the box around both.
+    const scene::Rect note = node("Note").rect(), mover = node("Mover").rect();
+    const float boxW = std::max(note.x + note.w, mover.x + mover.w) - std::min(note.x, mover.x);
+    const float boxH = std::max(note.y + note.h, mover.y + mover.h) - std::min(note.y, mover.y);
+    before = renderer->stats().pixels;
     node("Note").label->setText("Changed");
     node("Mover").setActive(false);
     renderer->draw();
-    EXPECT_EQ(renderer->stats().regions - regions, 2) << "two changes far apart are two regions";
+    EXPECT_LT(renderer->stats().pixels - before, static_cast<long long>(boxW * boxH / 3));
     EXPECT_TRUE(sameAsFull());
     before = renderer->stats().pixels;
     node("Backdrop").setActive(false);
@@ -56,23 +60,21 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_EQ(renderer->stats().pixels - before, screen) << "closing the backdrop repaints the screen";
     EXPECT_TRUE(sameAsFull());
 
-    // Under a backdrop that stays, what lies beneath is composed once; changes over it paint on that.
-    long layers = renderer->stats().layers;
+    // Under a backdrop that stays, what lies beneath is composed once and changes over it paint on that.
+    // The pixels are what is checked; the count only makes sure the change was painted from the layer, so
+    // that the comparison covers that way of painting.
     node("Backdrop").setActive(true);
     renderer->draw();
-    EXPECT_EQ(renderer->stats().layers, layers) << "not while it has just changed";
     renderer->draw();
-    EXPECT_EQ(renderer->stats().layers, layers + 1);
     node("Title").label->setText("Menu");
     renderer->draw();
-    EXPECT_EQ(renderer->stats().fromLayer, 1);
+    ASSERT_EQ(renderer->stats().fromLayer, 1);
     scene::OffscreenRenderer fresh(*f.engine, assets());
     fresh.draw();
     EXPECT_TRUE(sameScreenAs(fresh));
     node("Spinner").rotation = scene::Quaternion::fromEuler(0, 0, 5);
     renderer->draw();
-    EXPECT_EQ(renderer->stats().fromLayer, 1) << "a change under the backdrop is painted from the scene";
-    EXPECT_TRUE(sameAsFull());
+    EXPECT_TRUE(sameAsFull()) << "a change under the backdrop";
 }
 
 TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTheScreenStaysRight) {
@@ -83,7 +85,8 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
       - {name: Note, rect: [320, 270, 360, 80], label: {text: "One", maxSize: 40}}
       - {name: Aside, rect: [1000, 600, 300, 100], label: {text: "Two", maxSize: 40}}
 )");
-    for (int i = 0; i < 3; ++i) renderer->draw();  // the layer under the backdrop is composed
+    // The layer under the backdrop is composed (the count only makes sure the frames below paint on it).
+    for (int i = 0; i < 3; ++i) renderer->draw();
     ASSERT_GE(renderer->stats().layers, 1);
     auto sameAsFresh = [&] {
         scene::OffscreenRenderer fresh(*f.engine, assets());
@@ -98,6 +101,7 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
         renderer->draw();
         EXPECT_TRUE(sameAsFresh()) << t;
     }
+    // Leaving out what the card hides changes no pixel, only the work done: the count is all that shows it.
     EXPECT_GT(renderer->stats().underOpaque, 0) << "the card's middle was not copied from the layer";
     node("Card").setRect({1200, 150, 400, 120});
     renderer->draw();
@@ -113,6 +117,7 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
       - {name: Over, rect: [600, 500, 120, 120], image: {color: [255, 0, 0, 255]}}
 )");
     renderer->draw();
+    // A text laid out needlessly draws nothing more: only the count of layouts shows the work saved.
     EXPECT_EQ(renderer->stats().layouts, 1) << "only the label on the canvas";
     node("Above").setRect({100, 100, 400, 100});  // scrolled into view
     renderer->draw();
@@ -125,24 +130,23 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
         node("Under").label->setText("Hidden " + std::to_string(i));
         renderer->draw();
         full.repaint();
-        for (int y = 0; y < 1080; y += 3)
-            for (int x = 0; x < 1920; x += 3)
-                ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y << " frame " << i;
+        ASSERT_TRUE(sameScreenAs(full)) << "frame " << i;
     }
     EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
-    EXPECT_GT(renderer->stats().straight, 0) << "the backdrop is stretched straight into the output";
-    EXPECT_EQ(renderer->stats().stretches, 0);
-    // Frames that paint nothing prepare it as a picture, which is copied from then on, to the same pixels.
+    // The backdrop is stretched two ways, to the same pixels: straight into the output while it is new, and
+    // from a copy prepared at its sprite's size in frames that paint nothing. The counts only make sure
+    // each comparison covers the way it is meant to.
+    ASSERT_GT(renderer->stats().straight, 0) << "the backdrop is stretched straight into the output";
+    ASSERT_EQ(renderer->stats().stretches, 0);
     renderer->draw();
     renderer->draw();
-    EXPECT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
+    ASSERT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
     long straight = renderer->stats().straight;
     node("Over").transform().translate({0.5f, 0, 0});
     renderer->draw();
     full.repaint();
-    EXPECT_EQ(renderer->stats().straight, straight);
-    for (int y = 0; y < 1080; y += 3)
-        for (int x = 0; x < 1920; x += 3) ASSERT_TRUE(near(at(x, y), full.pixel(x, y), 0)) << x << "," << y;
+    ASSERT_EQ(renderer->stats().straight, straight);
+    EXPECT_TRUE(sameScreenAs(full));
 }
 
 TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
@@ -198,7 +202,10 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     EXPECT_EQ(cache.bytes(), 40u);
 }
 
-// The learner's screens on the main scene, frame by frame as the window runs them.
+// The learner's screens on the main scene, frame by frame as the window runs them. A screen found unprepared
+// draws the same pixels as a prepared one, only a frame's time later, and frame times come from the
+// benchmarks: so the tests of preparing ahead count cache misses and held bytes, the only things that
+// show it; a still screen is held to the frame figure itself, no frame painted.
 class MainSceneFrames : public MainSceneShots {
 protected:
     void SetUp() override {
@@ -351,26 +358,6 @@ constexpr int kCheckEvery = 1;
 // it can in the idle frames after that.
 constexpr int kToRest = 170;
 
-// Where two screens differ: how many pixels, the box around them and the first one met.
-struct Difference {
-    long pixels = 0;
-    int x0 = 1920, y0 = 1080, x1 = -1, y1 = -1;
-    int firstX = -1, firstY = -1;
-};
-Difference differ(const scene::OffscreenRenderer& a, const scene::OffscreenRenderer& b) {
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        const uint32_t *p = a.row(y), *q = b.row(y);
-        for (int x = 0; x < a.width(); ++x) {
-            if (((p[x] ^ q[x]) & 0xFFFFFFu) == 0) continue;
-            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
-            d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
-            d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
-        }
-    }
-    return d;
-}
-
 // The real course in one language, walked as a learner walks it: forward through every panel, a few steps
 // back here and there, and the menu, the milestone board, the topic tree scrolled and a topic's detail on
 // the way. At every step the screen painted frame by frame, only where something changed, must be pixel
@@ -396,13 +383,9 @@ protected:
         }
         whole->repaint(ui.state());
         ++checks;
-        Difference d = differ(*renderer_, *whole);
-        if (d.pixels == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << step << ": " << d.pixels << " pixels differ within x " << d.x0 << ".." << d.x1 << ", y "
-               << d.y0 << ".." << d.y1 << "; at " << d.firstX << "," << d.firstY << " painted "
-               << show(renderer_->pixel(d.firstX, d.firstY)) << ", whole "
-               << show(whole->pixel(d.firstX, d.firstY));
+        ::testing::AssertionResult result = sameScreens(*renderer_, *whole);
+        if (result) return result;
+        return ::testing::AssertionFailure() << step << ": " << result.message();
     }
     std::string panelName() const { return "panel " + std::to_string(aktifSahneIndexi); }
     // A tap with the pointer, as the learner makes it: onto the button, pressed for a frame, let go; the

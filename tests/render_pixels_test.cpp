@@ -180,6 +180,8 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
       - {name: MirroredCard, rect: [900, 300, 660, 460], sprite: {sprite: detail-card, flipX: true, flipY: true}}
 )");
     renderer->draw();
+    // The counts make sure the pixels below come from the two ways of painting a middle (copied apart, and
+    // filled by row bands), and that a mirrored node shares its picture, which no pixel can show.
     EXPECT_EQ(renderer->stats().interiors, 2) << "one picture each, shared by both nodes";
     EXPECT_EQ(renderer->stats().fills, 1) << "the card";
     struct Picture {
@@ -267,7 +269,8 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     // Stretched straight into the output, then (after two frames that paint nothing) copied as a picture.
     for (const char* how : {"straight", "prepared"}) {
         renderer->repaint();
-        EXPECT_GT(how[0] == 's' ? renderer->stats().straight : renderer->stats().stretches, 0) << how;
+        // Only to make sure the pixels below come from the way of stretching named.
+        ASSERT_GT(how[0] == 's' ? renderer->stats().straight : renderer->stats().stretches, 0) << how;
         // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture
         // shows the same colour there; a shift, a swapped channel or a seam would not.
         size_t k = 0;

@@ -48,6 +48,36 @@ inline bool bright(Color c) {
     return c.r > 200 && c.g > 200 && c.b > 200;
 }
 
+// Where two screens differ: how many pixels, the box around them and the first one met.
+struct Difference {
+    long pixels = 0;
+    int x0 = 1920, y0 = 1080, x1 = -1, y1 = -1;
+    int firstX = -1, firstY = -1;
+};
+inline Difference differ(const scene::OffscreenRenderer& a, const scene::OffscreenRenderer& b) {
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const uint32_t *p = a.row(y), *q = b.row(y);
+        for (int x = 0; x < a.width(); ++x) {
+            if (((p[x] ^ q[x]) & 0xFFFFFFu) == 0) continue;
+            if (d.pixels++ == 0) d.firstX = x, d.firstY = y;
+            d.x0 = std::min(d.x0, x), d.y0 = std::min(d.y0, y);
+            d.x1 = std::max(d.x1, x), d.y1 = std::max(d.y1, y);
+        }
+    }
+    return d;
+}
+// Whether two screens are the same in every pixel; if not, where they differ.
+inline ::testing::AssertionResult sameScreens(const scene::OffscreenRenderer& a,
+                                              const scene::OffscreenRenderer& b) {
+    Difference d = differ(a, b);
+    if (d.pixels == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << d.pixels << " pixels differ within x " << d.x0 << ".." << d.x1 << ", y " << d.y0 << ".." << d.y1
+           << "; at " << d.firstX << "," << d.firstY << " " << show(a.pixel(d.firstX, d.firstY))
+           << " against " << show(b.pixel(d.firstX, d.firstY));
+}
+
 // A canvas of the reference size on a dark ground, with the nodes a test gives below it.
 class Render : public ::testing::Test {
 protected:
@@ -61,13 +91,9 @@ protected:
     }
     scene::Node& node(const std::string& name) { return f.node("Canvas/" + name); }
     Color at(int x, int y) { return renderer->pixel(x, y); }
-    // Whether every other pixel of the screen is the same as `other`'s.
+    // Whether every pixel of the screen is the same as `other`'s.
     ::testing::AssertionResult sameScreenAs(const scene::OffscreenRenderer& other) {
-        for (int y = 0; y < 1080; y += 2)
-            for (int x = 0; x < 1920; x += 2)
-                if (!near(at(x, y), other.pixel(x, y), 0))
-                    return ::testing::AssertionFailure() << x << "," << y;
-        return ::testing::AssertionSuccess();
+        return sameScreens(*renderer, other);
     }
     Fixture f;
     std::unique_ptr<scene::OffscreenRenderer> renderer;
