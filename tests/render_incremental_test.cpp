@@ -408,8 +408,9 @@ protected:
                 return t.get();
         return nullptr;
     }
-    // The screens over the panels, each as it opens and once it stands still.
-    void screens() {
+    // The screens over the panels, each as it opens and once it stands still; with `toLesson` the walk
+    // leaves the topic's detail by its lesson button rather than closing it and the tree.
+    void screens(bool toLesson) {
         const std::string at = " (from " + panelName() + ")";
         // Taps `path`, after which `screen` is shown or not as `shown` says.
         auto step = [&](const std::string& path, const std::string& what, const std::string& screen,
@@ -437,6 +438,13 @@ protected:
         ASSERT_NE(topic, nullptr) << at;
         ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/Tree/" + topic->name(),
                                      "the detail of " + topic->name(), "Canvas/TreePanel/Detail", true));
+        if (toLesson) {  // the detail's lesson button: a jump back to the panel that teaches the topic
+            const int from = aktifSahneIndexi;
+            ASSERT_NO_FATAL_FAILURE(step("Canvas/TreePanel/Detail/LessonButton",
+                                         "the lesson of " + topic->name(), "Canvas/TreePanel", false));
+            ASSERT_LT(aktifSahneIndexi, from) << at;
+            return;
+        }
         ASSERT_NO_FATAL_FAILURE(
             step("Canvas/TreePanel/Detail/CloseButton", "the tree again", "Canvas/TreePanel/Detail", false));
         ASSERT_NO_FATAL_FAILURE(
@@ -478,7 +486,9 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
             ASSERT_TRUE(same(panelName() + " at rest", panel % 50 == 0));
         }
         if (screensAt.count(panel)) {
-            ASSERT_NO_FATAL_FAILURE(screens());
+            const bool last = panel == dialogue::kPanelCount - 1;
+            ASSERT_NO_FATAL_FAILURE(screens(last));
+            if (last) break;  // the walk ends on the lesson the last visit to the tree jumped back to
         }
         if (backAt.count(panel)) {
             for (int k = 0; k < 3; ++k) {
