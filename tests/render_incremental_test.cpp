@@ -390,16 +390,19 @@ protected:
     std::string panelName() const { return "panel " + std::to_string(aktifSahneIndexi); }
     // A tap with the pointer, as the learner makes it: onto the button, pressed for a frame, let go; the
     // pointer stays there, so the button under it shows hovered until something covers it.
-    void press(const std::string& path) {
+    // With `check`, the frame in which the button shows pressed is compared too.
+    ::testing::AssertionResult press(const std::string& path, bool check = false) {
         const scene::Rect& r = node(path).rect();
         const float x = r.x + r.w / 2, y = r.y + r.h / 2;
         ui.pointerMove(x, y);
         ui.pointerDown(x, y);
         frames(1);
+        ::testing::AssertionResult pressed = check ? same(path + " pressed") : ::testing::AssertionSuccess();
         ui.pointerUp(x, y);
+        return pressed;
     }
     void tapPanel(const char* button) {
-        press("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/" + button);
+        ASSERT_TRUE(press("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/" + button));
     }
     // A topic tile that lies wholly on the canvas.
     scene::Node* topicOnScreen() {
@@ -415,7 +418,7 @@ protected:
         // Taps `path`, after which `screen` is shown or not as `shown` says.
         auto step = [&](const std::string& path, const std::string& what, const std::string& screen,
                         bool shown) {
-            press(path);
+            ASSERT_TRUE(press(path, true));
             ASSERT_EQ(node(screen).activeInHierarchy(), shown) << what << at;
             frames(2);
             ASSERT_TRUE(same(what + " opening" + at));
@@ -460,7 +463,7 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
     whole_ = std::make_unique<scene::OffscreenRenderer>(app_->engine(), app::renderAssets(*app_));
     frames(2);
     ASSERT_TRUE(same("the language chooser", true));
-    press(std::string("Canvas/FirstLaunchChooser/") + GetParam());
+    ASSERT_TRUE(press(std::string("Canvas/FirstLaunchChooser/") + GetParam(), true));
     ASSERT_EQ(aktifSahneIndexi, 0);
     ASSERT_TRUE(node("Canvas/Tutorial/0").activeInHierarchy());
     frames(2);
