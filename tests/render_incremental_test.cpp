@@ -360,9 +360,10 @@ constexpr int kToRest = 170;
 
 // The real course in one language, walked as a learner walks it: forward through every panel, a few steps
 // back here and there, and the menu, the milestone board, the topic tree scrolled and a topic's detail on
-// the way. At every step the screen painted frame by frame, only where something changed, must be pixel
-// for pixel the screen painted whole from the same state (no tolerance: both paint the same scene with the
-// same pictures and texts, so any difference is a region left stale or painted from the wrong source).
+// the way, the last time leaving by the topic's lesson button. At every step the screen painted frame by
+// frame, only where something changed, must be pixel for pixel the screen painted whole from the same state
+// (no tolerance: both paint the same scene with the same pictures and texts, so any difference is a region
+// left stale or painted from the wrong source).
 class CourseWalk : public MainSceneShots, public ::testing::WithParamInterface<const char*> {
 protected:
     void frames(int n) {
@@ -494,8 +495,9 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
             if (last) break;  // the walk ends on the lesson the last visit to the tree jumped back to
         }
         if (backAt.count(panel)) {
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 1; k <= 3; ++k) {
                 tapPanel("Back");
+                ASSERT_EQ(aktifSahneIndexi, panel - k);
                 frames(3);
                 ASSERT_TRUE(same(panelName() + " stepped back to"));
             }
@@ -503,6 +505,7 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
                 tapPanel("Forward");
                 frames(3);
             }
+            ASSERT_EQ(aktifSahneIndexi, panel);
             ASSERT_TRUE(same(panelName() + " after stepping back"));
         }
     }
