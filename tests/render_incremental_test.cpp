@@ -412,9 +412,10 @@ protected:
                 return t.get();
         return nullptr;
     }
-    // The screens over the panels, each as it opens and once it stands still; with `toLesson` the walk
-    // leaves the topic's detail by its lesson button rather than closing it and the tree.
-    void screens(bool toLesson) {
+    // The screens over the panels, each as it opens and once it stands still; with `typeName` the learner
+    // enters a name on the menu's profile, and with `toLesson` leaves the topic's detail by its lesson button
+    // rather than closing it and the tree.
+    void screens(bool typeName, bool toLesson) {
         const std::string at = " (from " + panelName() + ")";
         // Taps `path`, after which `screen` is shown or not as `shown` says.
         auto step = [&](const std::string& path, const std::string& what, const std::string& screen,
@@ -427,6 +428,25 @@ protected:
             ASSERT_TRUE(same(what + " at rest" + at, true));
         };
         ASSERT_NO_FATAL_FAILURE(step("Canvas/TopBar/MenuButton", "the menu", "Canvas/Menu", true));
+        if (typeName) {  // the learner's name typed into the profile's field, its caret blinking
+            ASSERT_NO_FATAL_FAILURE(
+                step("Canvas/Menu/EditNameButton", "the name field", "Canvas/Menu/NameInput", true));
+            ASSERT_TRUE(press("Canvas/Menu/NameInput", true));
+            ASSERT_TRUE(ui.typing()) << at;
+            for (const char* typed : {"Ay", "şe"}) {
+                ui.textInput(typed);
+                frames(2);
+                ASSERT_TRUE(same(std::string("the name field after ") + typed + at));
+            }
+            frames(50);
+            ASSERT_TRUE(same("the name field's caret blinking" + at));
+            ui.keyDown(scene::Key::Enter);
+            frames(2);
+            ASSERT_EQ(node("Canvas/Menu/Name").label->text(), "Ayşe") << at;
+            ASSERT_TRUE(same("the name entered" + at));
+            frames(kToRest);
+            ASSERT_TRUE(same("the name entered, at rest" + at, true));
+        }
         ASSERT_NO_FATAL_FAILURE(
             step("Canvas/Menu/ProgressButton", "the milestone board", "Canvas/Progress", true));
         ASSERT_NO_FATAL_FAILURE(
@@ -491,7 +511,7 @@ TEST_P(CourseWalk, EveryStepPaintedIncrementallyIsTheWholeRepaint) {
         }
         if (screensAt.count(panel)) {
             const bool last = panel == dialogue::kPanelCount - 1;
-            ASSERT_NO_FATAL_FAILURE(screens(last));
+            ASSERT_NO_FATAL_FAILURE(screens(panel == 200, last));
             if (last) break;  // the walk ends on the lesson the last visit to the tree jumped back to
         }
         if (backAt.count(panel)) {
