@@ -69,6 +69,11 @@ Color OffscreenRenderer::pixel(int x, int y) const {
     return c;
 }
 
+const uint32_t* OffscreenRenderer::row(int y) const {
+    SDL_Surface* s = surface_->surface;
+    return static_cast<const uint32_t*>(s->pixels) + static_cast<size_t>(y) * (s->pitch / 4);
+}
+
 int OffscreenRenderer::width() const {
     return surface_->surface->w;
 }

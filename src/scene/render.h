@@ -96,6 +96,9 @@ public:
     // Draws every pixel again, changed or not.
     void repaint(const UiState& ui = {});
     Color pixel(int x, int y) const;
+    // Row `y` of the last drawn frame: width() pixels, each 0xRRGGBB in its low 24 bits (the top 8 mean
+    // nothing), for comparing whole screens fast.
+    const uint32_t* row(int y) const;
     int width() const;
     int height() const;
     // Writes the last drawn frame as a PNG, whole or not at all (see writeFileWhole); false with `error` set
