@@ -1,0 +1,171 @@
+#include "practice/PracticeMarks.h"
+
+#include "dialogue/newPanelController.h"
+#include "practice/ExerciseScreen.h"
+#include "practice/service.h"
+#include "progress/progress.h"
+#include "scene/engine.h"
+#include "shell/interface_texts.h"
+#include "topics/catalogue.h"
+#include "topics/indexSetET.h"
+#include "topics/lessons.h"
+
+namespace practice {
+namespace {
+
+constexpr scene::Color kMastered{255, 196, 40, 255};
+constexpr float kMark = 28;
+constexpr const char* kMarkName = "Mastered";
+
+std::string interfaceLine(scene::Engine& engine, const std::string& key, const std::vector<std::string>& v) {
+    auto t = shell::interfaceText(engine, key);
+    return shell::fillIn(t ? *t : key, v);
+}
+
+void setLabelOf(scene::Node* n, const std::string& text) {
+    if (n && n->label) n->label->setText(text);
+}
+
+bool passed(const Session& s, const Exercise& e) {
+    Result r = s.result(e);
+    return r == Result::Passed || r == Result::PassedWithHelp;
+}
+
+}  // namespace
+
+// ---- the offer after a lesson and at break points ----
+
+void PracticeOffer::onLateFrame() {
+    int now = aktifSahneIndexi;
+    if (now == seen_) return;
+    int before = seen_;
+    seen_ = now;
+    Service* service = serviceOf(engine());
+    scene::Node* c = card.get();
+    if (!service || !c || before < 0) return;
+    c->setActive(false);
+    scene::Node* s = screen.get();
+    if (s && s->activeInHierarchy()) return;
+
+    // Stepping forward from a lesson's last panel into the next lesson: that lesson's exercises.
+    if (now == before + 1 && isLessonStart(now)) {
+        int finished = topics::lessonOf(before).first;
+        int open = 0;
+        for (const Exercise* e : service->course->ofLesson(finished))
+            if (!passed(*service->session, *e)) ++open;
+        if (open > 0) {
+            lesson_ = finished;
+            offer(interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}), "exercise.practice");
+            return;
+        }
+    }
+    // A break point with exercises due: the review.
+    scene::Node* panels = dialogue.get();
+    scene::Node* panel = panels ? panels->child(static_cast<size_t>(now)) : nullptr;
+    if (panel && panel->tag() == "breakPoint") {
+        size_t due = service->session->due().size();
+        if (due > 0) {
+            lesson_ = -1;
+            offer(interfaceLine(engine(), "exercise.offerReview", {std::to_string(due)}), "exercise.review");
+        }
+    }
+}
+
+void PracticeOffer::offer(const std::string& line, const std::string& go) {
+    scene::Node* c = card.get();
+    if (!c) return;
+    c->setActive(true);
+    setLabelOf(c->childNamed("Text"), line);
+    setLabelOf(c->childNamed("Go"), interfaceLine(engine(), go, {}));
+    setLabelOf(c->childNamed("Later"), interfaceLine(engine(), "exercise.later", {}));
+}
+
+void PracticeOffer::accept() {
+    dismiss();
+    scene::Node* s = screen.get();
+    auto* exercises = s ? s->component<ExerciseScreen>() : nullptr;
+    if (!exercises) return;
+    if (lesson_ >= 0)
+        exercises->openLesson(lesson_);
+    else
+        exercises->openReview();
+}
+
+void PracticeOffer::dismiss() {
+    if (scene::Node* c = card.get()) c->setActive(false);
+}
+
+// ---- the tree's mastery marks ----
+
+void MasteryMarks::onEnable() {
+    refresh();
+}
+
+void MasteryMarks::refresh() {
+    Service* service = serviceOf(engine());
+    auto* tree = node().component<topics::indexSetET>();
+    if (!service || !tree) return;
+    for (size_t k = 0; k < tree->skillz.size(); ++k) {
+        scene::Node* tile = tree->skillz[k].get();
+        if (!tile) continue;
+        bool mastered = service->session->mastered(static_cast<int>(k));
+        scene::Node* mark = tile->childNamed(kMarkName);
+        if (!mark && !mastered) continue;
+        if (!mark) {
+            // Top left of the tile, opposite the learned marker, in gold.
+            mark = &tile->addChild(scene().makeNode(kMarkName));
+            mark->rect = {tile->rect.x + 6, tile->rect.y + 6, kMark, kMark};
+            mark->image.emplace();
+            mark->image->sprite = sprite;
+            mark->image->color = kMastered;
+        }
+        mark->setActive(mastered);
+    }
+}
+
+// ---- the detail panel's practice line ----
+
+void TopicPractice::onFrame() {
+    Service* service = serviceOf(engine());
+    scene::Node* line = node().childNamed("Practice");
+    if (!service || !line) return;
+    int topic = progress::Progress(engine()).selectedTopic();
+    int passedCount = 0;
+    std::vector<const Exercise*> of = service->course->ofTopic(topic);
+    for (const Exercise* e : of)
+        if (passed(*service->session, *e)) ++passedCount;
+    if (topic == shown_ && passedCount == results_) return;
+    shown_ = topic;
+    results_ = passedCount;
+    if (of.empty()) {
+        setLabelOf(line, "");
+    } else if (service->session->mastered(topic)) {
+        setLabelOf(line, interfaceLine(engine(), "exercise.topicMastered", {}));
+    } else {
+        setLabelOf(line, interfaceLine(engine(), "exercise.topicLine",
+                                       {std::to_string(passedCount), std::to_string(of.size())}));
+    }
+}
+
+// ---- the profile's streak and section lines ----
+
+void ProfilePractice::onEnable() {
+    Service* service = serviceOf(engine());
+    const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
+    if (!service || !catalogue || !node().label) return;
+    bool turkish = progress::Progress(engine()).language() == 1;
+    std::string out = interfaceLine(engine(), "exercise.streak", {std::to_string(service->session->streak())});
+    out += "\n" + interfaceLine(engine(), "exercise.sections", {});
+    std::string row;
+    for (const SectionLine& s : service->session->sections(*catalogue)) {
+        if (s.section < 0 || static_cast<size_t>(s.section) >= catalogue->topics.size() || s.total == 0)
+            continue;
+        const topics::Topic& t = catalogue->topics[static_cast<size_t>(s.section)];
+        row += (row.empty() ? "" : "   ") +
+               interfaceLine(engine(), "exercise.sectionLine",
+                             {turkish ? t.nameTr : t.nameEn, std::to_string(s.passed), std::to_string(s.total)});
+    }
+    node().label->setText(out + "\n" + row);
+}
+
+}  // namespace practice

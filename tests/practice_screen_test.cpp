@@ -1,0 +1,242 @@
+// The exercise screen as a learner meets it, through the headless driver: each shape answered right and
+// wrong by taps, chips, typing and the slider; the results, mastery and review queue in a real store that a
+// relaunch keeps; and the offer after a lesson's last panel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "app/app.h"
+#include "app/driver.h"
+#include "dialogue/newPanelController.h"
+#include "practice/ExerciseScreen.h"
+#include "practice/service.h"
+#include "scene/json.h"
+#include "topics/lessons.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using practice::Exercise;
+using practice::Shape;
+
+constexpr const char* kScreen = "Canvas/Practice";
+
+class PracticeWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        launch();
+    }
+    void TearDown() override {
+        driver_.reset();
+        app_.reset();
+        fs::remove_all(dir_);
+    }
+    void launch() {
+        driver_.reset();
+        app_.reset();
+        app::AppOptions o;
+        o.dataDir = dir_.string();
+        o.echoLog = false;
+        o.headless = true;
+        app_ = std::make_unique<app::App>(o);
+        driver_ = std::make_unique<app::Driver>(*app_);
+    }
+    std::string run(const std::string& line) {
+        bool quit = false;
+        return driver_->execute(line, quit);
+    }
+    void ok(const std::string& line) { ASSERT_EQ(run(line), R"({"ok": true})") << line; }
+    practice::Service& service() { return *practice::serviceOf(app_->engine()); }
+    practice::ExerciseScreen& screen() {
+        return *app_->engine().scene().find(kScreen)->component<practice::ExerciseScreen>();
+    }
+    std::string feedback() { return app_->engine().scene().find(std::string(kScreen) + "/Feedback")->label->text(); }
+    std::string part(const std::string& name) { return std::string(kScreen) + "/" + name; }
+
+    // Opens the screen on the exercise's lesson and skips to it.
+    void openAt(const Exercise& e) {
+        ok("callat " + std::string(kScreen) + " ExerciseScreen.openLesson " + std::to_string(e.lesson));
+        for (int guard = 0; screen().shownId() != e.id && guard < 64; ++guard) ok("tap " + part("Skip"));
+        ASSERT_EQ(screen().shownId(), e.id);
+    }
+    // Gives `values` (in the form the session takes them) as the learner would, through the screen's parts.
+    void give(const Exercise& e, const std::vector<std::string>& values) {
+        switch (e.shape) {
+        case Shape::Choose:
+            for (const std::string& v : values) ok("tap " + part("Option" + v));
+            if (e.answer.size() > 1) ok("tap " + part("Check"));
+            break;
+        case Shape::Fill:
+        case Shape::Write:
+            if (e.shape == Shape::Write && service().checker->canWrite()) {
+                ok("type " + part("Field") + " " + quoted(values.at(0)));
+                ok("tap " + part("Check"));
+                break;
+            }
+            // Chips where one says it, typed into the field where none does.
+            for (const std::string& v : values) {
+                const auto& chips = e.shape == Shape::Write ? e.write.fallback.chips : e.fill.chips;
+                auto chip = std::find(chips.begin(), chips.end(), v);
+                if (chip != chips.end())
+                    ok("tap " + part("Chip" + std::to_string(chip - chips.begin())));
+                else
+                    ok("type " + part("Field") + " " + quoted(v));
+            }
+            ok("tap " + part("Check"));
+            break;
+        case Shape::Order: {
+            std::vector<int> rows = e.shuffledOrder();
+            for (const std::string& v : values) {
+                auto row = std::find(rows.begin(), rows.end(), std::stoi(v));
+                ok("tap " + part("Option" + std::to_string(row - rows.begin())));
+            }
+            ok("tap " + part("Check"));
+            break;
+        }
+        case Shape::Number:
+            ok("type " + part("Field") + " " + quoted(values.at(0)));
+            break;
+        case Shape::Tune:
+            if (!e.tune.values.empty()) {
+                ok("tap " + part("Option" + values.at(0)));
+            } else {
+                ok("slide " + part("Slider") + " " + values.at(0));
+                ok("tap " + part("Check"));
+            }
+            break;
+        }
+    }
+    static std::string quoted(const std::string& s) {
+        std::string out = "\"";
+        for (char c : s) out += c == '"' || c == '\\' ? std::string("\\") + c : c == '\n' ? "\\n" : std::string(1, c);
+        return out + "\"";
+    }
+    // A listed wrong answer of the exercise, in the form the session takes it.
+    static std::vector<std::string> wrongOf(const Exercise& e) {
+        switch (e.shape) {
+        case Shape::Choose:
+            for (size_t k = 0; k < e.text(practice::Lang::En).options.size(); ++k)
+                if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
+                    return {std::to_string(k)};
+            return {};
+        case Shape::Fill:
+            return e.fill.wrong.at(0);
+        case Shape::Order: {
+            std::vector<std::string> v;
+            for (int i : e.wrongOrders.at(0)) v.push_back(std::to_string(i));
+            return v;
+        }
+        case Shape::Number:
+            return {scene::jsonNumber(e.wrongNumbers.at(0))};
+        case Shape::Tune:
+            return {e.tune.wrong.at(0)};
+        case Shape::Write:
+            return {e.write.wrong.at(0)};
+        }
+        return {};
+    }
+
+    fs::path dir_;
+    std::unique_ptr<app::App> app_;
+    std::unique_ptr<app::Driver> driver_;
+};
+
+TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcrossARelaunch) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    ok("frame");
+    // One exercise of each shape the course has answered right at the first try, and another answered
+    // wrong twice (so that its answer is shown and it is due again tomorrow).
+    std::map<Shape, const Exercise*> right, wrong;
+    for (const Exercise& e : service().course->exercises) {
+        if (!right.count(e.shape))
+            right[e.shape] = &e;
+        else if (!wrong.count(e.shape))
+            wrong[e.shape] = &e;
+    }
+    ASSERT_GE(right.size(), 5u) << "every touch shape has an exercise";
+    int today = service().session->today();
+    for (auto [shape, e] : right) {
+        SCOPED_TRACE(e->id);
+        openAt(*e);
+        bool own = shape != Shape::Write || service().checker->canWrite();
+        give(*e, practice::Session::reference(
+                     *e, own ? practice::Checker::Form::Own : practice::Checker::Form::Fallback));
+        EXPECT_EQ(feedback().rfind("Right!", 0), 0u) << feedback();
+        EXPECT_EQ(service().session->result(*e), practice::Result::Passed);
+        ok("tap " + part("Check"));  // now Next
+    }
+    for (auto [shape, e] : wrong) {
+        SCOPED_TRACE(e->id);
+        if (shape == Shape::Write && !service().checker->canWrite()) continue;
+        openAt(*e);
+        give(*e, wrongOf(*e));
+        EXPECT_EQ(feedback().rfind("Not yet.", 0), 0u) << feedback();
+        EXPECT_NE(feedback(), "Not yet.") << "one line of why";
+        EXPECT_FALSE(app_->engine().scene().find(part("Hint"))->label->text().empty()) << "a hint after one try";
+        give(*e, wrongOf(*e));
+        EXPECT_NE(feedback().find("Solved with help"), std::string::npos) << feedback();
+        EXPECT_EQ(service().session->result(*e), practice::Result::Tried);
+    }
+    ok("callat " + std::string(kScreen) + " ExerciseScreen.close");
+
+    // The store holds it all: a relaunch on the same directory reads the same results and queue.
+    launch();
+    auto& s = *service().session;
+    for (auto [shape, e] : right) {
+        EXPECT_EQ(s.result(*e), practice::Result::Passed) << e->id;
+        EXPECT_EQ(s.box(*e), 2) << e->id;
+        EXPECT_EQ(s.dueDay(*e), today + practice::kBoxDays[1]) << e->id;
+    }
+    for (auto [shape, e] : wrong) {
+        if (s.box(*e) == 0) continue;  // the write exercise, where nothing builds code
+        EXPECT_EQ(s.result(*e), practice::Result::Tried) << e->id;
+        EXPECT_EQ(s.box(*e), 1) << e->id;
+        EXPECT_EQ(s.dueDay(*e), today + practice::kBoxDays[0]) << e->id;
+    }
+    EXPECT_EQ(s.streak(), 1);
+    // A topic is mastered once all its exercises pass, and its tile then carries the mark.
+    const Exercise* any = right.begin()->second;
+    bool allPassed = true;
+    for (const Exercise* e : service().course->ofTopic(any->topic))
+        allPassed = allPassed && s.result(*e) == practice::Result::Passed;
+    EXPECT_EQ(s.mastered(any->topic), allPassed);
+    ok("tap Canvas/TopBar/MenuButton");
+    ok("tap Canvas/Menu/TreeButton");
+    scene::Node* tile = app_->engine().scene().find("Canvas/TreePanel/Tree")->child(static_cast<size_t>(any->topic));
+    scene::Node* mark = tile->childNamed("Mastered");
+    EXPECT_EQ(mark && mark->activeInHierarchy(), allPassed);
+}
+
+TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWhereItWas) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    ok("frame");
+    const Exercise& first = service().course->exercises.front();
+    int last = first.lesson + topics::lessonOf(first.lesson).length - 1;
+    while (aktifSahneIndexi < last) {
+        ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        ok("frame");
+    }
+    scene::Node* card = app_->engine().scene().find("Canvas/PracticeOfferCard");
+    EXPECT_FALSE(card->activeInHierarchy());
+    ok("tap Canvas/Tutorial/" + std::to_string(last) + "/Forward");
+    ok("frame");
+    ASSERT_TRUE(card->activeInHierarchy()) << "offered after the lesson's last panel";
+    EXPECT_EQ(aktifSahneIndexi, last + 1);
+    ok("tap Canvas/PracticeOfferCard/Go");
+    EXPECT_TRUE(app_->engine().scene().find(kScreen)->activeInHierarchy());
+    EXPECT_EQ(screen().queueLength(), static_cast<int>(service().course->ofLesson(first.lesson).size()));
+    ok("tap " + part("Close"));
+    EXPECT_EQ(aktifSahneIndexi, last + 1) << "the dialogue stays where it was";
+    // Later puts the offer away; the menu's button opens the screen at any time.
+    ok("tap Canvas/TopBar/MenuButton");
+    ok("tap Canvas/Menu/PracticeButton");
+    EXPECT_TRUE(app_->engine().scene().find(kScreen)->activeInHierarchy());
+    EXPECT_GT(screen().queueLength(), 0) << "the reached lesson's exercises, nothing being due";
+}
+
+}  // namespace
