@@ -3,18 +3,71 @@
 #include "practice/practice.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/app.h"
+#include "fixture.h"
+#include "platform/physics.h"
+#include "progress/progress.h"
 #include "scene/load_error.h"
+#include "scene/log.h"
+#include "scene/store.h"
 
 namespace {
+
+using practice::Lang;
+using practice::Result;
 
 std::shared_ptr<const practice::Course> courseExercises() {
     static auto course = practice::loadExercises(app::defaultContentDir() + "/exercises.yaml");
     return course;
 }
+
+// The app's components, a physics world, the course's texts, this build's runner; short limits so that a
+// runaway answer is stopped quickly.
+practice::Environment environment() {
+    practice::Environment env;
+    env.contentDir = app::defaultContentDir();
+    env.registerTypes = app::registerAll;
+    env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
+    env.texts = testing_support::interfaceTexts();
+    env.runner = practice::builtRunner();
+    env.sourceDir = practice::builtSourceDir();
+    env.cpuSeconds = 1;
+    env.wallSeconds = 3;
+    env.memoryBytes = size_t{512} << 20;
+    return env;
+}
+
+// Day numbers from dates, for tables.
+int day(const char* date) {
+    int d = 0;
+    EXPECT_TRUE(practice::parseDate(date, d)) << date;
+    return d;
+}
+
+// One checker for the tests that need no other: it builds the engine's headers ahead once.
+const practice::Checker& sharedChecker() {
+    static const practice::Checker checker{environment()};
+    return checker;
+}
+
+struct Practice {
+    const practice::Checker& checker = sharedChecker();
+    scene::MemoryStore store;
+    int today = day("2027-01-02");
+    practice::Session session{*courseExercises(), checker, store, [this] { return today; }};
+    const practice::Exercise& exercise(const std::string& id) {
+        const practice::Exercise* e = courseExercises()->find(id);
+        if (!e) throw std::runtime_error("no exercise " + id);
+        return *e;
+    }
+};
+
+const char* const kHpMembers = "int hp = 10;\nint damage = 3;\n";
 
 // The head of a valid exercise of each shape, for the loader's refusals to change one thing in.
 const char* const kChoose = R"(
@@ -80,6 +133,265 @@ TEST(PracticeLoader, RefusesFaultsWithTheirLine) {
   tr: {question: "S?", hint: "İ"}
 )";
     EXPECT_THROW(practice::parseExercises(fill, "t.yaml"), scene::LoadError);
+}
+
+TEST(PracticeShapes, RightAtOnceWrongGetsWhyThenHintThenTheAnswerAndHelp) {
+    struct Case {
+        const char* id;
+        std::vector<std::string> right, wrong;
+    };
+    const std::string hp = kHpMembers;
+    const Case cases[] = {
+        {"translate-print", {"1"}, {"0"}},
+        {"translate-bug", {"1"}, {"2"}},
+        {"translate-fill", {" translate ", "right"}, {"translate", "left"}},
+        {"hooks-order", {"0", "1", "2"}, {"1", "0", "2"}},
+        {"frame-time-number", {"0,5"}, {"30"}},
+        {"move-to-platform", {"3"}, {"6"}},
+        {"hooks-damage-write",
+         {hp + "void onStart() override {\n    hp = hp - damage;\n}"},
+         {hp + "void onStart() override {\n    hp = 7;\n}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Practice p;
+        const auto& e = p.exercise(c.id);
+        if (e.shape == practice::Shape::Write) {
+            ASSERT_TRUE(p.checker.canWrite()) << "no compiler or runner here";
+        }
+        // Right at once: passed, no help.
+        auto f = p.session.answer(e, c.right, Lang::En);
+        EXPECT_TRUE(f.right) << (f.verdict.why.empty() ? "" : f.verdict.why[0]);
+        EXPECT_EQ(f.result, Result::Passed);
+        EXPECT_TRUE(f.hint.empty());
+
+        Practice q;
+        for (Lang lang : {Lang::En, Lang::Tr}) EXPECT_FALSE(q.checker.check(e, c.wrong, lang).right);
+        f = q.session.answer(e, c.wrong, Lang::Tr);
+        EXPECT_FALSE(f.right);
+        ASSERT_FALSE(f.verdict.why.empty());
+        EXPECT_FALSE(f.verdict.why[0].empty());
+        EXPECT_EQ(f.hint, e.text(Lang::Tr).hint) << "a hint after the first wrong try";
+        EXPECT_TRUE(f.answer.empty());
+        EXPECT_EQ(q.session.result(e), Result::Tried);
+        f = q.session.answer(e, c.wrong, Lang::Tr);
+        EXPECT_FALSE(f.answer.empty()) << "the answer after the second";
+        f = q.session.answer(e, c.right, Lang::Tr);
+        EXPECT_TRUE(f.right);
+        EXPECT_EQ(f.result, Result::PassedWithHelp);
+        EXPECT_EQ(q.session.result(e), Result::PassedWithHelp);
+    }
+}
+
+TEST(PracticeReview, BoxesAndDueDaysFollowTheAnswers) {
+    struct Step {
+        const char* date;
+        bool right;
+        int box;
+        const char* due;
+    };
+    // Right climbs a box (1, 2, 4, 8, 16 days), wrong goes back to box 1, the top box stays the top.
+    const Step steps[] = {
+        {"2027-01-01", true, 2, "2027-01-03"},  {"2027-01-03", true, 3, "2027-01-07"},
+        {"2027-01-07", false, 1, "2027-01-08"}, {"2027-01-08", true, 2, "2027-01-10"},
+        {"2027-01-10", true, 3, "2027-01-14"},  {"2027-01-14", true, 4, "2027-01-22"},
+        {"2027-01-22", true, 5, "2027-02-07"},  {"2027-02-07", true, 5, "2027-02-23"},
+        {"2027-02-23", false, 1, "2027-02-24"},
+    };
+    Practice p;
+    const auto& e = p.exercise("translate-print");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.date);
+        p.today = day(s.date);
+        // A right answer after wrong tries is with help and restarts the climb; keep tries at zero here.
+        p.store.setInt(progress::practiceTriesKey(e.id), 0);
+        p.session.answer(e, {s.right ? "1" : "0"}, Lang::En);
+        EXPECT_EQ(p.session.box(e), s.box);
+        EXPECT_EQ(practice::formatDate(p.session.dueDay(e)), s.due);
+        p.today = day(s.due) - 1;
+        EXPECT_TRUE(p.session.due().empty()) << "not due the day before";
+        p.today = day(s.due);
+        ASSERT_EQ(p.session.due().size(), 1u);
+        EXPECT_EQ(p.session.due()[0], &e);
+    }
+}
+
+TEST(PracticeReview, StreakCountsDaysInARowWithAPass) {
+    struct Day {
+        const char* date;
+        bool pass;  // false: only a wrong answer that day
+        int streak;
+    };
+    const Day days[] = {
+        {"2027-03-01", true, 1},  {"2027-03-01", true, 1},  {"2027-03-02", true, 2},
+        {"2027-03-03", false, 2}, {"2027-03-04", true, 1},  {"2027-03-05", true, 2},
+        {"2027-03-06", true, 3},  {"2027-03-08", false, 0}, {"2027-03-08", true, 1},
+    };
+    Practice p;
+    const auto& e = p.exercise("translate-print");
+    for (const Day& d : days) {
+        SCOPED_TRACE(d.date);
+        p.today = day(d.date);
+        p.session.answer(e, {d.pass ? "1" : "0"}, Lang::En);
+        EXPECT_EQ(p.session.streak(), d.streak);
+    }
+    p.today = day("2027-03-09");
+    EXPECT_EQ(p.session.streak(), 1) << "yesterday's pass still counts today";
+    p.today = day("2027-03-10");
+    EXPECT_EQ(p.session.streak(), 0);
+    int bad = 0;
+    EXPECT_FALSE(practice::parseDate("2027-02-30", bad));
+    EXPECT_FALSE(practice::parseDate("2027-1-5", bad));
+}
+
+TEST(PracticeProgress, MasteryAndSectionLinesFollowThePassedExercises) {
+    Practice p;
+    const auto& print = p.exercise("translate-print");
+    const auto& bug = p.exercise("translate-bug");
+    const auto& fill = p.exercise("translate-fill");
+    EXPECT_FALSE(p.session.mastered(36));
+    p.session.answer(print, {"1"}, Lang::En);
+    p.session.answer(bug, {"1"}, Lang::En);
+    EXPECT_FALSE(p.session.mastered(36));
+    EXPECT_FALSE(p.store.has(progress::practiceMasteredKey(36)));
+    p.session.answer(fill, {"translate", "right"}, Lang::En);
+    EXPECT_TRUE(p.session.mastered(36));
+    EXPECT_EQ(p.store.getInt(progress::practiceMasteredKey(36)), 1);
+    EXPECT_FALSE(p.session.mastered(0)) << "a topic without exercises is not mastered";
+    // Topic 36 hangs from section 8.
+    int passed = 0, total = 0;
+    for (const auto& line : p.session.sections(*testing_support::courseCatalogue())) {
+        passed += line.passed;
+        total += line.total;
+        if (line.section == 8) {
+            EXPECT_EQ(line.passed, 3);
+        }
+    }
+    EXPECT_EQ(passed, 3);
+    EXPECT_EQ(total, static_cast<int>(courseExercises()->exercises.size()));
+    // Reset clears every practice key with the rest.
+    progress::Progress(p.store).deleteEverything();
+    EXPECT_EQ(p.session.result(print), Result::None);
+    EXPECT_EQ(p.session.streak(), 0);
+    EXPECT_FALSE(p.session.mastered(36));
+    for (const auto& [key, value] : p.store.all()) ADD_FAILURE() << "left after reset: " << key;
+}
+
+TEST(PracticeHostile, AnswersOfAnySizeOrBytesAreRefusedInPlainWords) {
+    Practice p;
+    const auto& choose = p.exercise("translate-print");
+    const auto& fill = p.exercise("translate-fill");
+    const auto& number = p.exercise("frame-time-number");
+    const auto& tune = p.exercise("move-to-platform");
+    const std::string huge(10 << 20, '1');
+    struct Case {
+        const practice::Exercise* e;
+        std::vector<std::string> values;
+        const char* says;  // the start of the first why line
+    };
+    const Case cases[] = {
+        {&choose, {huge}, "That answer is too long"},
+        {&fill, {huge, "x"}, "That answer is too long"},
+        {&choose, std::vector<std::string>(100, "1"), "That answer has too many"},
+        {&choose, {"\xff\xfe"}, "That answer is not readable"},
+        {&fill, {std::string("tr\0anslate", 10), "right"}, "That answer is not readable"},
+        {&choose, {"<b>1</b>"}, "Tap one of the options"},
+        {&choose, {"-1"}, "Tap one of the options"},
+        {&choose, {"99999999999999999999"}, "Tap one of the options"},
+        {&choose, {}, "Tap one of the options"},
+        {&fill, {"<color=red>translate</color>", "right"}, "translate(Vec3::right())"},
+        {&number, {"1e999"}, "Type one number"},
+        {&number, {"nan"}, "Type one number"},
+        {&number, {"0,5,0"}, "Type one number"},
+        {&tune, {"1e30"}, "Not yet"},
+        {&tune, {"-1e30"}, "Not yet"},
+        {&tune, {"{a: b}"}, "Type one number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        auto f = p.session.answer(*c.e, c.values, Lang::En);
+        EXPECT_FALSE(f.right);
+        ASSERT_FALSE(f.verdict.why.empty());
+        EXPECT_EQ(f.verdict.why[0].rfind(c.says, 0), 0u) << f.verdict.why[0];
+    }
+    // The store holds what was recorded, and the next right answer is taken as ever.
+    EXPECT_TRUE(p.session.answer(choose, {"1"}, Lang::En).right);
+    EXPECT_EQ(p.session.result(choose), Result::PassedWithHelp);
+}
+
+TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
+    Practice p;
+    ASSERT_TRUE(p.checker.canWrite()) << "no compiler or runner here";
+    const auto& e = p.exercise("hooks-damage-write");
+    const std::string hp = kHpMembers;
+    struct Case {
+        std::string code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {hp + "void onStart() override {\n    hp -= dmg;\n}", "Your code does not build (line 4)"},
+        {"void onStart() override {}", "Your code lacks something the check needs"},
+        {hp + "void onStart() override {\n    while (hp > 0) { hp += 0; }\n}", "Your code ran too long"},
+        {hp + "void onStart() override {\n    *static_cast<volatile int*>(nullptr) = hp;\n}",
+         "Your code crashed: it reached memory"},
+        {hp + "void onStart() override {\n    volatile int zero = 0;\n    hp /= zero;\n}",
+         "Your code crashed: an arithmetic fault"},
+        {hp + "std::vector<std::string> hog;\nvoid onStart() override {\n    for (;;) hog.emplace_back(1 << "
+              "20, 'x');\n}",
+         "Your code used too much memory"},
+        {hp + "void onStart() override {\n    throw std::runtime_error(\"no\");\n}", "Your code threw"},
+        {hp + "void onStart() override {\n    std::exit(0);\n}", "Your code ended the program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto f = p.session.answer(e, {c.code}, Lang::En);
+        EXPECT_FALSE(f.right);
+        ASSERT_FALSE(f.verdict.why.empty());
+        EXPECT_EQ(f.verdict.why[0].rfind(c.says, 0), 0u) << f.verdict.why[0];
+    }
+    // Still running, and checking afresh: the reference passes, then broken again it fails again.
+    EXPECT_TRUE(p.session.answer(e, practice::Session::reference(e), Lang::En).right);
+    auto again = p.session.answer(e, {e.write.wrong[0]}, Lang::En);
+    EXPECT_FALSE(again.right);
+    EXPECT_EQ(again.verdict.why, std::vector<std::string>{e.text(Lang::En).checkHints[0]});
+}
+
+TEST(PracticeWrite, WithoutACompilerTheFillFormIsUsed) {
+    practice::Environment env = environment();
+    env.compiler = "/nonexistent/c++";
+    practice::Checker checker(env);
+    EXPECT_FALSE(checker.canWrite());
+    const auto& e = *courseExercises()->find("hooks-damage-write");
+    EXPECT_EQ(checker.check(e, {e.write.reference}, Lang::En).why[0].rfind("Code cannot be built here", 0),
+              0u);
+    using Form = practice::Checker::Form;
+    EXPECT_TRUE(
+        checker.check(e, practice::Session::reference(e, Form::Fallback), Lang::Tr, Form::Fallback).right);
+    EXPECT_FALSE(checker.check(e, {"+="}, Lang::Tr, Form::Fallback).right);
+}
+
+TEST(PracticeProgress, ARelaunchKeepsResultsBoxesAndStreak) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    scene::DebugLog log(false);
+    const auto& e = *courseExercises()->find("translate-fill");
+    const practice::Checker& checker = sharedChecker();
+    const int today = day("2027-05-05");
+    {
+        auto store = scene::openSqliteStore(dir.string(), log);
+        practice::Session s(*courseExercises(), checker, *store, [&] { return today; });
+        s.answer(e, {"translate", "right"}, Lang::En);
+        ASSERT_TRUE(store->commit());
+    }
+    auto store = scene::openSqliteStore(dir.string(), log);
+    practice::Session s(*courseExercises(), checker, *store, [&] { return today + 1; });
+    EXPECT_EQ(s.result(e), Result::Passed);
+    EXPECT_EQ(s.box(e), 2);
+    EXPECT_EQ(practice::formatDate(s.dueDay(e)), "2027-05-07");
+    EXPECT_EQ(s.streak(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace claims {
 
-World::World(std::string where, std::string lang, const std::string& contentDir)
+World::World(std::string where, std::string lang, const std::string& contentDir, const WorldSetup& setup)
     : where_(std::move(where)), lang_(std::move(lang)) {
     // The engine's own components a fixture may name; the app's are left out, a sample brings its own.
     registry_.add<SoundSource>("SoundSource")
@@ -17,7 +17,9 @@ World::World(std::string where, std::string lang, const std::string& contentDir)
         .field("loop", &SoundSource::loop)
         .field("playOnStart", &SoundSource::playOnStart);
     registry_.add<SoundListener>("SoundListener");
+    if (setup.registerTypes) setup.registerTypes(registry_);
     engine_ = std::make_unique<Engine>(registry_, store_, log_, links_);
+    if (setup.makePhysics) engine_->setPhysics(setup.makePhysics(*engine_));
     engine_->sound().setFolder(contentDir + "/sounds");
     engine_->setSceneNames(kBuildList);
     engine_->setSceneFactory([this](Engine& e, int index) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "practice/checks.h"
 #include "practice/practice.h"
 #include "scene/input_file.h"
 #include "scene/yaml.h"
@@ -363,6 +364,11 @@ Exercise readExercise(Reader& in, const YamlNode& entry, std::set<std::string>& 
             if (t.setField.find('.') == std::string::npos)
                 in.fail(set, "set.field must be written Component.field");
             if (const YamlNode* r = entry.find("run")) t.run = in.steps(*r, "run");
+            for (const StepLine& step : t.run)
+                if (!runnableStep(step.text))
+                    throw scene::LoadError(in.r.file, step.line,
+                                           in.at + "run: the app cannot run the step '" + step.text +
+                                               "' (no expect or do in a tune)");
             const YamlNode& goal = in.require(entry, "goal");
             in.onlyKeys(goal, {"node", "value", "min", "max"}, "goal");
             t.goalNode = in.nonEmpty(in.require(goal, "node"), "goal.node");

@@ -36,10 +36,14 @@
 namespace scene {
 class KeyValueStore;
 class ComponentRegistry;
+class Engine;
 class PhysicsWorld;
 }  // namespace scene
 namespace topics {
 struct Catalogue;
+}
+namespace shell {
+struct InterfaceTexts;
 }
 
 namespace practice {
@@ -164,7 +168,9 @@ struct Environment {
     // Adds the component types a fixture may name (the app's own: registerAll).
     std::function<void(scene::ComponentRegistry&)> registerTypes;
     // The physics world of the fixture's engine; null: none.
-    std::function<std::unique_ptr<scene::PhysicsWorld>()> makePhysics;
+    std::function<std::unique_ptr<scene::PhysicsWorld>(scene::Engine&)> makePhysics;
+    // The feedback's own lines ("practice.*" keys of content/interface.yaml); without them, the keys.
+    std::shared_ptr<const shell::InterfaceTexts> texts;
     // Write answers: the compiler (empty: looked for as g++, clang++, c++ on PATH), the source tree whose
     // src/ and tools/ hold the headers, and the runner binary. Any missing: write is not available.
     std::string compiler, sourceDir, runner;
@@ -172,6 +178,11 @@ struct Environment {
     size_t memoryBytes = size_t{1} << 30;
     bool writeEnabled = true;  // false: the browser build, and tests of the fallback
 };
+
+// The runner binary and the source tree of this build, for Environment::runner and sourceDir; empty in the
+// browser build.
+std::string builtRunner();
+std::string builtSourceDir();
 
 class Checker {
 public:
@@ -182,6 +193,10 @@ public:
 
     // Whether write answers can be compiled and run here. Looks for the compiler on the first call only.
     bool canWrite() const;
+    // Builds, once, the engine's headers ahead for the compiler (a few seconds, a large file in a temporary
+    // directory removed with the checker), so that each write answer after it builds in well under a
+    // second. The screen calls it when a write exercise opens; the first check calls it otherwise.
+    void prepareWrite() const;
     // Checks `values` as an answer to `e` in its own form, or in its fallback fill form.
     enum class Form { Own, Fallback };
     Verdict check(const Exercise& e, const std::vector<std::string>& values, Lang lang,
@@ -192,6 +207,9 @@ private:
     Environment env_;
     mutable int writeState_ = -1;  // -1 not looked at yet, 0 no, 1 yes
     mutable std::string compilerFound_;
+    mutable bool prepared_ = false;
+    mutable std::string headerDir_;  // the headers built ahead: removed with the checker
+    mutable std::string header_;     // the header to include ahead, when built
 };
 
 // ---- results, review, streak ----
