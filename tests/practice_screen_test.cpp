@@ -55,7 +55,9 @@ protected:
     practice::ExerciseScreen& screen() {
         return *app_->engine().scene().find(kScreen)->component<practice::ExerciseScreen>();
     }
-    std::string feedback() { return app_->engine().scene().find(std::string(kScreen) + "/Feedback")->label->text(); }
+    std::string feedback() {
+        return app_->engine().scene().find(std::string(kScreen) + "/Feedback")->label->text();
+    }
     std::string part(const std::string& name) { return std::string(kScreen) + "/" + name; }
 
     // Opens the screen on the exercise's lesson and skips to it.
@@ -67,76 +69,77 @@ protected:
     // Gives `values` (in the form the session takes them) as the learner would, through the screen's parts.
     void give(const Exercise& e, const std::vector<std::string>& values) {
         switch (e.shape) {
-        case Shape::Choose:
-            for (const std::string& v : values) ok("tap " + part("Option" + v));
-            if (e.answer.size() > 1) ok("tap " + part("Check"));
-            break;
-        case Shape::Fill:
-        case Shape::Write:
-            if (e.shape == Shape::Write && service().checker->canWrite()) {
-                ok("type " + part("Field") + " " + quoted(values.at(0)));
+            case Shape::Choose:
+                for (const std::string& v : values) ok("tap " + part("Option" + v));
+                if (e.answer.size() > 1) ok("tap " + part("Check"));
+                break;
+            case Shape::Fill:
+            case Shape::Write:
+                if (e.shape == Shape::Write && service().checker->canWrite()) {
+                    ok("type " + part("Field") + " " + quoted(values.at(0)));
+                    ok("tap " + part("Check"));
+                    break;
+                }
+                // Chips where one says it, typed into the field where none does.
+                for (const std::string& v : values) {
+                    const auto& chips = e.shape == Shape::Write ? e.write.fallback.chips : e.fill.chips;
+                    auto chip = std::find(chips.begin(), chips.end(), v);
+                    if (chip != chips.end())
+                        ok("tap " + part("Chip" + std::to_string(chip - chips.begin())));
+                    else
+                        ok("type " + part("Field") + " " + quoted(v));
+                }
+                ok("tap " + part("Check"));
+                break;
+            case Shape::Order: {
+                std::vector<int> rows = e.shuffledOrder();
+                for (const std::string& v : values) {
+                    auto row = std::find(rows.begin(), rows.end(), std::stoi(v));
+                    ok("tap " + part("Option" + std::to_string(row - rows.begin())));
+                }
                 ok("tap " + part("Check"));
                 break;
             }
-            // Chips where one says it, typed into the field where none does.
-            for (const std::string& v : values) {
-                const auto& chips = e.shape == Shape::Write ? e.write.fallback.chips : e.fill.chips;
-                auto chip = std::find(chips.begin(), chips.end(), v);
-                if (chip != chips.end())
-                    ok("tap " + part("Chip" + std::to_string(chip - chips.begin())));
-                else
-                    ok("type " + part("Field") + " " + quoted(v));
-            }
-            ok("tap " + part("Check"));
-            break;
-        case Shape::Order: {
-            std::vector<int> rows = e.shuffledOrder();
-            for (const std::string& v : values) {
-                auto row = std::find(rows.begin(), rows.end(), std::stoi(v));
-                ok("tap " + part("Option" + std::to_string(row - rows.begin())));
-            }
-            ok("tap " + part("Check"));
-            break;
-        }
-        case Shape::Number:
-            ok("type " + part("Field") + " " + quoted(values.at(0)));
-            break;
-        case Shape::Tune:
-            if (!e.tune.values.empty()) {
-                ok("tap " + part("Option" + values.at(0)));
-            } else {
-                ok("slide " + part("Slider") + " " + values.at(0));
-                ok("tap " + part("Check"));
-            }
-            break;
+            case Shape::Number:
+                ok("type " + part("Field") + " " + quoted(values.at(0)));
+                break;
+            case Shape::Tune:
+                if (!e.tune.values.empty()) {
+                    ok("tap " + part("Option" + values.at(0)));
+                } else {
+                    ok("slide " + part("Slider") + " " + values.at(0));
+                    ok("tap " + part("Check"));
+                }
+                break;
         }
     }
     static std::string quoted(const std::string& s) {
         std::string out = "\"";
-        for (char c : s) out += c == '"' || c == '\\' ? std::string("\\") + c : c == '\n' ? "\\n" : std::string(1, c);
+        for (char c : s)
+            out += c == '"' || c == '\\' ? std::string("\\") + c : c == '\n' ? "\\n" : std::string(1, c);
         return out + "\"";
     }
     // A listed wrong answer of the exercise, in the form the session takes it.
     static std::vector<std::string> wrongOf(const Exercise& e) {
         switch (e.shape) {
-        case Shape::Choose:
-            for (size_t k = 0; k < e.text(practice::Lang::En).options.size(); ++k)
-                if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
-                    return {std::to_string(k)};
-            return {};
-        case Shape::Fill:
-            return e.fill.wrong.at(0);
-        case Shape::Order: {
-            std::vector<std::string> v;
-            for (int i : e.wrongOrders.at(0)) v.push_back(std::to_string(i));
-            return v;
-        }
-        case Shape::Number:
-            return {scene::jsonNumber(e.wrongNumbers.at(0))};
-        case Shape::Tune:
-            return {e.tune.wrong.at(0)};
-        case Shape::Write:
-            return {e.write.wrong.at(0)};
+            case Shape::Choose:
+                for (size_t k = 0; k < e.text(practice::Lang::En).options.size(); ++k)
+                    if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
+                        return {std::to_string(k)};
+                return {};
+            case Shape::Fill:
+                return e.fill.wrong.at(0);
+            case Shape::Order: {
+                std::vector<std::string> v;
+                for (int i : e.wrongOrders.at(0)) v.push_back(std::to_string(i));
+                return v;
+            }
+            case Shape::Number:
+                return {scene::jsonNumber(e.wrongNumbers.at(0))};
+            case Shape::Tune:
+                return {e.tune.wrong.at(0)};
+            case Shape::Write:
+                return {e.write.wrong.at(0)};
         }
         return {};
     }
@@ -148,7 +151,7 @@ protected:
 
 TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcrossARelaunch) {
     ok("tap Canvas/FirstLaunchChooser/English");
-    ok("frame");
+    run("frame");
     // One exercise of each shape the course has answered right at the first try, and another answered
     // wrong twice (so that its answer is shown and it is due again tomorrow).
     std::map<Shape, const Exercise*> right, wrong;
@@ -158,7 +161,8 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         else if (!wrong.count(e.shape))
             wrong[e.shape] = &e;
     }
-    ASSERT_GE(right.size(), 5u) << "every touch shape has an exercise";
+    ASSERT_EQ(right.size(), 6u) << "every shape has an exercise";
+    ASSERT_FALSE(wrong.empty()) << "a shape with a second exercise";
     int today = service().session->today();
     for (auto [shape, e] : right) {
         SCOPED_TRACE(e->id);
@@ -177,15 +181,38 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         give(*e, wrongOf(*e));
         EXPECT_EQ(feedback().rfind("Not yet.", 0), 0u) << feedback();
         EXPECT_NE(feedback(), "Not yet.") << "one line of why";
-        EXPECT_FALSE(app_->engine().scene().find(part("Hint"))->label->text().empty()) << "a hint after one try";
+        EXPECT_FALSE(app_->engine().scene().find(part("Hint"))->label->text().empty())
+            << "a hint after one try";
         give(*e, wrongOf(*e));
         EXPECT_NE(feedback().find("Solved with help"), std::string::npos) << feedback();
         EXPECT_EQ(service().session->result(*e), practice::Result::Tried);
     }
+    // The rest of the first exercise's topic passed too: the topic is then mastered.
+    // (a topic none of the wrongly answered exercises practises)
+    int topic = -1;
+    for (auto [shape, e] : right) {
+        bool clear = true;
+        for (auto [wshape, w] : wrong) clear = clear && w->topic != e->topic;
+        if (clear) topic = e->topic;
+    }
+    ASSERT_GE(topic, 0);
+    for (const Exercise* e : service().course->ofTopic(topic)) {
+        if (service().session->result(*e) == practice::Result::Passed) continue;
+        openAt(*e);
+        bool own = e->shape != Shape::Write || service().checker->canWrite();
+        give(*e, practice::Session::reference(
+                     *e, own ? practice::Checker::Form::Own : practice::Checker::Form::Fallback));
+        EXPECT_EQ(service().session->result(*e), practice::Result::Passed) << e->id;
+    }
     ok("callat " + std::string(kScreen) + " ExerciseScreen.close");
 
     // The store holds it all: a relaunch on the same directory reads the same results and queue.
+    std::map<Shape, std::string> rightIds, wrongIds;
+    for (auto [shape, e] : right) rightIds[shape] = e->id;
+    for (auto [shape, e] : wrong) wrongIds[shape] = e->id;
     launch();
+    for (auto& [shape, id] : rightIds) right[shape] = service().course->find(id);
+    for (auto& [shape, id] : wrongIds) wrong[shape] = service().course->find(id);
     auto& s = *service().session;
     for (auto [shape, e] : right) {
         EXPECT_EQ(s.result(*e), practice::Result::Passed) << e->id;
@@ -199,32 +226,32 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         EXPECT_EQ(s.dueDay(*e), today + practice::kBoxDays[0]) << e->id;
     }
     EXPECT_EQ(s.streak(), 1);
-    // A topic is mastered once all its exercises pass, and its tile then carries the mark.
-    const Exercise* any = right.begin()->second;
-    bool allPassed = true;
-    for (const Exercise* e : service().course->ofTopic(any->topic))
-        allPassed = allPassed && s.result(*e) == practice::Result::Passed;
-    EXPECT_EQ(s.mastered(any->topic), allPassed);
-    ok("tap Canvas/TopBar/MenuButton");
-    ok("tap Canvas/Menu/TreeButton");
-    scene::Node* tile = app_->engine().scene().find("Canvas/TreePanel/Tree")->child(static_cast<size_t>(any->topic));
-    scene::Node* mark = tile->childNamed("Mastered");
-    EXPECT_EQ(mark && mark->activeInHierarchy(), allPassed);
+    // The mastered topic carries the mark on its tree tile; a topic with an exercise not passed does not.
+    EXPECT_TRUE(s.mastered(topic));
+    int unmastered = wrong.begin()->second->topic;
+    EXPECT_FALSE(s.mastered(unmastered));
+    ok("call indexSetET.acveyakapa 1");  // the tree, as the menu's button opens it
+    scene::Node& tree = *app_->engine().scene().find("Canvas/TreePanel/Tree");
+    scene::Node* mark = tree.child(static_cast<size_t>(topic))->childNamed("Mastered");
+    // (a tile stays hidden until its lesson is reached; the mark is set on it all the same)
+    EXPECT_TRUE(mark && mark->activeSelf());
+    mark = tree.child(static_cast<size_t>(unmastered))->childNamed("Mastered");
+    EXPECT_FALSE(mark && mark->activeSelf());
 }
 
 TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWhereItWas) {
     ok("tap Canvas/FirstLaunchChooser/English");
-    ok("frame");
+    run("frame");
     const Exercise& first = service().course->exercises.front();
     int last = first.lesson + topics::lessonOf(first.lesson).length - 1;
     while (aktifSahneIndexi < last) {
         ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
-        ok("frame");
+        run("frame");
     }
     scene::Node* card = app_->engine().scene().find("Canvas/PracticeOfferCard");
     EXPECT_FALSE(card->activeInHierarchy());
     ok("tap Canvas/Tutorial/" + std::to_string(last) + "/Forward");
-    ok("frame");
+    run("frame");
     ASSERT_TRUE(card->activeInHierarchy()) << "offered after the lesson's last panel";
     EXPECT_EQ(aktifSahneIndexi, last + 1);
     ok("tap Canvas/PracticeOfferCard/Go");

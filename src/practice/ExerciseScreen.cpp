@@ -138,7 +138,8 @@ void ExerciseScreen::show() {
 
     setLabel("Title", text(review_ ? "exercise.reviewTitle" : "exercise.title",
                            {std::to_string(at_ + 1), std::to_string(queue_.size())}));
-    setLabel("Question", fallback_ && t.question.empty() ? e->text(languageOf(engine())).question : t.question);
+    setLabel("Question",
+             fallback_ && t.question.empty() ? e->text(languageOf(engine())).question : t.question);
     setLabel("Feedback", "");
     setLabel("Hint", "");
     setLabel("Code", "");
@@ -170,7 +171,8 @@ void ExerciseScreen::show() {
                       (e->shape == Shape::Tune && e->tune.values.empty());
     if (scene::Node* field = part("Field")) {
         field->setActive(typedValue);
-        if (field->input) field->input->text = e->shape == Shape::Write && !fallback_ ? e->write.templateCode : "";
+        if (field->input)
+            field->input->text = e->shape == Shape::Write && !fallback_ ? e->write.templateCode : "";
     }
     bool slider = e->shape == Shape::Tune && e->tune.values.empty();
     if (scene::Node* s = part("Slider")) {
@@ -187,8 +189,8 @@ void ExerciseScreen::show() {
             s->slider->value = s->slider->min;
         }
     }
-    bool needsCheck = fill || e->shape == Shape::Order || typedValue ||
-                      (e->shape == Shape::Choose && e->answer.size() > 1);
+    bool needsCheck =
+        fill || e->shape == Shape::Order || typedValue || (e->shape == Shape::Choose && e->answer.size() > 1);
     setButton("Check", text("exercise.check"), needsCheck);
     setButton("Clear", text("exercise.clear"), fill || e->shape == Shape::Order);
     setButton("Skip", text("exercise.skip"), true);
@@ -200,8 +202,8 @@ void ExerciseScreen::show() {
 void ExerciseScreen::showEnd() {
     setLabel("Title", "");
     setLabel("Question", queue_.empty() ? text("exercise.nothing")
-                                        : text("exercise.done", {std::to_string(rightCount_),
-                                                                 std::to_string(queue_.size())}));
+                                        : text("exercise.done",
+                                               {std::to_string(rightCount_), std::to_string(queue_.size())}));
     setLabel("Code", "");
     setLabel("Feedback", "");
     setLabel("Hint", "");
@@ -225,8 +227,8 @@ void ExerciseScreen::refresh() {
             scene::Node* n = part(optionName(static_cast<int>(row)));
             if (!n) continue;
             if (n->label)
-                n->label->setText(at == picked_.end() ? line
-                                                      : std::to_string(at - picked_.begin() + 1) + ".  " + line);
+                n->label->setText(
+                    at == picked_.end() ? line : std::to_string(at - picked_.begin() + 1) + ".  " + line);
             if (n->image) n->image->color = at == picked_.end() ? kPlain : kPicked;
         }
     }
@@ -353,8 +355,8 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
     Service* service = serviceOf(engine());
     if (!e || !service) return false;
     Lang lang = languageOf(engine());
-    Feedback f = service->session->answer(*e, values, lang, fallback_ ? Checker::Form::Fallback
-                                                                       : Checker::Form::Own);
+    Feedback f =
+        service->session->answer(*e, values, lang, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
     std::string shown;
     if (f.right) {
         done_ = true;

@@ -37,10 +37,10 @@ public:
 
     void tapOption(int k);
     void tapChip(int k);
-    void typed();     // the field was submitted
+    void typed();            // the field was submitted
     void slid(float value);  // the slider moved
-    void clear();     // fill and order: start the answer again
-    void check();     // or, once the exercise is done, the next one
+    void clear();            // fill and order: start the answer again
+    void check();            // or, once the exercise is done, the next one
     void skip();
 
     // For the driver and tests: the shown exercise's id ("" when none) and where the queue stands.
@@ -52,7 +52,7 @@ private:
     void open(std::vector<const Exercise*> queue, bool review);
     void show();
     void showEnd();
-    void refresh();  // the parts that follow the answer being built
+    void refresh();                                       // the parts that follow the answer being built
     bool submit(const std::vector<std::string>& values);  // true when right
     void say(const std::string& text);
     scene::Node* part(const std::string& name) const;

@@ -55,7 +55,8 @@ void PracticeOffer::onLateFrame() {
             if (!passed(*service->session, *e)) ++open;
         if (open > 0) {
             lesson_ = finished;
-            offer(interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}), "exercise.practice");
+            offer(interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}),
+                  "exercise.practice");
             return;
         }
     }
@@ -154,16 +155,18 @@ void ProfilePractice::onEnable() {
     const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
     if (!service || !catalogue || !node().label) return;
     bool turkish = progress::Progress(engine()).language() == 1;
-    std::string out = interfaceLine(engine(), "exercise.streak", {std::to_string(service->session->streak())});
+    std::string out =
+        interfaceLine(engine(), "exercise.streak", {std::to_string(service->session->streak())});
     out += "\n" + interfaceLine(engine(), "exercise.sections", {});
     std::string row;
     for (const SectionLine& s : service->session->sections(*catalogue)) {
         if (s.section < 0 || static_cast<size_t>(s.section) >= catalogue->topics.size() || s.total == 0)
             continue;
         const topics::Topic& t = catalogue->topics[static_cast<size_t>(s.section)];
-        row += (row.empty() ? "" : "   ") +
-               interfaceLine(engine(), "exercise.sectionLine",
-                             {turkish ? t.nameTr : t.nameEn, std::to_string(s.passed), std::to_string(s.total)});
+        row +=
+            (row.empty() ? "" : "   ") +
+            interfaceLine(engine(), "exercise.sectionLine",
+                          {turkish ? t.nameTr : t.nameEn, std::to_string(s.passed), std::to_string(s.total)});
     }
     node().label->setText(out + "\n" + row);
 }

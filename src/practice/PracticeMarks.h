@@ -16,9 +16,9 @@ namespace practice {
 
 class PracticeOffer : public scene::Component {
 public:
-    scene::NodeRef card;       // the notice, with children Text, Go and Later
-    scene::NodeRef screen;     // the exercise screen's node
-    scene::NodeRef dialogue;   // the navigator's node, whose child k is panel k
+    scene::NodeRef card;      // the notice, with children Text, Go and Later
+    scene::NodeRef screen;    // the exercise screen's node
+    scene::NodeRef dialogue;  // the navigator's node, whose child k is panel k
 
     void onLateFrame() override;
     void accept();

@@ -25,10 +25,13 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("card", &PracticeOffer::card)
         .field("screen", &PracticeOffer::screen)
         .field("dialogue", &PracticeOffer::dialogue)
-        .readOnly("offeredLesson", [](const PracticeOffer& c) { return scene::jsonNumber(c.offeredLesson()); })
+        .readOnly("offeredLesson",
+                  [](const PracticeOffer& c) { return scene::jsonNumber(c.offeredLesson()); })
         .op("accept", &PracticeOffer::accept)
         .op("dismiss", &PracticeOffer::dismiss);
-    registry.add<MasteryMarks>("MasteryMarks").field("sprite", &MasteryMarks::sprite).op("refresh", &MasteryMarks::refresh);
+    registry.add<MasteryMarks>("MasteryMarks")
+        .field("sprite", &MasteryMarks::sprite)
+        .op("refresh", &MasteryMarks::refresh);
     registry.add<TopicPractice>("TopicPractice");
     registry.add<ProfilePractice>("ProfilePractice");
 }
