@@ -230,7 +230,20 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     EXPECT_TRUE(s.mastered(topic));
     int unmastered = wrong.begin()->second->topic;
     EXPECT_FALSE(s.mastered(unmastered));
+    // The menu's profile tells the streak and the sections; the detail panel tells the topic's mastery.
+    run("frame");
+    EXPECT_EQ(app_->engine()
+                  .scene()
+                  .find("Canvas/Menu/PracticeLines")
+                  ->label->text()
+                  .rfind("Days in a row with practice: 1\n", 0),
+              0u);
     ok("call indexSetET.acveyakapa 1");  // the tree, as the menu's button opens it
+    ok("call indexSetET.setEt " + std::to_string(topic));
+    ok("show Canvas/TreePanel/Detail");
+    run("frame");
+    EXPECT_EQ(app_->engine().scene().find("Canvas/TreePanel/Detail/Practice")->label->text(),
+              "Mastered: every exercise passed");
     scene::Node& tree = *app_->engine().scene().find("Canvas/TreePanel/Tree");
     scene::Node* mark = tree.child(static_cast<size_t>(topic))->childNamed("Mastered");
     // (a tile stays hidden until its lesson is reached; the mark is set on it all the same)

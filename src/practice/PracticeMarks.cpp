@@ -150,11 +150,15 @@ void TopicPractice::onFrame() {
 
 // ---- the profile's streak and section lines ----
 
-void ProfilePractice::onEnable() {
+void ProfilePractice::onLateFrame() {
     Service* service = serviceOf(engine());
     const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
-    if (!service || !catalogue || !node().label) return;
-    bool turkish = progress::Progress(engine()).language() == 1;
+    scene::RichLabel* label = lines.get();
+    if (!service || !catalogue || !label) return;
+    int language = progress::Progress(engine()).language(), day = service->session->today();
+    if (service->answers == answers_ && day == day_ && language == language_) return;
+    answers_ = service->answers, day_ = day, language_ = language;
+    bool turkish = language == 1;
     std::string out =
         interfaceLine(engine(), "exercise.streak", {std::to_string(service->session->streak())});
     out += "\n" + interfaceLine(engine(), "exercise.sections", {});
@@ -168,7 +172,7 @@ void ProfilePractice::onEnable() {
             interfaceLine(engine(), "exercise.sectionLine",
                           {turkish ? t.nameTr : t.nameEn, std::to_string(s.passed), std::to_string(s.total)});
     }
-    node().label->setText(out + "\n" + row);
+    label->setText(out + "\n" + row);
 }
 
 }  // namespace practice

@@ -48,9 +48,15 @@ private:
     int results_ = -1;
 };
 
+// Sits outside the menu, so that its lines are ready (laid out unseen) before the menu opens; it writes
+// them again when an answer was recorded, the day or the language changed.
 class ProfilePractice : public scene::Component {
 public:
-    void onEnable() override;
+    scene::WidgetRef<scene::RichLabel> lines;
+    void onLateFrame() override;
+
+private:
+    int answers_ = -1, day_ = -1, language_ = -1;
 };
 
 }  // namespace practice

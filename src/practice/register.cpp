@@ -33,7 +33,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("sprite", &MasteryMarks::sprite)
         .op("refresh", &MasteryMarks::refresh);
     registry.add<TopicPractice>("TopicPractice");
-    registry.add<ProfilePractice>("ProfilePractice");
+    registry.add<ProfilePractice>("ProfilePractice").field("lines", &ProfilePractice::lines);
 }
 
 }  // namespace practice

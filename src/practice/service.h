@@ -16,6 +16,7 @@ struct Service {
     std::shared_ptr<const Course> course;
     std::unique_ptr<Checker> checker;
     std::unique_ptr<Session> session;
+    int answers = 0;  // answers recorded through the screens: what shows results looks at it to refresh
 };
 
 // Puts the service together; the session writes to `store`.
