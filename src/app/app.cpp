@@ -2,6 +2,7 @@
 
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#include "practice/practice.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/audio_browser.h"
 #include "platform/speech_browser.h"
@@ -64,6 +65,19 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(std::move(content.texts));
+    // Practice reads its course file, and looks for a compiler, only when an exercise is first asked for.
+    practice::Environment practiceEnv;
+    practiceEnv.contentDir = options_.contentDir;
+    practiceEnv.registerTypes = registerAll;
+    practiceEnv.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
+    practiceEnv.texts = engine_->serviceHandle<const shell::InterfaceTexts>();
+    practiceEnv.runner = practice::builtRunner();
+    practiceEnv.sourceDir = practice::builtSourceDir();
+#ifdef __EMSCRIPTEN__
+    practiceEnv.writeEnabled = false;
+#endif
+    engine_->provide<const practice::Environment>(
+        std::make_shared<const practice::Environment>(std::move(practiceEnv)));
 #ifdef __EMSCRIPTEN__
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));
