@@ -436,7 +436,7 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     EXPECT_EQ(said[2], R"({"today": "2027-01-03", "due": ["translate-bug", "translate-fill", "hooks-order", )"
                        R"("hooks-damage-write"]})");
     // Topics whose exercises all passed once are mastered; topic 36 has two not passed yet.
-    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 99])"), std::string::npos) << said[3];
+    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 101])"), std::string::npos) << said[3];
     EXPECT_NE(said[3].find(R"({"section": 8, "passed": 1, "total": 3})"), std::string::npos) << said[3];
     std::filesystem::remove_all(dir);
 }
