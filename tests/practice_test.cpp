@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/app.h"
@@ -439,6 +441,41 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 101])"), std::string::npos) << said[3];
     EXPECT_NE(said[3].find(R"({"section": 8, "passed": 1, "total": 3})"), std::string::npos) << said[3];
     std::filesystem::remove_all(dir);
+}
+
+// The course's practice check fails on an exercise whose listed wrong answer its own check accepts.
+TEST(PracticeCheck, ReportsAWrongAnswerThatPasses) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mentorel-practice-check-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"topics.yaml", "interface.yaml"})
+        fs::create_symlink(fs::absolute(app::defaultContentDir()) / f, dir / f);
+    {
+        std::ofstream out(dir / "exercises.yaml");
+        out << R"(- id: half
+  lesson: 63
+  topic: 41
+  shape: number
+  answer: 0.5
+  tolerance: 0.1
+  wrong: [2, 0.55]
+  en: {question: "Q?", hint: "H"}
+  tr: {question: "S?", hint: "İ"}
+)";
+    }
+    const std::string command =
+        std::string(MENTOREL_PRACTICE_CHECK) + " " + dir.string() + " > " + (dir / "said.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "said.txt");
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find(":1: exercise half (en): a wrong answer passes (0.550000)"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("practice: 1 exercises, 2 right answers passed, 2 wrong answers refused"),
+              std::string::npos)
+        << said;
+    fs::remove_all(dir);
 }
 
 }  // namespace
