@@ -11,7 +11,6 @@
 #include "app/driver.h"
 #include "dialogue/newPanelController.h"
 #include "practice/ExerciseScreen.h"
-#include "practice/service.h"
 #include "scene/json.h"
 #include "topics/lessons.h"
 
@@ -75,7 +74,7 @@ protected:
                 break;
             case Shape::Fill:
             case Shape::Write:
-                if (e.shape == Shape::Write && service().checker->canWrite()) {
+                if (e.shape == Shape::Write && service().checker().canWrite()) {
                     ok("type " + part("Field") + " " + quoted(values.at(0)));
                     ok("tap " + part("Check"));
                     break;
@@ -155,7 +154,7 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     // One exercise of each shape the course has answered right at the first try, and another answered
     // wrong twice (so that its answer is shown and it is due again tomorrow).
     std::map<Shape, const Exercise*> right, wrong;
-    for (const Exercise& e : service().course->exercises) {
+    for (const Exercise& e : service().course().exercises) {
         if (!right.count(e.shape))
             right[e.shape] = &e;
         else if (!wrong.count(e.shape))
@@ -163,20 +162,20 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     }
     ASSERT_EQ(right.size(), 6u) << "every shape has an exercise";
     ASSERT_FALSE(wrong.empty()) << "a shape with a second exercise";
-    int today = service().session->today();
+    int today = service().session().today();
     for (auto [shape, e] : right) {
         SCOPED_TRACE(e->id);
         openAt(*e);
-        bool own = shape != Shape::Write || service().checker->canWrite();
+        bool own = shape != Shape::Write || service().checker().canWrite();
         give(*e, practice::Session::reference(
                      *e, own ? practice::Checker::Form::Own : practice::Checker::Form::Fallback));
         EXPECT_EQ(feedback().rfind("Right!", 0), 0u) << feedback();
-        EXPECT_EQ(service().session->result(*e), practice::Result::Passed);
+        EXPECT_EQ(service().session().result(*e), practice::Result::Passed);
         ok("tap " + part("Check"));  // now Next
     }
     for (auto [shape, e] : wrong) {
         SCOPED_TRACE(e->id);
-        if (shape == Shape::Write && !service().checker->canWrite()) continue;
+        if (shape == Shape::Write && !service().checker().canWrite()) continue;
         openAt(*e);
         give(*e, wrongOf(*e));
         EXPECT_EQ(feedback().rfind("Not yet.", 0), 0u) << feedback();
@@ -185,7 +184,7 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
             << "a hint after one try";
         give(*e, wrongOf(*e));
         EXPECT_NE(feedback().find("Solved with help"), std::string::npos) << feedback();
-        EXPECT_EQ(service().session->result(*e), practice::Result::Tried);
+        EXPECT_EQ(service().session().result(*e), practice::Result::Tried);
     }
     // The rest of the first exercise's topic passed too: the topic is then mastered.
     // (a topic none of the wrongly answered exercises practises)
@@ -196,13 +195,13 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         if (clear) topic = e->topic;
     }
     ASSERT_GE(topic, 0);
-    for (const Exercise* e : service().course->ofTopic(topic)) {
-        if (service().session->result(*e) == practice::Result::Passed) continue;
+    for (const Exercise* e : service().course().ofTopic(topic)) {
+        if (service().session().result(*e) == practice::Result::Passed) continue;
         openAt(*e);
-        bool own = e->shape != Shape::Write || service().checker->canWrite();
+        bool own = e->shape != Shape::Write || service().checker().canWrite();
         give(*e, practice::Session::reference(
                      *e, own ? practice::Checker::Form::Own : practice::Checker::Form::Fallback));
-        EXPECT_EQ(service().session->result(*e), practice::Result::Passed) << e->id;
+        EXPECT_EQ(service().session().result(*e), practice::Result::Passed) << e->id;
     }
     ok("callat " + std::string(kScreen) + " ExerciseScreen.close");
 
@@ -211,9 +210,9 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     for (auto [shape, e] : right) rightIds[shape] = e->id;
     for (auto [shape, e] : wrong) wrongIds[shape] = e->id;
     launch();
-    for (auto& [shape, id] : rightIds) right[shape] = service().course->find(id);
-    for (auto& [shape, id] : wrongIds) wrong[shape] = service().course->find(id);
-    auto& s = *service().session;
+    for (auto& [shape, id] : rightIds) right[shape] = service().course().find(id);
+    for (auto& [shape, id] : wrongIds) wrong[shape] = service().course().find(id);
+    auto& s = service().session();
     for (auto [shape, e] : right) {
         EXPECT_EQ(s.result(*e), practice::Result::Passed) << e->id;
         EXPECT_EQ(s.box(*e), 2) << e->id;
@@ -230,8 +229,9 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     EXPECT_TRUE(s.mastered(topic));
     int unmastered = wrong.begin()->second->topic;
     EXPECT_FALSE(s.mastered(unmastered));
-    // The menu's profile tells the streak and the sections; the detail panel tells the topic's mastery.
-    run("frame");
+    // The menu's profile tells the streak and the sections (written in the idle frames after the start);
+    // the detail panel tells the topic's mastery.
+    run("frame 130");
     EXPECT_EQ(app_->engine()
                   .scene()
                   .find("Canvas/Menu/PracticeLines")
@@ -255,7 +255,7 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
 TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWhereItWas) {
     ok("tap Canvas/FirstLaunchChooser/English");
     run("frame");
-    const Exercise& first = service().course->exercises.front();
+    const Exercise& first = service().course().exercises.front();
     int last = first.lesson + topics::lessonOf(first.lesson).length - 1;
     while (aktifSahneIndexi < last) {
         ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
@@ -269,7 +269,7 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     EXPECT_EQ(aktifSahneIndexi, last + 1);
     ok("tap Canvas/PracticeOfferCard/Go");
     EXPECT_TRUE(app_->engine().scene().find(kScreen)->activeInHierarchy());
-    EXPECT_EQ(screen().queueLength(), static_cast<int>(service().course->ofLesson(first.lesson).size()));
+    EXPECT_EQ(screen().queueLength(), static_cast<int>(service().course().ofLesson(first.lesson).size()));
     ok("tap " + part("Close"));
     EXPECT_EQ(aktifSahneIndexi, last + 1) << "the dialogue stays where it was";
     // Later puts the offer away; the menu's button opens the screen at any time.

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/app.h"
@@ -370,28 +372,110 @@ TEST(PracticeWrite, WithoutACompilerTheFillFormIsUsed) {
     EXPECT_FALSE(checker.check(e, {"+="}, Lang::Tr, Form::Fallback).right);
 }
 
-TEST(PracticeProgress, ARelaunchKeepsResultsBoxesAndStreak) {
+// The headless driver: one exercise of each shape answered right and one wrong, on a real store; a
+// relaunch finds the results, the mastery and the review queue.
+TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    scene::DebugLog log(false);
-    const auto& e = *courseExercises()->find("translate-fill");
-    const practice::Checker& checker = sharedChecker();
-    const int today = day("2027-05-05");
     {
+        // A learner who chose a language already: a first launch starts from an empty store.
+        scene::DebugLog log(false);
         auto store = scene::openSqliteStore(dir.string(), log);
-        practice::Session s(*courseExercises(), checker, *store, [&] { return today; });
-        s.answer(e, {"translate", "right"}, Lang::En);
+        progress::Progress(*store).setFirstOpenDone();
         ASSERT_TRUE(store->commit());
     }
-    auto store = scene::openSqliteStore(dir.string(), log);
-    practice::Session s(*courseExercises(), checker, *store, [&] { return today + 1; });
-    EXPECT_EQ(s.result(e), Result::Passed);
-    EXPECT_EQ(s.box(e), 2);
-    EXPECT_EQ(practice::formatDate(s.dueDay(e)), "2027-05-07");
-    EXPECT_EQ(s.streak(), 1);
+    auto run = [&](const std::vector<std::string>& lines) {
+        app::AppOptions o;
+        o.headless = true;
+        o.dataDir = dir.string();
+        o.echoLog = false;
+        app::App a(o);
+        app::Driver driver(a);
+        std::vector<std::string> said;
+        bool quit = false;
+        for (const auto& l : lines) said.push_back(driver.execute(l, quit));
+        return said;
+    };
+    const std::string right = R"("right": true)", wrong = R"("right": false)";
+    const std::pair<std::string, std::string> walk[] = {
+        {"today 2027-01-02", "2027-01-02"},
+        {"answer translate-print 1", right},
+        {"answer translate-bug 0", wrong},
+        {"answer translate-fill translate left", wrong},
+        {"answer hooks-order 0 1 2", right},
+        {"answer hooks-order 2 1 0", wrong},
+        {"answer frame-time-number 0.5", right},
+        {"answer move-to-platform 6", wrong},
+        {"answer move-to-platform 3", right},
+        {"answer hooks-damage-write \"int hp = 10;\\nint damage = 3;\\nvoid onStart() override {\\n    hp -= "
+         "damage;\\n}\"",
+         right},
+        {"answer hooks-damage-write \"int hp = 10;\\nint damage = 3;\\nvoid onStart() override { hp = 7; }\"",
+         wrong},
+        {"exercise hooks-order", R"("lines": [)"},
+        {"answer nothing-here 1", R"("error": "no exercise 'nothing-here'")"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& [line, says] : walk) lines.push_back(line);
+    auto said = run(lines);
+    for (size_t k = 0; k < lines.size(); ++k)
+        EXPECT_NE(said[k].find(walk[k].second), std::string::npos) << lines[k] << " -> " << said[k];
+
+    said = run({"today 2027-01-03", "exercises", "review", "practice"});
+    EXPECT_NE(
+        said[1].find(R"({"id": "translate-print", "lesson": 50, "topic": 36, "shape": "choose", "result": )"
+                     R"("passed", "box": 2, "due": "2027-01-04"})"),
+        std::string::npos)
+        << said[1];
+    EXPECT_NE(
+        said[1].find(R"("id": "translate-bug", "lesson": 50, "topic": 36, "shape": "choose", "result": )"
+                     R"("tried", "box": 1, "due": "2027-01-03")"),
+        std::string::npos)
+        << said[1];
+    // An exercise whose last answer was wrong comes back the next day; one passed last climbed a box.
+    EXPECT_EQ(said[2], R"({"today": "2027-01-03", "due": ["translate-bug", "translate-fill", "hooks-order", )"
+                       R"("hooks-damage-write"]})");
+    // Topics whose exercises all passed once are mastered; topic 36 has two not passed yet.
+    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 101])"), std::string::npos) << said[3];
+    EXPECT_NE(said[3].find(R"({"section": 8, "passed": 1, "total": 3})"), std::string::npos) << said[3];
     std::filesystem::remove_all(dir);
+}
+
+// The course's practice check fails on an exercise whose listed wrong answer its own check accepts.
+TEST(PracticeCheck, ReportsAWrongAnswerThatPasses) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("mentorel-practice-check-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"topics.yaml", "interface.yaml"})
+        fs::create_symlink(fs::absolute(app::defaultContentDir()) / f, dir / f);
+    {
+        std::ofstream out(dir / "exercises.yaml");
+        out << R"(- id: half
+  lesson: 63
+  topic: 41
+  shape: number
+  answer: 0.5
+  tolerance: 0.1
+  wrong: [2, 0.55]
+  en: {question: "Q?", hint: "H"}
+  tr: {question: "S?", hint: "İ"}
+)";
+    }
+    const std::string command =
+        std::string(MENTOREL_PRACTICE_CHECK) + " " + dir.string() + " > " + (dir / "said.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "said.txt");
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(said.find(":1: exercise half (en): a wrong answer passes (0.550000)"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("practice: 1 exercises, 2 right answers passed, 2 wrong answers refused"),
+              std::string::npos)
+        << said;
+    fs::remove_all(dir);
 }
 
 }  // namespace

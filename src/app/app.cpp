@@ -1,10 +1,8 @@
 #include "app/app.h"
 
-#include <filesystem>
-
 #include "dialogue/script.h"
 #include "platform/physics.h"
-#include "practice/service.h"
+#include "practice/practice.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/audio_browser.h"
 #include "platform/speech_browser.h"
@@ -33,31 +31,6 @@ CourseContent loadCourseContent(const std::string& contentDir) {
             topics::loadCatalogue(contentDir + "/topics.yaml"),
             shell::loadInterfaceTexts(contentDir + "/interface.yaml")};
 }
-
-namespace {
-
-// The exercises, when the content has them: a broken file stops the start as any broken course file does.
-void providePractice(scene::Engine& engine, const std::string& contentDir, scene::KeyValueStore& store) {
-    std::string file = contentDir + "/exercises.yaml";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    practice::Environment env;
-    env.contentDir = contentDir;
-    env.registerTypes = registerAll;
-    env.makePhysics = [](scene::Engine& e) -> std::unique_ptr<scene::PhysicsWorld> {
-        return std::make_unique<scene::Physics2D>(e);
-    };
-    env.texts = engine.serviceHandle<const shell::InterfaceTexts>();
-    env.runner = practice::builtRunner();
-    env.sourceDir = practice::builtSourceDir();
-#ifdef __EMSCRIPTEN__
-    env.writeEnabled = false;
-#endif
-    engine.provide<practice::Service>(
-        practice::makeService(practice::loadExercises(file), std::move(env), store, practice::systemToday));
-}
-
-}  // namespace
 
 App::App(AppOptions options, CourseContent content) : options_(std::move(options)), log_(options_.echoLog) {
     if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
@@ -92,6 +65,19 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(std::move(content.texts));
+    // Practice reads its course file, and looks for a compiler, only when an exercise is first asked for.
+    practice::Environment practiceEnv;
+    practiceEnv.contentDir = options_.contentDir;
+    practiceEnv.registerTypes = registerAll;
+    practiceEnv.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
+    practiceEnv.texts = engine_->serviceHandle<const shell::InterfaceTexts>();
+    practiceEnv.runner = practice::builtRunner();
+    practiceEnv.sourceDir = practice::builtSourceDir();
+#ifdef __EMSCRIPTEN__
+    practiceEnv.writeEnabled = false;
+#endif
+    engine_->provide<const practice::Environment>(
+        std::make_shared<const practice::Environment>(std::move(practiceEnv)));
 #ifdef __EMSCRIPTEN__
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));
@@ -102,8 +88,6 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
     engine_->addFrameTask([speech = engine_->serviceHandle<scene::Speech>()](double) { speech->update(); });
     engine_->provide<scene::AdsService>(
         std::make_shared<scene::LocalAdsService>(options_.headless ? nullptr : engine_.get()));
-
-    providePractice(*engine_, options_.contentDir, *store_);
 
     // Build index 0 is the main scene (or the one given on the command line); there is no other.
     std::string scenePath = options_.scenePath;

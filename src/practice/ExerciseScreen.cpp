@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dialogue/newPanelController.h"
-#include "practice/service.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
 #include "scene/numbers.h"
@@ -49,6 +48,10 @@ std::string trimmed(const std::string& s) {
 
 }  // namespace
 
+Lang languageOf(scene::Engine& engine) {
+    return progress::Progress(engine).language() == 1 ? Lang::Tr : Lang::En;
+}
+
 scene::Node* ExerciseScreen::part(const std::string& name) const {
     return node().childNamed(name);
 }
@@ -89,18 +92,18 @@ const Texts& ExerciseScreen::textsOf(const Exercise& e) const {
 void ExerciseScreen::openLesson(int lesson) {
     Service* service = serviceOf(engine());
     if (!service) return;
-    open(service->course->ofLesson(lesson), false);
+    open(service->course().ofLesson(lesson), false);
 }
 
 void ExerciseScreen::openReview() {
     Service* service = serviceOf(engine());
     if (!service) return;
-    std::vector<const Exercise*> queue = service->session->due();
+    std::vector<const Exercise*> queue = service->session().due();
     if (queue.empty()) {
         // Nothing due: what the learner has reached and not yet passed.
-        for (const Exercise& e : service->course->exercises) {
+        for (const Exercise& e : service->course().exercises) {
             if (e.lesson > aktifSahneIndexi || queue.size() >= kReviewBatch) continue;
-            Result r = service->session->result(e);
+            Result r = service->session().result(e);
             if (r != Result::Passed && r != Result::PassedWithHelp) queue.push_back(&e);
         }
     }
@@ -129,7 +132,7 @@ void ExerciseScreen::show() {
         return;
     }
     Service* service = serviceOf(engine());
-    fallback_ = e->shape == Shape::Write && !(service && service->checker->canWrite());
+    fallback_ = e->shape == Shape::Write && !(service && service->checker().canWrite());
     done_ = false;
     picked_.clear();
     blanks_.clear();
@@ -356,7 +359,7 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
     if (!e || !service) return false;
     Lang lang = languageOf(engine());
     Feedback f =
-        service->session->answer(*e, values, lang, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
+        service->session().answer(*e, values, lang, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
     std::string shown;
     if (f.right) {
         done_ = true;

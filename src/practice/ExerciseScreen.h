@@ -21,7 +21,14 @@
 #include "scene/component.h"
 #include "scene/node.h"
 
+namespace scene {
+class Engine;
+}
+
 namespace practice {
+
+// The learner's language as practice names it.
+Lang languageOf(scene::Engine& engine);
 
 class ExerciseScreen : public scene::Component {
 public:
@@ -47,6 +54,8 @@ public:
     std::string shownId() const;
     int position() const { return static_cast<int>(at_); }
     int queueLength() const { return static_cast<int>(queue_.size()); }
+    // Answers recorded through this screen: what shows results looks at it to know when to refresh.
+    int answers() const { return answers_; }
 
 private:
     void open(std::vector<const Exercise*> queue, bool review);
@@ -70,6 +79,7 @@ private:
     bool fallback_ = false;  // a write exercise shown in its fill form
     bool done_ = false;      // the shown exercise is answered for good (right, or its answer shown)
     int rightCount_ = 0;
+    int answers_ = 0;
     std::vector<int> picked_;          // choose: tapped options; order: placed line indexes
     std::vector<std::string> blanks_;  // fill: one text per blank ("" while empty)
     std::vector<int> shuffled_;        // order: line index shown on each option row

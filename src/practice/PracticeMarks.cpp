@@ -2,7 +2,6 @@
 
 #include "dialogue/newPanelController.h"
 #include "practice/ExerciseScreen.h"
-#include "practice/service.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
 #include "shell/interface_texts.h"
@@ -40,19 +39,21 @@ void PracticeOffer::onLateFrame() {
     if (now == seen_) return;
     int before = seen_;
     seen_ = now;
-    Service* service = serviceOf(engine());
     scene::Node* c = card.get();
-    if (!service || !c || before < 0) return;
+    if (!c || before < 0) return;
     c->setActive(false);
     scene::Node* s = screen.get();
     if (s && s->activeInHierarchy()) return;
 
-    // Stepping forward from a lesson's last panel into the next lesson: that lesson's exercises.
+    // Stepping forward from a lesson's last panel into the next lesson: that lesson's exercises. The course
+    // file is read at the first such step (or the first break point), not at start.
     if (now == before + 1 && isLessonStart(now)) {
+        Service* service = serviceOf(engine());
         int finished = topics::lessonOf(before).first;
         int open = 0;
-        for (const Exercise* e : service->course->ofLesson(finished))
-            if (!passed(*service->session, *e)) ++open;
+        if (service)
+            for (const Exercise* e : service->course().ofLesson(finished))
+                if (!passed(service->session(), *e)) ++open;
         if (open > 0) {
             lesson_ = finished;
             offer(interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}),
@@ -64,7 +65,8 @@ void PracticeOffer::onLateFrame() {
     scene::Node* panels = dialogue.get();
     scene::Node* panel = panels ? panels->child(static_cast<size_t>(now)) : nullptr;
     if (panel && panel->tag() == "breakPoint") {
-        size_t due = service->session->due().size();
+        Service* service = serviceOf(engine());
+        size_t due = service ? service->session().due().size() : 0;
         if (due > 0) {
             lesson_ = -1;
             offer(interfaceLine(engine(), "exercise.offerReview", {std::to_string(due)}), "exercise.review");
@@ -103,13 +105,15 @@ void MasteryMarks::onEnable() {
 }
 
 void MasteryMarks::refresh() {
+    // The tree is shown and hidden once while the scene is made: the course file is not read for that.
+    if (engine().frameCount() == 0) return;
     Service* service = serviceOf(engine());
     auto* tree = node().component<topics::indexSetET>();
     if (!service || !tree) return;
     for (size_t k = 0; k < tree->skillz.size(); ++k) {
         scene::Node* tile = tree->skillz[k].get();
         if (!tile) continue;
-        bool mastered = service->session->mastered(static_cast<int>(k));
+        bool mastered = service->session().mastered(static_cast<int>(k));
         scene::Node* mark = tile->childNamed(kMarkName);
         if (!mark && !mastered) continue;
         if (!mark) {
@@ -132,15 +136,15 @@ void TopicPractice::onFrame() {
     if (!service || !line) return;
     int topic = progress::Progress(engine()).selectedTopic();
     int passedCount = 0;
-    std::vector<const Exercise*> of = service->course->ofTopic(topic);
+    std::vector<const Exercise*> of = service->course().ofTopic(topic);
     for (const Exercise* e : of)
-        if (passed(*service->session, *e)) ++passedCount;
+        if (passed(service->session(), *e)) ++passedCount;
     if (topic == shown_ && passedCount == results_) return;
     shown_ = topic;
     results_ = passedCount;
     if (of.empty()) {
         setLabelOf(line, "");
-    } else if (service->session->mastered(topic)) {
+    } else if (service->session().mastered(topic)) {
         setLabelOf(line, interfaceLine(engine(), "exercise.topicMastered", {}));
     } else {
         setLabelOf(line, interfaceLine(engine(), "exercise.topicLine",
@@ -151,19 +155,23 @@ void TopicPractice::onFrame() {
 // ---- the profile's streak and section lines ----
 
 void ProfilePractice::onLateFrame() {
+    // Not in the first seconds of a launch: the course file is read in an idle frame after the start.
+    if (engine().frameCount() < kFirstFrame) return;
     Service* service = serviceOf(engine());
     const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
     scene::RichLabel* label = lines.get();
+    auto* shown = screen.get() ? screen.get()->component<ExerciseScreen>() : nullptr;
     if (!service || !catalogue || !label) return;
-    int language = progress::Progress(engine()).language(), day = service->session->today();
-    if (service->answers == answers_ && day == day_ && language == language_) return;
-    answers_ = service->answers, day_ = day, language_ = language;
+    int language = progress::Progress(engine()).language(), day = service->session().today();
+    int answers = shown ? shown->answers() : 0;
+    if (answers == answers_ && day == day_ && language == language_) return;
+    answers_ = answers, day_ = day, language_ = language;
     bool turkish = language == 1;
     std::string out =
-        interfaceLine(engine(), "exercise.streak", {std::to_string(service->session->streak())});
+        interfaceLine(engine(), "exercise.streak", {std::to_string(service->session().streak())});
     out += "\n" + interfaceLine(engine(), "exercise.sections", {});
     std::string row;
-    for (const SectionLine& s : service->session->sections(*catalogue)) {
+    for (const SectionLine& s : service->session().sections(*catalogue)) {
         if (s.section < 0 || static_cast<size_t>(s.section) >= catalogue->topics.size() || s.total == 0)
             continue;
         const topics::Topic& t = catalogue->topics[static_cast<size_t>(s.section)];

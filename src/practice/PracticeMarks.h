@@ -52,7 +52,9 @@ private:
 // them again when an answer was recorded, the day or the language changed.
 class ProfilePractice : public scene::Component {
 public:
+    static constexpr long kFirstFrame = 120;
     scene::WidgetRef<scene::RichLabel> lines;
+    scene::NodeRef screen;  // the exercise screen, whose answers it follows
     void onLateFrame() override;
 
 private:

@@ -278,4 +278,29 @@ private:
     Today today_;
 };
 
+// ---- the app's practice ----
+
+// The course file, one checker and one session on the app's store: made on first use, so that an app that
+// never opens an exercise reads no course file and runs no compiler.
+class Service {
+public:
+    Service(std::shared_ptr<const Course> course, Environment env, scene::KeyValueStore& store);
+    const Course& course() const { return *course_; }
+    const Checker& checker() const { return checker_; }
+    Session& session() { return session_; }
+    // Sets the day the session takes for today (a test's or the driver's clock); -1: the system's.
+    void setToday(int day) { today_ = day; }
+
+private:
+    std::shared_ptr<const Course> course_;
+    Checker checker_;
+    int today_ = -1;
+    Session session_;
+};
+
+// The engine's practice service. Made on the first call from the Environment the app provided as an
+// engine service (content/exercises.yaml read then; a fault in it is thrown as scene::LoadError); null when
+// the app provided none.
+Service* serviceOf(scene::Engine& engine);
+
 }  // namespace practice

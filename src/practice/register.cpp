@@ -2,6 +2,7 @@
 
 #include "practice/ExerciseScreen.h"
 #include "practice/PracticeMarks.h"
+#include "practice/practice.h"
 #include "scene/json.h"
 
 namespace practice {
@@ -33,7 +34,9 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("sprite", &MasteryMarks::sprite)
         .op("refresh", &MasteryMarks::refresh);
     registry.add<TopicPractice>("TopicPractice");
-    registry.add<ProfilePractice>("ProfilePractice").field("lines", &ProfilePractice::lines);
+    registry.add<ProfilePractice>("ProfilePractice")
+        .field("lines", &ProfilePractice::lines)
+        .field("screen", &ProfilePractice::screen);
 }
 
 }  // namespace practice

@@ -1,25 +1,21 @@
-#include "practice/service.h"
-
-#include "progress/progress.h"
+// The app's practice service, made when something first asks for it.
+#include "practice/practice.h"
 #include "scene/engine.h"
 
 namespace practice {
 
-std::shared_ptr<Service> makeService(std::shared_ptr<const Course> course, Environment env,
-                                     scene::KeyValueStore& store, Today today) {
-    auto s = std::make_shared<Service>();
-    s->course = std::move(course);
-    s->checker = std::make_unique<Checker>(std::move(env));
-    s->session = std::make_unique<Session>(*s->course, *s->checker, store, std::move(today));
-    return s;
-}
+Service::Service(std::shared_ptr<const Course> course, Environment env, scene::KeyValueStore& store)
+    : course_(std::move(course)),
+      checker_(std::move(env)),
+      session_(*course_, checker_, store, [this] { return today_ >= 0 ? today_ : systemToday(); }) {}
 
 Service* serviceOf(scene::Engine& engine) {
+    if (Service* made = engine.service<Service>()) return made;
+    const Environment* env = engine.service<const Environment>();
+    if (!env) return nullptr;
+    auto course = loadExercises(env->contentDir + "/exercises.yaml");
+    engine.provide<Service>(std::make_shared<Service>(std::move(course), *env, engine.store()));
     return engine.service<Service>();
-}
-
-Lang languageOf(scene::Engine& engine) {
-    return progress::Progress(engine).language() == 1 ? Lang::Tr : Lang::En;
 }
 
 }  // namespace practice

@@ -146,6 +146,8 @@ Feedback Session::answer(const Exercise& e, const std::vector<std::string>& valu
     store_.setInt(progress::practiceTriesKey(e.id), tries);
     store_.setInt(progress::practiceBoxKey(e.id), newBox);
     store_.setInt(progress::practiceDueKey(e.id), std::clamp(day + kBoxDays[newBox - 1], kMinDay, kMaxDay));
+    // An answer is rare and worth keeping at once, not only at the end of the frame.
+    store_.commit();
     return f;
 }
 
