@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "app/app.h"
 #include "app/driver.h"
+#include "app/window.h"
 #include "dialogue/newPanelController.h"
+#include "fixture.h"
 #include "practice/ExerciseScreen.h"
+#include "scene/interaction.h"
 #include "scene/json.h"
+#include "scene/render.h"
 #include "topics/lessons.h"
 
 namespace {
@@ -277,6 +282,94 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     ok("tap Canvas/Menu/PracticeButton");
     EXPECT_TRUE(app_->engine().scene().find(kScreen)->activeInHierarchy());
     EXPECT_GT(screen().queueLength(), 0) << "the reached lesson's exercises, nothing being due";
+}
+
+}  // namespace
+
+namespace {
+
+// The screen as the window drives it: taps land on its parts (nothing beneath it takes one), Tab and Enter
+// answer, typing and Enter answer a number; every frame painted only where it changed looks as a full
+// repaint does.
+class PracticeWindow : public testing_support::MainSceneDriver {
+protected:
+    ::testing::AssertionResult sameAsFull(scene::OffscreenRenderer& incremental, const scene::UiState& ui) {
+        scene::OffscreenRenderer full(app_->engine(), app::renderAssets(*app_));
+        full.repaint(ui);
+        for (int y = 0; y < 1080; y += 2)
+            for (int x = 0; x < 1920; x += 2) {
+                scene::Color a = incremental.pixel(x, y), b = full.pixel(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b)
+                    return ::testing::AssertionFailure() << x << "," << y;
+            }
+        return ::testing::AssertionSuccess();
+    }
+    void tapAt(scene::Interaction& ui, const std::string& path) {
+        scene::Node& n = node(path);
+        ASSERT_TRUE(ui.reachable(n)) << path;
+        ui.pointerDown(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2);
+        ui.pointerUp(n.rect.x + n.rect.w / 2, n.rect.y + n.rect.h / 2);
+    }
+};
+
+TEST_F(PracticeWindow, TapsKeysAndTypingAnswerAndEachFrameLooksAsAFullRepaint) {
+    bool quit = false;
+    driver_->execute("tap Canvas/FirstLaunchChooser/English", quit);
+    practice::Service& service = *practice::serviceOf(app_->engine());
+    const Exercise *choose = nullptr, *number = nullptr;
+    for (const Exercise& e : service.course().exercises) {
+        if (!choose && e.shape == Shape::Choose && e.answer.size() == 1) choose = &e;
+        if (!number && e.shape == Shape::Number) number = &e;
+    }
+    ASSERT_TRUE(choose && number);
+    scene::OffscreenRenderer renderer(app_->engine(), app::renderAssets(*app_));
+    scene::Interaction ui(app_->engine());
+    auto frame = [&] {
+        app_->frame();
+        ui.update(1.0 / 60);
+        renderer.draw(ui.state());
+    };
+    frame();
+    auto& screen = *node(kScreen).component<practice::ExerciseScreen>();
+    screen.openLesson(choose->lesson);
+    while (screen.shownId() != choose->id && screen.position() < screen.queueLength()) screen.skip();
+    frame();
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "opened";
+    EXPECT_FALSE(ui.reachable(node("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward")))
+        << "the screen covers the panel";
+
+    // A wrong option by a tap, the right one by Tab and Enter.
+    int right = choose->answer.front(), wrongOption = right == 0 ? 1 : 0;
+    tapAt(ui, std::string(kScreen) + "/Option" + std::to_string(wrongOption));
+    frame();
+    EXPECT_EQ(node(std::string(kScreen) + "/Feedback").label->text().rfind("Not yet.", 0), 0u);
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "after a wrong answer";
+    std::string target = std::string(kScreen) + "/Option" + std::to_string(right);
+    for (int guard = 0; guard < 40 && (!ui.keyFocus() || ui.keyFocus()->path() != target); ++guard)
+        ui.keyDown(scene::Key::Tab);
+    ASSERT_TRUE(ui.keyFocus() && ui.keyFocus()->path() == target);
+    frame();
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "with the focus ring";
+    ui.keyDown(scene::Key::Enter);
+    frame();
+    EXPECT_EQ(node(std::string(kScreen) + "/Feedback").label->text().rfind("Right!", 0), 0u);
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "after the right answer";
+
+    // A number typed into the field as on a keyboard, with a decimal comma, and Enter.
+    screen.openLesson(number->lesson);
+    while (screen.shownId() != number->id && screen.position() < screen.queueLength()) screen.skip();
+    frame();
+    tapAt(ui, std::string(kScreen) + "/Field");
+    std::string typed = scene::jsonNumber(number->number);
+    std::replace(typed.begin(), typed.end(), '.', ',');
+    ui.textInput(typed);
+    frame();
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "while typing";
+    ui.keyDown(scene::Key::Enter);
+    frame();
+    EXPECT_EQ(node(std::string(kScreen) + "/Feedback").label->text().rfind("Right!", 0), 0u)
+        << node(std::string(kScreen) + "/Feedback").label->text();
+    EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "after the typed answer";
 }
 
 }  // namespace
