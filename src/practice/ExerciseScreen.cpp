@@ -83,6 +83,12 @@ std::string ExerciseScreen::shownId() const {
     return e ? e->id : "";
 }
 
+std::vector<std::string> ExerciseScreen::reference() const {
+    const Exercise* e = current();
+    if (!e) return {};
+    return Session::reference(*e, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
+}
+
 const Texts& ExerciseScreen::textsOf(const Exercise& e) const {
     Lang lang = languageOf(engine());
     if (fallback_) return e.write.fallback.texts[static_cast<int>(lang)];

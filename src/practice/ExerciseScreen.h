@@ -52,8 +52,13 @@ public:
 
     // For the driver and tests: the shown exercise's id ("" when none) and where the queue stands.
     std::string shownId() const;
+    Shape shownShape() const { return current() ? current()->shape : Shape::Choose; }
     int position() const { return static_cast<int>(at_); }
     int queueLength() const { return static_cast<int>(queue_.size()); }
+    // What each option row shows: for an order exercise the line index, otherwise the row itself.
+    const std::vector<int>& rowLines() const { return shuffled_; }
+    // The shown exercise's reference answer, in the form its check takes (the form shown: own or fallback).
+    std::vector<std::string> reference() const;
     // Answers recorded through this screen: what shows results looks at it to know when to refresh.
     int answers() const { return answers_; }
 

@@ -12,6 +12,22 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .readOnly("shown", [](const ExerciseScreen& c) { return scene::jsonString(c.shownId()); })
         .readOnly("position", [](const ExerciseScreen& c) { return scene::jsonNumber(c.position()); })
         .readOnly("queueLength", [](const ExerciseScreen& c) { return scene::jsonNumber(c.queueLength()); })
+        .readOnly("shape",
+                  [](const ExerciseScreen& c) {
+                      return scene::jsonString(c.shownId().empty() ? "" : shapeName(c.shownShape()));
+                  })
+        .readOnly("reference",
+                  [](const ExerciseScreen& c) {
+                      scene::JsonArray a;
+                      for (const std::string& v : c.reference()) a.str(v);
+                      return a.done();
+                  })
+        .readOnly("rowLines",
+                  [](const ExerciseScreen& c) {
+                      scene::JsonArray a;
+                      for (int i : c.rowLines()) a.num(i);
+                      return a.done();
+                  })
         .op("openLesson", &ExerciseScreen::openLesson)
         .op("openReview", &ExerciseScreen::openReview)
         .op("close", &ExerciseScreen::close)
