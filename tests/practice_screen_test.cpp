@@ -80,7 +80,12 @@ protected:
             case Shape::Fill:
             case Shape::Write:
                 if (e.shape == Shape::Write && service().checker().canWrite()) {
-                    ok("type " + part("Field") + " " + quoted(values.at(0)));
+                    // The lines the answer adds to the template, typed one by one (Enter after each); an
+                    // answer that changes more is pasted whole.
+                    std::vector<std::string> added = addedLines(e.write.templateCode, values.at(0));
+                    if (added.empty()) ok("type " + part("Field") + " " + quoted(values.at(0)));
+                    for (const std::string& line : added) ok("type " + part("Field") + " " + quoted(line));
+                    EXPECT_EQ(app_->engine().scene().find(part("Code"))->label->text(), values.at(0));
                     ok("tap " + part("Check"));
                     break;
                 }
@@ -116,6 +121,33 @@ protected:
                 }
                 break;
         }
+    }
+    // The lines of `code` that stand in place of the template's first comment line, when that is all that
+    // differs (without their indent, as the learner types them); none otherwise.
+    static std::vector<std::string> addedLines(const std::string& templ, const std::string& code) {
+        auto split = [](const std::string& text) {
+            std::vector<std::string> lines;
+            size_t from = 0;
+            for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
+                lines.push_back(text.substr(from, end - from));
+            lines.push_back(text.substr(from));
+            return lines;
+        };
+        auto comment = [](const std::string& l) {
+            size_t at = l.find_first_not_of(' ');
+            return at != std::string::npos && l.compare(at, 2, "//") == 0;
+        };
+        std::vector<std::string> t = split(templ), c = split(code);
+        auto marker = std::find_if(t.begin(), t.end(), comment);
+        if (marker == t.end()) return {};
+        size_t before = static_cast<size_t>(marker - t.begin()), after = t.size() - before - 1;
+        if (c.size() < before + after || !std::equal(t.begin(), marker, c.begin()) ||
+            !std::equal(marker + 1, t.end(), c.end() - static_cast<long>(after)))
+            return {};
+        std::vector<std::string> added;
+        for (size_t i = before; i < c.size() - after; ++i)
+            added.push_back(c[i].substr(std::min(c[i].find_first_not_of(' '), c[i].size())));
+        return added;
     }
     static std::string quoted(const std::string& s) {
         std::string out = "\"";

@@ -143,6 +143,8 @@ void ExerciseScreen::show() {
     picked_.clear();
     blanks_.clear();
     shuffled_.clear();
+    written_.clear();
+    code_ = e->shape == Shape::Write && !fallback_ ? e->write.templateCode : "";
     const Texts& t = textsOf(*e);
 
     setLabel("Title", text(review_ ? "exercise.reviewTitle" : "exercise.title",
@@ -180,8 +182,7 @@ void ExerciseScreen::show() {
                       (e->shape == Shape::Tune && e->tune.values.empty());
     if (scene::Node* field = part("Field")) {
         field->setActive(typedValue);
-        if (field->input)
-            field->input->text = e->shape == Shape::Write && !fallback_ ? e->write.templateCode : "";
+        if (field->input) field->input->text.clear();
     }
     bool slider = e->shape == Shape::Tune && e->tune.values.empty();
     if (scene::Node* s = part("Slider")) {
@@ -201,7 +202,7 @@ void ExerciseScreen::show() {
     bool needsCheck =
         fill || e->shape == Shape::Order || typedValue || (e->shape == Shape::Choose && e->answer.size() > 1);
     setButton("Check", text("exercise.check"), needsCheck);
-    setButton("Clear", text("exercise.clear"), fill || e->shape == Shape::Order);
+    setButton("Clear", text("exercise.clear"), fill || e->shape == Shape::Order || e->shape == Shape::Write);
     setButton("Skip", text("exercise.skip"), true);
     if (e->shape == Shape::Write && !fallback_) setLabel("Hint", text("exercise.writeNote"));
     refresh();
@@ -226,6 +227,7 @@ void ExerciseScreen::refresh() {
     const Exercise* e = current();
     if (!e) return;
     if (e->shape == Shape::Fill || fallback_) setLabel("Code", withBlanks(fillOf(*e).code, blanks_));
+    if (e->shape == Shape::Write && !fallback_) setLabel("Code", editorText());
     if (e->shape == Shape::Order) {
         std::string placed;
         for (int i : picked_) placed += (placed.empty() ? "" : "\n") + e->lines[static_cast<size_t>(i)];
@@ -316,7 +318,48 @@ void ExerciseScreen::typed() {
         return;
     }
     if (e->shape == Shape::Number || e->shape == Shape::Tune) check();
-    // A write answer may span lines: Enter adds to it, Check sends it.
+    if (e->shape == Shape::Write) {
+        // A line typed and Enter: it goes in at the marked place, under the lines written before. A text
+        // of several lines (pasted) stands for the whole code.
+        const std::string& typedText = field->input->text;
+        if (typedText.find('\n') != std::string::npos) {
+            code_ = typedText;
+            written_.clear();
+        } else if (!trimmed(typedText).empty()) {
+            written_.push_back(trimmed(typedText));
+        }
+        field->input->text.clear();
+        refresh();
+    }
+}
+
+std::string ExerciseScreen::editorText() const {
+    // The marked place is the template's first comment line; without one, the lines go before the last line.
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= code_.size()) {
+        size_t end = code_.find('\n', from);
+        if (end == std::string::npos) end = code_.size();
+        lines.push_back(code_.substr(from, end - from));
+        from = end + 1;
+    }
+    if (written_.empty()) return code_;
+    size_t at = lines.size() > 1 ? lines.size() - 1 : lines.size();
+    bool replaceMarker = false;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (trimmed(lines[i]).rfind("//", 0) == 0) {
+            at = i, replaceMarker = true;
+            break;
+        }
+    std::string indent;
+    if (at < lines.size()) indent = lines[at].substr(0, lines[at].find_first_not_of(" \t"));
+    if (indent.size() > lines[at < lines.size() ? at : 0].size()) indent.clear();
+    std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<long>(at));
+    for (const std::string& w : written_) out.push_back(indent + w);
+    out.insert(out.end(), lines.begin() + static_cast<long>(at + (replaceMarker ? 1 : 0)), lines.end());
+    std::string joined;
+    for (size_t i = 0; i < out.size(); ++i) joined += (i ? "\n" : "") + out[i];
+    return joined;
 }
 
 void ExerciseScreen::slid(float value) {
@@ -331,6 +374,9 @@ void ExerciseScreen::clear() {
     if (done_) return;
     picked_.clear();
     std::fill(blanks_.begin(), blanks_.end(), "");
+    written_.clear();
+    if (const Exercise* e = current(); e && e->shape == Shape::Write && !fallback_)
+        code_ = e->write.templateCode;
     refresh();
 }
 
@@ -347,6 +393,8 @@ void ExerciseScreen::check() {
         values = blanks_;
     } else if (e->shape == Shape::Order || e->shape == Shape::Choose) {
         for (int i : picked_) values.push_back(std::to_string(i));
+    } else if (e->shape == Shape::Write) {
+        values.push_back(editorText());
     } else if (scene::Node* field = part("Field"); field && field->input) {
         values.push_back(field->input->text);
     }

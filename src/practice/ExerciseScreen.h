@@ -12,8 +12,10 @@
 //           Code shows the lines as placed; Check
 //   number  typed into Field; Enter checks it
 //   tune    choices as options (a tap answers), or a value from Field or the Slider; Check runs the demo
-//   write   the template in Field, edited there; Check builds and runs it. Where code cannot be built here
-//           (no compiler, the browser) the exercise's fill form is shown instead
+//   write   the template in Code; each line typed into Field (and Enter) goes in at its marked place (its
+//           first comment line), a pasted text of several lines stands for the whole code; Clear starts
+//           again; Check builds and runs it. Where code cannot be built here (no compiler, the browser) the
+//           exercise's fill form is shown instead
 #include <string>
 #include <vector>
 
@@ -77,6 +79,7 @@ private:
     bool usesFallback() const { return fallback_; }
     const Fill& fillOf(const Exercise& e) const { return fallback_ ? e.write.fallback : e.fill; }
     const Texts& textsOf(const Exercise& e) const;
+    std::string editorText() const;  // write: the code as it stands, the learner's lines in it
 
     std::vector<const Exercise*> queue_;
     size_t at_ = 0;
@@ -85,9 +88,11 @@ private:
     bool done_ = false;      // the shown exercise is answered for good (right, or its answer shown)
     int rightCount_ = 0;
     int answers_ = 0;
-    std::vector<int> picked_;          // choose: tapped options; order: placed line indexes
-    std::vector<std::string> blanks_;  // fill: one text per blank ("" while empty)
-    std::vector<int> shuffled_;        // order: line index shown on each option row
+    std::vector<int> picked_;           // choose: tapped options; order: placed line indexes
+    std::vector<std::string> blanks_;   // fill: one text per blank ("" while empty)
+    std::vector<int> shuffled_;         // order: line index shown on each option row
+    std::string code_;                  // write: the code the learner's lines go into
+    std::vector<std::string> written_;  // write: the lines typed, in order, at the marked place
 };
 
 }  // namespace practice
