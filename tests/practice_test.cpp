@@ -12,7 +12,6 @@
 
 #include "app/app.h"
 #include "fixture.h"
-#include "platform/physics.h"
 #include "progress/progress.h"
 #include "scene/load_error.h"
 #include "scene/log.h"
@@ -31,13 +30,8 @@ std::shared_ptr<const practice::Course> courseExercises() {
 // The app's components, a physics world, the course's texts, this build's runner; short limits so that a
 // runaway answer is stopped quickly.
 practice::Environment environment() {
-    practice::Environment env;
-    env.contentDir = app::defaultContentDir();
-    env.registerTypes = app::registerAll;
-    env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
-    env.texts = testing_support::interfaceTexts();
-    env.runner = practice::builtRunner();
-    env.sourceDir = practice::builtSourceDir();
+    practice::Environment env =
+        app::practiceEnvironment(app::defaultContentDir(), testing_support::interfaceTexts());
     env.cpuSeconds = 1;
     env.wallSeconds = 3;
     env.memoryBytes = size_t{512} << 20;

@@ -212,6 +212,22 @@ std::string builtSourceDir() {
 #endif
 }
 
+std::string builtHeaderAhead() {
+#ifdef MENTOREL_PRACTICE_HEADER
+    return MENTOREL_PRACTICE_HEADER;
+#else
+    return "";
+#endif
+}
+
+std::string builtHeaderCompiler() {
+#ifdef MENTOREL_PRACTICE_HEADER_COMPILER
+    return MENTOREL_PRACTICE_HEADER_COMPILER;
+#else
+    return "";
+#endif
+}
+
 Checker::Checker(Environment env) : env_(std::move(env)) {}
 Checker::~Checker() {
     removeDir(headerDir_);

@@ -174,6 +174,9 @@ struct Environment {
     // Write answers: the compiler (empty: looked for as g++, clang++, c++ on PATH), the source tree whose
     // src/ and tools/ hold the headers, and the runner binary. Any missing: write is not available.
     std::string compiler, sourceDir, runner;
+    // practice/answer_headers.h as the build compiled it ahead (beside its .gch), and the compiler that did;
+    // used when the compiler found is that one, else the checker builds its own once.
+    std::string headerAhead, headerAheadCompiler;
     double cpuSeconds = 5, wallSeconds = 10;
     size_t memoryBytes = size_t{1} << 30;
     bool writeEnabled = true;  // false: the browser build, and tests of the fallback
@@ -183,6 +186,9 @@ struct Environment {
 // browser build.
 std::string builtRunner();
 std::string builtSourceDir();
+// The answer headers the build compiled ahead, and its compiler; empty where it did not.
+std::string builtHeaderAhead();
+std::string builtHeaderCompiler();
 
 class Checker {
 public:
