@@ -437,6 +437,23 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     std::filesystem::remove_all(dir);
 }
 
+// An app that never asks for an exercise reads no exercise file and looks for no compiler: practice is made
+// by the first command that needs it.
+TEST(PracticeDriver, NothingIsReadBeforeTheFirstExercise) {
+    app::AppOptions o;
+    o.headless = true;
+    o.inMemoryStore = true;
+    o.echoLog = false;
+    app::App a(o);
+    EXPECT_EQ(a.engine().service<practice::Service>(), nullptr);
+    app::Driver driver(a);
+    bool quit = false;
+    EXPECT_EQ(driver.execute("review", quit).rfind(R"({"today": ")", 0), 0u);
+    ASSERT_NE(a.engine().service<practice::Service>(), nullptr);
+    EXPECT_EQ(a.engine().service<practice::Service>()->course().exercises.size(),
+              courseExercises()->exercises.size());
+}
+
 // The course's practice check fails on an exercise whose listed wrong answer its own check accepts.
 TEST(PracticeCheck, ReportsAWrongAnswerThatPasses) {
     namespace fs = std::filesystem;
