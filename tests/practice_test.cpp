@@ -337,7 +337,10 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
          "Your code used too much memory"},
         {hp + "void onStart() override {\n    throw std::runtime_error(\"no\");\n}", "Your code threw"},
         {hp + "void onStart() override {\n    std::exit(0);\n}", "Your code ended the program"},
+        // The learner's store is the child's own: wiping it leaves the app's alone.
+        {hp + "void onStart() override {\n    prefs().removeAll();\n}", "After the first frame hp must be"},
     };
+    p.store.setText(progress::kUserName, "Ada");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         auto f = p.session.answer(e, {c.code}, Lang::En);
@@ -345,6 +348,9 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
         ASSERT_FALSE(f.verdict.why.empty());
         EXPECT_EQ(f.verdict.why[0].rfind(c.says, 0), 0u) << f.verdict.why[0];
     }
+    EXPECT_EQ(p.store.getText(progress::kUserName), "Ada");
+    EXPECT_EQ(p.session.result(e), Result::Tried);
+    EXPECT_EQ(p.session.wrongTries(e), static_cast<int>(std::size(cases)));
     // Still running, and checking afresh: the reference passes, then broken again it fails again.
     EXPECT_TRUE(p.session.answer(e, practice::Session::reference(e), Lang::En).right);
     auto again = p.session.answer(e, {e.write.wrong[0]}, Lang::En);
@@ -360,6 +366,12 @@ TEST(PracticeWrite, WithoutACompilerTheFillFormIsUsed) {
     const auto& e = *courseExercises()->find("hooks-damage-write");
     EXPECT_EQ(checker.check(e, {e.write.reference}, Lang::En).why[0].rfind("Code cannot be built here", 0),
               0u);
+    // Not the learner's fault: no try is counted.
+    scene::MemoryStore store;
+    practice::Session session(*courseExercises(), checker, store, [] { return 1; });
+    EXPECT_TRUE(session.answer(e, {e.write.reference}, Lang::En).verdict.unjudged);
+    EXPECT_EQ(session.result(e), Result::None);
+    EXPECT_TRUE(store.all().empty());
     using Form = practice::Checker::Form;
     EXPECT_TRUE(
         checker.check(e, practice::Session::reference(e, Form::Fallback), Lang::Tr, Form::Fallback).right);
