@@ -27,6 +27,24 @@ std::shared_ptr<const practice::Course> courseExercises() {
     return course;
 }
 
+// The tests' own exercises (tests/practice_exercises.yaml): the course's may change, these stay.
+const std::string kFixtureFile = practice::builtSourceDir() + "/tests/practice_exercises.yaml";
+std::shared_ptr<const practice::Course> fixtureExercises() {
+    static auto course = practice::loadExercises(kFixtureFile);
+    return course;
+}
+
+// A course directory of the app's content with the tests' exercises in place of the course's.
+std::filesystem::path fixtureContent(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(fs::absolute(app::defaultContentDir())))
+        if (entry.path().filename() != "exercises.yaml")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    fs::create_symlink(kFixtureFile, dir / "exercises.yaml");
+    return dir;
+}
+
 // The app's components, a physics world, the course's texts, this build's runner; short limits so that a
 // runaway answer is stopped quickly.
 practice::Environment environment() {
@@ -55,9 +73,9 @@ struct Practice {
     const practice::Checker& checker = sharedChecker();
     scene::MemoryStore store;
     int today = day("2027-01-02");
-    practice::Session session{*courseExercises(), checker, store, [this] { return today; }};
+    practice::Session session{*fixtureExercises(), checker, store, [this] { return today; }};
     const practice::Exercise& exercise(const std::string& id) {
-        const practice::Exercise* e = courseExercises()->find(id);
+        const practice::Exercise* e = fixtureExercises()->find(id);
         if (!e) throw std::runtime_error("no exercise " + id);
         return *e;
     }
@@ -77,11 +95,12 @@ const char* const kChoose = R"(
 )";
 
 TEST(PracticeLoader, ReadsTheCourseFile) {
-    auto course = courseExercises();
-    ASSERT_FALSE(course->exercises.empty());
-    for (const auto& e : course->exercises) {
-        EXPECT_TRUE(practice::isLessonStart(e.lesson)) << e.id;
-        EXPECT_EQ(course->find(e.id), &e);
+    for (const auto& course : {courseExercises(), fixtureExercises()}) {
+        ASSERT_FALSE(course->exercises.empty());
+        for (const auto& e : course->exercises) {
+            EXPECT_TRUE(practice::isLessonStart(e.lesson)) << e.id;
+            EXPECT_EQ(course->find(e.id), &e);
+        }
     }
     EXPECT_NO_THROW(practice::parseExercises(kChoose, "t.yaml"));
 }
@@ -144,6 +163,7 @@ TEST(PracticeShapes, RightAtOnceWrongGetsWhyThenHintThenTheAnswerAndHelp) {
         {"hooks-order", {"0", "1", "2"}, {"1", "0", "2"}},
         {"frame-time-number", {"0,5"}, {"30"}},
         {"move-to-platform", {"3"}, {"6"}},
+        {"move-to-platform-pick", {"1"}, {"2"}},
         {"hooks-damage-write",
          {hp + "void onStart() override {\n    hp = hp - damage;\n}"},
          {hp + "void onStart() override {\n    hp = 7;\n}"}},
@@ -264,7 +284,7 @@ TEST(PracticeProgress, MasteryAndSectionLinesFollowThePassedExercises) {
         }
     }
     EXPECT_EQ(passed, 3);
-    EXPECT_EQ(total, static_cast<int>(courseExercises()->exercises.size()));
+    EXPECT_EQ(total, static_cast<int>(fixtureExercises()->exercises.size()));
     // Reset clears every practice key with the rest.
     progress::Progress(p.store).deleteEverything();
     EXPECT_EQ(p.session.result(print), Result::None);
@@ -363,12 +383,12 @@ TEST(PracticeWrite, WithoutACompilerTheFillFormIsUsed) {
     env.compiler = "/nonexistent/c++";
     practice::Checker checker(env);
     EXPECT_FALSE(checker.canWrite());
-    const auto& e = *courseExercises()->find("hooks-damage-write");
+    const auto& e = *fixtureExercises()->find("hooks-damage-write");
     EXPECT_EQ(checker.check(e, {e.write.reference}, Lang::En).why[0].rfind("Code cannot be built here", 0),
               0u);
     // Not the learner's fault: no try is counted.
     scene::MemoryStore store;
-    practice::Session session(*courseExercises(), checker, store, [] { return 1; });
+    practice::Session session(*fixtureExercises(), checker, store, [] { return 1; });
     EXPECT_TRUE(session.answer(e, {e.write.reference}, Lang::En).verdict.unjudged);
     EXPECT_EQ(session.result(e), Result::None);
     EXPECT_TRUE(store.all().empty());
@@ -384,18 +404,20 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "data");
+    fixtureContent(dir / "content");
     {
         // A learner who chose a language already: a first launch starts from an empty store.
         scene::DebugLog log(false);
-        auto store = scene::openSqliteStore(dir.string(), log);
+        auto store = scene::openSqliteStore((dir / "data").string(), log);
         progress::Progress(*store).setFirstOpenDone();
         ASSERT_TRUE(store->commit());
     }
     auto run = [&](const std::vector<std::string>& lines) {
         app::AppOptions o;
         o.headless = true;
-        o.dataDir = dir.string();
+        o.dataDir = (dir / "data").string();
+        o.contentDir = (dir / "content").string();
         o.echoLog = false;
         app::App a(o);
         app::Driver driver(a);
@@ -443,8 +465,8 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     // An exercise whose last answer was wrong comes back the next day; one passed last climbed a box.
     EXPECT_EQ(said[2], R"({"today": "2027-01-03", "due": ["translate-bug", "translate-fill", "hooks-order", )"
                        R"("hooks-damage-write"]})");
-    // Topics whose exercises all passed once are mastered; topic 36 has two not passed yet.
-    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 101])"), std::string::npos) << said[3];
+    // Topics whose exercises all passed once are mastered; topics 36 and 101 have some not passed yet.
+    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41])"), std::string::npos) << said[3];
     EXPECT_NE(said[3].find(R"({"section": 8, "passed": 1, "total": 3})"), std::string::npos) << said[3];
     std::filesystem::remove_all(dir);
 }
