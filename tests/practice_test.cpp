@@ -12,7 +12,6 @@
 
 #include "app/app.h"
 #include "fixture.h"
-#include "platform/physics.h"
 #include "progress/progress.h"
 #include "scene/load_error.h"
 #include "scene/log.h"
@@ -28,16 +27,29 @@ std::shared_ptr<const practice::Course> courseExercises() {
     return course;
 }
 
+// The tests' own exercises (tests/practice_exercises.yaml): the course's may change, these stay.
+const std::string kFixtureFile = practice::builtSourceDir() + "/tests/practice_exercises.yaml";
+std::shared_ptr<const practice::Course> fixtureExercises() {
+    static auto course = practice::loadExercises(kFixtureFile);
+    return course;
+}
+
+// A course directory of the app's content with the tests' exercises in place of the course's.
+std::filesystem::path fixtureContent(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(fs::absolute(app::defaultContentDir())))
+        if (entry.path().filename() != "exercises.yaml")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    fs::create_symlink(kFixtureFile, dir / "exercises.yaml");
+    return dir;
+}
+
 // The app's components, a physics world, the course's texts, this build's runner; short limits so that a
 // runaway answer is stopped quickly.
 practice::Environment environment() {
-    practice::Environment env;
-    env.contentDir = app::defaultContentDir();
-    env.registerTypes = app::registerAll;
-    env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
-    env.texts = testing_support::interfaceTexts();
-    env.runner = practice::builtRunner();
-    env.sourceDir = practice::builtSourceDir();
+    practice::Environment env =
+        app::practiceEnvironment(app::defaultContentDir(), testing_support::interfaceTexts());
     env.cpuSeconds = 1;
     env.wallSeconds = 3;
     env.memoryBytes = size_t{512} << 20;
@@ -61,9 +73,9 @@ struct Practice {
     const practice::Checker& checker = sharedChecker();
     scene::MemoryStore store;
     int today = day("2027-01-02");
-    practice::Session session{*courseExercises(), checker, store, [this] { return today; }};
+    practice::Session session{*fixtureExercises(), checker, store, [this] { return today; }};
     const practice::Exercise& exercise(const std::string& id) {
-        const practice::Exercise* e = courseExercises()->find(id);
+        const practice::Exercise* e = fixtureExercises()->find(id);
         if (!e) throw std::runtime_error("no exercise " + id);
         return *e;
     }
@@ -83,11 +95,12 @@ const char* const kChoose = R"(
 )";
 
 TEST(PracticeLoader, ReadsTheCourseFile) {
-    auto course = courseExercises();
-    ASSERT_FALSE(course->exercises.empty());
-    for (const auto& e : course->exercises) {
-        EXPECT_TRUE(practice::isLessonStart(e.lesson)) << e.id;
-        EXPECT_EQ(course->find(e.id), &e);
+    for (const auto& course : {courseExercises(), fixtureExercises()}) {
+        ASSERT_FALSE(course->exercises.empty());
+        for (const auto& e : course->exercises) {
+            EXPECT_TRUE(practice::isLessonStart(e.lesson)) << e.id;
+            EXPECT_EQ(course->find(e.id), &e);
+        }
     }
     EXPECT_NO_THROW(practice::parseExercises(kChoose, "t.yaml"));
 }
@@ -150,6 +163,7 @@ TEST(PracticeShapes, RightAtOnceWrongGetsWhyThenHintThenTheAnswerAndHelp) {
         {"hooks-order", {"0", "1", "2"}, {"1", "0", "2"}},
         {"frame-time-number", {"0,5"}, {"30"}},
         {"move-to-platform", {"3"}, {"6"}},
+        {"move-to-platform-pick", {"1"}, {"2"}},
         {"hooks-damage-write",
          {hp + "void onStart() override {\n    hp = hp - damage;\n}"},
          {hp + "void onStart() override {\n    hp = 7;\n}"}},
@@ -270,7 +284,7 @@ TEST(PracticeProgress, MasteryAndSectionLinesFollowThePassedExercises) {
         }
     }
     EXPECT_EQ(passed, 3);
-    EXPECT_EQ(total, static_cast<int>(courseExercises()->exercises.size()));
+    EXPECT_EQ(total, static_cast<int>(fixtureExercises()->exercises.size()));
     // Reset clears every practice key with the rest.
     progress::Progress(p.store).deleteEverything();
     EXPECT_EQ(p.session.result(print), Result::None);
@@ -343,7 +357,10 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
          "Your code used too much memory"},
         {hp + "void onStart() override {\n    throw std::runtime_error(\"no\");\n}", "Your code threw"},
         {hp + "void onStart() override {\n    std::exit(0);\n}", "Your code ended the program"},
+        // The learner's store is the child's own: wiping it leaves the app's alone.
+        {hp + "void onStart() override {\n    prefs().removeAll();\n}", "After the first frame hp must be"},
     };
+    p.store.setText(progress::kUserName, "Ada");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         auto f = p.session.answer(e, {c.code}, Lang::En);
@@ -351,6 +368,9 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
         ASSERT_FALSE(f.verdict.why.empty());
         EXPECT_EQ(f.verdict.why[0].rfind(c.says, 0), 0u) << f.verdict.why[0];
     }
+    EXPECT_EQ(p.store.getText(progress::kUserName), "Ada");
+    EXPECT_EQ(p.session.result(e), Result::Tried);
+    EXPECT_EQ(p.session.wrongTries(e), static_cast<int>(std::size(cases)));
     // Still running, and checking afresh: the reference passes, then broken again it fails again.
     EXPECT_TRUE(p.session.answer(e, practice::Session::reference(e), Lang::En).right);
     auto again = p.session.answer(e, {e.write.wrong[0]}, Lang::En);
@@ -363,9 +383,15 @@ TEST(PracticeWrite, WithoutACompilerTheFillFormIsUsed) {
     env.compiler = "/nonexistent/c++";
     practice::Checker checker(env);
     EXPECT_FALSE(checker.canWrite());
-    const auto& e = *courseExercises()->find("hooks-damage-write");
+    const auto& e = *fixtureExercises()->find("hooks-damage-write");
     EXPECT_EQ(checker.check(e, {e.write.reference}, Lang::En).why[0].rfind("Code cannot be built here", 0),
               0u);
+    // Not the learner's fault: no try is counted.
+    scene::MemoryStore store;
+    practice::Session session(*fixtureExercises(), checker, store, [] { return 1; });
+    EXPECT_TRUE(session.answer(e, {e.write.reference}, Lang::En).verdict.unjudged);
+    EXPECT_EQ(session.result(e), Result::None);
+    EXPECT_TRUE(store.all().empty());
     using Form = practice::Checker::Form;
     EXPECT_TRUE(
         checker.check(e, practice::Session::reference(e, Form::Fallback), Lang::Tr, Form::Fallback).right);
@@ -378,18 +404,20 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(dir / "data");
+    fixtureContent(dir / "content");
     {
         // A learner who chose a language already: a first launch starts from an empty store.
         scene::DebugLog log(false);
-        auto store = scene::openSqliteStore(dir.string(), log);
+        auto store = scene::openSqliteStore((dir / "data").string(), log);
         progress::Progress(*store).setFirstOpenDone();
         ASSERT_TRUE(store->commit());
     }
     auto run = [&](const std::vector<std::string>& lines) {
         app::AppOptions o;
         o.headless = true;
-        o.dataDir = dir.string();
+        o.dataDir = (dir / "data").string();
+        o.contentDir = (dir / "content").string();
         o.echoLog = false;
         app::App a(o);
         app::Driver driver(a);
@@ -437,10 +465,27 @@ TEST(PracticeDriver, AWalkThroughEveryShapeIsKeptAcrossARelaunch) {
     // An exercise whose last answer was wrong comes back the next day; one passed last climbed a box.
     EXPECT_EQ(said[2], R"({"today": "2027-01-03", "due": ["translate-bug", "translate-fill", "hooks-order", )"
                        R"("hooks-damage-write"]})");
-    // Topics whose exercises all passed once are mastered; topic 36 has two not passed yet.
-    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41, 101])"), std::string::npos) << said[3];
+    // Topics whose exercises all passed once are mastered; topics 36 and 101 have some not passed yet.
+    EXPECT_NE(said[3].find(R"("streak": 1, "mastered": [13, 41])"), std::string::npos) << said[3];
     EXPECT_NE(said[3].find(R"({"section": 8, "passed": 1, "total": 3})"), std::string::npos) << said[3];
     std::filesystem::remove_all(dir);
+}
+
+// An app that never asks for an exercise reads no exercise file and looks for no compiler: practice is made
+// by the first command that needs it.
+TEST(PracticeDriver, NothingIsReadBeforeTheFirstExercise) {
+    app::AppOptions o;
+    o.headless = true;
+    o.inMemoryStore = true;
+    o.echoLog = false;
+    app::App a(o);
+    EXPECT_EQ(a.engine().service<practice::Service>(), nullptr);
+    app::Driver driver(a);
+    bool quit = false;
+    EXPECT_EQ(driver.execute("review", quit).rfind(R"({"today": ")", 0), 0u);
+    ASSERT_NE(a.engine().service<practice::Service>(), nullptr);
+    EXPECT_EQ(a.engine().service<practice::Service>()->course().exercises.size(),
+              courseExercises()->exercises.size());
 }
 
 // The course's practice check fails on an exercise whose listed wrong answer its own check accepts.

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "platform/physics.h"
 #include "practice/practice.h"
 #include "scene/load_error.h"
 #include "shell/interface_texts.h"
@@ -199,13 +198,8 @@ int main(int argc, char** argv) {
             auto catalogue = topics::loadCatalogue(dir + "/topics.yaml");
             return coverage(*course, *catalogue) == 0 ? 0 : 1;
         }
-        practice::Environment env;
-        env.contentDir = dir;
-        env.registerTypes = app::registerAll;
-        env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
-        env.texts = shell::loadInterfaceTexts(dir + "/interface.yaml");
-        env.runner = practice::builtRunner();
-        env.sourceDir = practice::builtSourceDir();
+        practice::Environment env =
+            app::practiceEnvironment(dir, shell::loadInterfaceTexts(dir + "/interface.yaml"));
         Checker checker(env);
         bool writes = false;
         for (const Exercise& e : course->exercises) writes = writes || e.shape == Shape::Write;

@@ -26,6 +26,23 @@ std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, sc
     return std::make_unique<scene::MemoryStore>();
 }
 
+practice::Environment practiceEnvironment(const std::string& contentDir,
+                                          std::shared_ptr<const shell::InterfaceTexts> texts) {
+    practice::Environment env;
+    env.contentDir = contentDir;
+    env.registerTypes = registerAll;
+    env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
+    env.texts = std::move(texts);
+    env.runner = practice::builtRunner();
+    env.sourceDir = practice::builtSourceDir();
+    env.headerAhead = practice::builtHeaderAhead();
+    env.headerAheadCompiler = practice::builtHeaderCompiler();
+#ifdef __EMSCRIPTEN__
+    env.writeEnabled = false;
+#endif
+    return env;
+}
+
 CourseContent loadCourseContent(const std::string& contentDir) {
     return {dialogue::loadScript(contentDir + "/dialogue.yaml"),
             topics::loadCatalogue(contentDir + "/topics.yaml"),
@@ -66,18 +83,8 @@ App::App(AppOptions options, CourseContent content) : options_(std::move(options
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(std::move(content.texts));
     // Practice reads its course file, and looks for a compiler, only when an exercise is first asked for.
-    practice::Environment practiceEnv;
-    practiceEnv.contentDir = options_.contentDir;
-    practiceEnv.registerTypes = registerAll;
-    practiceEnv.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
-    practiceEnv.texts = engine_->serviceHandle<const shell::InterfaceTexts>();
-    practiceEnv.runner = practice::builtRunner();
-    practiceEnv.sourceDir = practice::builtSourceDir();
-#ifdef __EMSCRIPTEN__
-    practiceEnv.writeEnabled = false;
-#endif
-    engine_->provide<const practice::Environment>(
-        std::make_shared<const practice::Environment>(std::move(practiceEnv)));
+    engine_->provide<const practice::Environment>(std::make_shared<const practice::Environment>(
+        practiceEnvironment(options_.contentDir, engine_->serviceHandle<const shell::InterfaceTexts>())));
 #ifdef __EMSCRIPTEN__
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));

@@ -54,6 +54,13 @@ Verdict refused(std::string problem) {
     return v;
 }
 
+// An answer that could not be judged through no fault of its own.
+Verdict unjudged(std::string problem) {
+    Verdict v = refused(std::move(problem));
+    v.unjudged = true;
+    return v;
+}
+
 Verdict checkChoose(const Exercise& e, const std::vector<std::string>& values, Lang lang,
                     const Environment& env) {
     const Texts& t = e.text(lang);
@@ -140,7 +147,7 @@ Verdict checkTune(const Exercise& e, const std::vector<std::string>& values, Lan
         value = numberText(v);
     }
     TuneRun run = runTune(t, value, env, e.id);
-    if (!run.ran) return refused(say(env, lang, "demoFailed", {run.error}));
+    if (!run.ran) return unjudged(say(env, lang, "demoFailed", {run.error}));
     Verdict out;
     out.right = run.reached >= t.goalMin && run.reached <= t.goalMax;
     if (!out.right) {
@@ -166,7 +173,7 @@ Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const 
         case WriteRun::Kind::OutOfMemory:
             return refused(say(env, lang, "outOfMemory"));
         case WriteRun::Kind::Failed:
-            return refused(say(env, lang, "couldNotRun", {run.message}));
+            return unjudged(say(env, lang, "couldNotRun", {run.message}));
         case WriteRun::Kind::Ran:
             break;
     }
@@ -212,6 +219,22 @@ std::string builtSourceDir() {
 #endif
 }
 
+std::string builtHeaderAhead() {
+#ifdef MENTOREL_PRACTICE_HEADER
+    return MENTOREL_PRACTICE_HEADER;
+#else
+    return "";
+#endif
+}
+
+std::string builtHeaderCompiler() {
+#ifdef MENTOREL_PRACTICE_HEADER_COMPILER
+    return MENTOREL_PRACTICE_HEADER_COMPILER;
+#else
+    return "";
+#endif
+}
+
 Checker::Checker(Environment env) : env_(std::move(env)) {}
 Checker::~Checker() {
     removeDir(headerDir_);
@@ -246,7 +269,7 @@ Verdict Checker::check(const Exercise& e, const std::vector<std::string>& values
             return refused(say(env_, lang, "notText"));
     }
     if (form == Form::Fallback) {
-        if (e.shape != Shape::Write) return refused(say(env_, lang, "noFallback"));
+        if (e.shape != Shape::Write) return unjudged(say(env_, lang, "noFallback"));
         return checkFill(e.write.fallback, e.write.fallback.texts[static_cast<int>(lang)], values, lang,
                          env_);
     }
@@ -262,7 +285,7 @@ Verdict Checker::check(const Exercise& e, const std::vector<std::string>& values
         case Shape::Tune:
             return checkTune(e, values, lang, env_);
         case Shape::Write:
-            if (!canWrite()) return refused(say(env_, lang, "noCompiler"));
+            if (!canWrite()) return unjudged(say(env_, lang, "noCompiler"));
             if (values.size() != 1) return refused(say(env_, lang, "oneCode"));
             prepareWrite();
             return checkWrite(e, values[0], lang, env_, compilerFound_, header_);

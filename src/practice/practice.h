@@ -2,27 +2,36 @@
 // Practice: the exercises that close every lesson, how an answer is checked, and what the store keeps of
 // them. The exercise screen works through this header only.
 //
+//   In the app: practice::Service* p = practice::serviceOf(engine);  // made on first use; may throw
+//   scene::LoadError for a bad course file. Then p->course(), p->checker(), p->session().
+//   Standing alone (tests, tools):
 //   auto course = practice::loadExercises(contentDir + "/exercises.yaml");  // throws scene::LoadError
-//   practice::Checker checker(environment);   // how tune and write answers run (see Environment)
+//   practice::Checker checker(environment);  // how tune and write answers run (see Environment)
 //   practice::Session session(*course, checker, store, practice::systemToday);
-//   const practice::Exercise* e = course->find("translate-move");
+//
+//   const practice::Exercise* e = course->find("translate-print");
 //   practice::Feedback f = session.answer(*e, {"1"}, practice::Lang::En);
-//   f.right, f.why (one line per wrong option or failed check), f.hint (after the first wrong try),
-//   f.answer (after the second, with the result then "solved with help"), f.problem (an answer refused
-//   before it was checked: too long, not valid text, the code did not build, ...).
+//   f.right at once; f.verdict.why: one line per wrong option or failed check; f.hint after the first wrong
+//   try; f.answer (the reference, as shown) after the second, and a pass after that is "passed with help";
+//   f.verdict.problem: the answer was refused before a check could judge it (too long, not valid text, no
+//   option named, the code did not build, crashed, ran too long). f.verdict.unjudged: nothing was recorded,
+//   as the fault is not the learner's (no compiler here, the exercise's own demo or check broken).
+//   session.due(), streak(), mastered(topic), sections(catalogue): the review queue and the profile's lines.
 //
 // What an answer is, by shape (every value a text, so any bytes may arrive; all are checked afresh):
 //   choose  the index of each tapped option ("1"; several for a question with several right options);
 //           for a bug-line question the index of the tapped line
 //   fill    one text per blank, in blank order, from chips or typed; compared after trimming blanks
-//   order   the indexes of `lines` in the order the learner put them ("2", "0", "1")
+//   order   the indexes of `lines` in the order the learner put them ("2", "0", "1"); show the lines first
+//           in e->shuffledOrder()
 //   number  one number, "3.5" or "3,5"
 //   tune    one value: a number, or the index of a choice when the exercise has `values`
 //   write   one text: the whole editor content (the template with the learner's code in it)
 //
-// A write exercise runs the learner's code in a child process (see write_check.h); where that is not
-// possible (no compiler, the browser build) `Checker::canWrite()` is false, and the screen shows the
-// exercise's `fallback` fill form instead: `session.answer(e, blanks, lang, Form::Fallback)`.
+// A write answer is compiled and run in a child process (write_check.cpp) and takes about half a second;
+// `Checker::prepareWrite()` readies the compiler when a write exercise opens. Where that is not possible (no
+// compiler, the browser build) `Checker::canWrite()` is false, and the screen shows the exercise's
+// `fallback` fill form instead: `session.answer(*e, blanks, lang, practice::Checker::Form::Fallback)`.
 //
 // Store keys (src/progress/keys.h): per exercise its result, wrong tries, review box and due day; the
 // daily streak; a mastered flag per topic. Reset's delete-all clears them with everything else.
@@ -160,6 +169,7 @@ struct Verdict {
     bool right = false;
     std::vector<std::string> why;  // one line per wrong option or failed check (in the asked language)
     std::string problem;           // set when the answer could not be checked at all (it is then not right)
+    bool unjudged = false;         // the fault is not the answer's: nothing is recorded
 };
 
 // How to build the fresh small engine a tune answer runs in, and where the write runner lives.
@@ -174,6 +184,9 @@ struct Environment {
     // Write answers: the compiler (empty: looked for as g++, clang++, c++ on PATH), the source tree whose
     // src/ and tools/ hold the headers, and the runner binary. Any missing: write is not available.
     std::string compiler, sourceDir, runner;
+    // practice/answer_headers.h as the build compiled it ahead (beside its .gch), and the compiler that did;
+    // used when the compiler found is that one, else the checker builds its own once.
+    std::string headerAhead, headerAheadCompiler;
     double cpuSeconds = 5, wallSeconds = 10;
     size_t memoryBytes = size_t{1} << 30;
     bool writeEnabled = true;  // false: the browser build, and tests of the fallback
@@ -183,6 +196,9 @@ struct Environment {
 // browser build.
 std::string builtRunner();
 std::string builtSourceDir();
+// The answer headers the build compiled ahead, and its compiler; empty where it did not.
+std::string builtHeaderAhead();
+std::string builtHeaderCompiler();
 
 class Checker {
 public:

@@ -111,6 +111,11 @@ Feedback Session::answer(const Exercise& e, const std::vector<std::string>& valu
     Feedback f;
     f.verdict = checker_.check(e, values, lang, form);
     f.right = f.verdict.right;
+    if (f.verdict.unjudged) {
+        f.result = result(e);
+        f.wrongTries = wrongTries(e);
+        return f;
+    }
     const Texts& texts =
         form == Checker::Form::Fallback ? e.write.fallback.texts[static_cast<int>(lang)] : e.text(lang);
     const int day = today_();

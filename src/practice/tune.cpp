@@ -78,7 +78,8 @@ std::pair<scene::Component*, const scene::ComponentType*> componentNamed(claims:
     const scene::ComponentType* described = registry.find(type);
     if (!described) throw std::runtime_error("no component type is called '" + type + "'");
     for (const auto& c : n.components()) {
-        const std::string* name = registry.nameOf(typeid(*c));
+        const scene::Component& component = *c;
+        const std::string* name = registry.nameOf(typeid(component));
         if (name && *name == type) return {c.get(), described};
     }
     throw std::runtime_error("the node '" + n.path() + "' has no " + type);

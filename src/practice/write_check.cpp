@@ -174,9 +174,8 @@ course::Check courseCheck(const WriteCheck& w) {
     return c;
 }
 
-constexpr const char* kAnswerHeaders =
-    "#include <cstdlib>\n#include <memory>\n#include <string>\n#include <vector>\n\n"
-    "#include \"course_fixture.h\"\n#include \"scene/api.h\"\n";
+// The generated code's includes: practice/answer_headers.h, which the compiler may read built ahead.
+constexpr const char* kAnswerHeaders = "#include \"practice/answer_headers.h\"\n";
 
 // The compiler's flags, the same for the headers built ahead and for each answer (else the compiler
 // refuses the built headers and reads the plain ones, only slower).
@@ -275,19 +274,20 @@ std::string buildHeader(const Environment& env, const std::string& compiler, std
     dirOut.clear();
     // Only GCC reads a header built ahead beside the header it includes.
     std::error_code ec;
-    const std::string real = fs::canonical(compiler, ec).filename().string();
-    if (ec || real.find("g++") == std::string::npos) return "";
+    const fs::path real = fs::canonical(compiler, ec);
+    if (ec || real.filename().string().find("g++") == std::string::npos) return "";
+    // The build's own, when it was built by this very compiler.
+    if (!env.headerAhead.empty() && fs::exists(env.headerAhead + ".gch", ec) &&
+        fs::canonical(env.headerAheadCompiler, ec) == real && !ec)
+        return env.headerAhead;
     TempDir dir;
     if (dir.path.empty()) return "";
-    const std::string header = dir.path + "/practice_headers.h";
-    {
-        std::ofstream f(header);
-        f << "#pragma once\n" << kAnswerHeaders;
-        if (!f) return "";
-    }
+    const std::string header = dir.path + "/answer_headers.h";
+    fs::copy_file(env.sourceDir + "/src/practice/answer_headers.h", header, ec);
+    if (ec) return "";
     std::vector<std::string> argv{compiler};
     for (auto& flag : compileFlags(env)) argv.push_back(flag);
-    for (const char* a : {"-x", "c++-header", "practice_headers.h", "-o", "practice_headers.h.gch"})
+    for (const char* a : {"-x", "c++-header", "answer_headers.h", "-o", "answer_headers.h.gch"})
         argv.push_back(a);
     Exit built = runChild(argv, dir.path, dir.path + "/headers.txt", Limits{120, 120, 0});
     if (built.code != 0 || !fs::exists(header + ".gch")) return "";
