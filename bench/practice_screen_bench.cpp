@@ -130,8 +130,12 @@ std::vector<std::string> wrongOf(const Exercise& e) {
         }
         case Shape::Number:
             return {std::to_string(e.wrongNumbers.at(0))};
-        case Shape::Tune:
-            return {e.tune.wrong.at(0)};
+        case Shape::Tune: {
+            // A pick among values is answered by the index of its choice.
+            auto at = std::find(e.tune.values.begin(), e.tune.values.end(), e.tune.wrong.at(0));
+            if (at == e.tune.values.end()) return {e.tune.wrong.at(0)};
+            return {std::to_string(at - e.tune.values.begin())};
+        }
         case Shape::Write:
             return {};
     }

@@ -172,8 +172,12 @@ protected:
             }
             case Shape::Number:
                 return {scene::jsonNumber(e.wrongNumbers.at(0))};
-            case Shape::Tune:
-                return {e.tune.wrong.at(0)};
+            case Shape::Tune: {
+                // A pick among values is answered by the index of its choice.
+                auto at = std::find(e.tune.values.begin(), e.tune.values.end(), e.tune.wrong.at(0));
+                if (at == e.tune.values.end()) return {e.tune.wrong.at(0)};
+                return {std::to_string(at - e.tune.values.begin())};
+            }
             case Shape::Write:
                 return {e.write.wrong.at(0)};
         }
