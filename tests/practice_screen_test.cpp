@@ -14,9 +14,12 @@
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
 #include "practice/ExerciseScreen.h"
+#include "progress/keys.h"
 #include "scene/interaction.h"
 #include "scene/json.h"
 #include "scene/render.h"
+#include "scene/speech.h"
+#include "shell/accessibility.h"
 #include "topics/lessons.h"
 
 namespace {
@@ -313,6 +316,38 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     EXPECT_EQ(screen().queueLength(), static_cast<int>(service().course().ofLesson(first.lesson).size()));
     ok("tap " + part("Close"));
     EXPECT_EQ(aktifSahneIndexi, last + 1) << "the dialogue stays where it was";
+    // At a break point with an exercise due (answered wrong two days ago) the review is offered. The spoken
+    // guide, when on, reads the question.
+    const Exercise* choose = nullptr;
+    for (const Exercise& e : service().course().exercises)
+        if (!choose && e.shape == Shape::Choose && e.answer.front() != 0) choose = &e;
+    ASSERT_TRUE(choose);
+    const Exercise& due = *choose;
+    service().setToday(service().session().today() - 2);
+    service().session().answer(due, {"0"}, practice::Lang::En);
+    service().setToday(-1);
+    ASSERT_FALSE(service().session().due().empty());
+    app_->store().setInt(progress::kSpokenGuide, 1);
+    int breakPoint = -1;
+    for (int k = aktifSahneIndexi + 1; k < 393 && breakPoint < 0; ++k)
+        if (app_->engine().scene().find("Canvas/Tutorial/" + std::to_string(k))->tag() == "breakPoint" &&
+            !practice::isLessonStart(k))
+            breakPoint = k;
+    ASSERT_GT(breakPoint, 0);
+    while (aktifSahneIndexi < breakPoint) {
+        ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        run("frame");
+    }
+    ASSERT_TRUE(card->activeInHierarchy()) << "the review offered at break point " << breakPoint;
+    EXPECT_EQ(app_->engine().scene().find("Canvas/PracticeOfferCard/Go")->label->text(), "Review");
+    ok("tap Canvas/PracticeOfferCard/Go");
+    EXPECT_EQ(screen().shownId(), due.id);
+    EXPECT_EQ(aktifSahneIndexi, breakPoint);
+    scene::Speech& speech = *app_->engine().service<scene::Speech>();
+    for (int k = 0; k < 600 && speech.last().text.empty(); ++k) run("frame");
+    EXPECT_EQ(speech.last().text, shell::spokenForm(due.text(practice::Lang::En).question));
+    ok("tap " + part("Close"));
+
     // Later puts the offer away; the menu's button opens the screen at any time.
     ok("tap Canvas/TopBar/MenuButton");
     ok("tap Canvas/Menu/PracticeButton");
