@@ -90,6 +90,8 @@ protected:
                     for (const std::string& line : added) ok("type " + part("Field") + " " + quoted(line));
                     EXPECT_EQ(app_->engine().scene().find(part("Code"))->label->text(), values.at(0));
                     ok("tap " + part("Check"));
+                    EXPECT_EQ(feedback(), "Building and running your code…") << "said before the check runs";
+                    run("frame 2");
                     break;
                 }
                 // Chips where one says it, typed into the field where none does.

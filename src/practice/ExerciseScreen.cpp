@@ -126,6 +126,7 @@ void ExerciseScreen::open(std::vector<const Exercise*> queue, bool review) {
 }
 
 void ExerciseScreen::close() {
+    writing_ = sayingBuilding_ = false;
     queue_.clear();
     at_ = 0;
     node().setActive(false);
@@ -140,6 +141,7 @@ void ExerciseScreen::show() {
     Service* service = serviceOf(engine());
     fallback_ = e->shape == Shape::Write && !(service && service->checker().canWrite());
     done_ = false;
+    writing_ = sayingBuilding_ = false;
     picked_.clear();
     blanks_.clear();
     shuffled_.clear();
@@ -394,15 +396,32 @@ void ExerciseScreen::check() {
     } else if (e->shape == Shape::Order || e->shape == Shape::Choose) {
         for (int i : picked_) values.push_back(std::to_string(i));
     } else if (e->shape == Shape::Write) {
-        values.push_back(editorText());
+        // Building and running the code takes a moment: the screen says so in this frame, and the check
+        // runs at the end of the next one.
+        if (writing_) return;
+        writing_ = true;
+        setLabel("Feedback", text("exercise.building"));
+        if (scene::Node* fb = part("Feedback"); fb && fb->label) fb->label->setColor({255, 255, 255, 255});
+        return;
     } else if (scene::Node* field = part("Field"); field && field->input) {
         values.push_back(field->input->text);
     }
     submit(values);
 }
 
+void ExerciseScreen::onLateFrame() {
+    if (!writing_) return;
+    if (!sayingBuilding_) {
+        sayingBuilding_ = true;  // the frame that shows the note is drawn first
+        return;
+    }
+    writing_ = sayingBuilding_ = false;
+    if (current()) submit({editorText()});
+}
+
 void ExerciseScreen::skip() {
     if (!current()) return;
+    writing_ = sayingBuilding_ = false;
     ++at_;
     show();
 }

@@ -51,6 +51,7 @@ public:
     void clear();            // fill and order: start the answer again
     void check();            // or, once the exercise is done, the next one
     void skip();
+    void onLateFrame() override;
 
     // For the driver and tests: the shown exercise's id ("" when none) and where the queue stands.
     std::string shownId() const;
@@ -86,6 +87,8 @@ private:
     bool review_ = false;
     bool fallback_ = false;  // a write exercise shown in its fill form
     bool done_ = false;      // the shown exercise is answered for good (right, or its answer shown)
+    bool writing_ = false;   // a write answer waits to be built and run
+    bool sayingBuilding_ = false;
     int rightCount_ = 0;
     int answers_ = 0;
     std::vector<int> picked_;           // choose: tapped options; order: placed line indexes
