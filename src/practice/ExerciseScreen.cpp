@@ -18,7 +18,10 @@ constexpr scene::Color kPlain{56, 80, 130, 255};
 constexpr scene::Color kPicked{190, 130, 30, 255};
 constexpr scene::Color kRight{30, 120, 80, 255};
 constexpr scene::Color kWrong{150, 50, 50, 255};
-constexpr size_t kReviewBatch = 5;  // exercises offered at once when nothing is due
+constexpr size_t kReviewBatch = 5;
+// Where the option rows go on the 1920x1080 canvas: the left column, under the question and the code.
+constexpr float kRowsLeft = 72, kRowsTop = 440, kRowWidth = 1160, kRowHeight = 96, kRowStep = 104,
+                kRowGap = 16;  // exercises offered at once when nothing is due
 
 std::string optionName(int k) {
     return "Option" + std::to_string(k);
@@ -165,9 +168,19 @@ void ExerciseScreen::show() {
         shuffled_ = e->shuffledOrder();
         for (int i : shuffled_) rows.push_back(e->lines[static_cast<size_t>(i)]);
     }
-    for (int k = 0; k < kOptions; ++k)
+    // Up to four rows take the whole left column, so that a line of code keeps a readable size; more go
+    // in two columns of four.
+    bool oneColumn = rows.size() <= kOptions / 2;
+    for (int k = 0; k < kOptions; ++k) {
         setButton(optionName(k), k < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(k)] : "",
                   k < static_cast<int>(rows.size()));
+        if (scene::Node* n = part(optionName(k))) {
+            float column = oneColumn ? 0 : static_cast<float>(k / (kOptions / 2));
+            float width = oneColumn ? kRowWidth : (kRowWidth - kRowGap) / 2;
+            n->rect = {kRowsLeft + column * (width + kRowGap), kRowsTop + (k % (kOptions / 2)) * kRowStep,
+                       width, kRowHeight};
+        }
+    }
 
     bool fill = e->shape == Shape::Fill || fallback_;
     std::vector<std::string> chips;
