@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "practice/checks.h"
 #include "scene/numbers.h"
@@ -217,6 +218,23 @@ std::string builtSourceDir() {
 #else
     return "";
 #endif
+}
+
+std::string builtCompiler() {
+#ifdef MENTOREL_PRACTICE_COMPILER
+    return MENTOREL_PRACTICE_COMPILER;
+#else
+    return "";
+#endif
+}
+
+std::vector<std::string> builtCompilerFlags() {
+    std::vector<std::string> flags;
+#ifdef MENTOREL_PRACTICE_FLAGS
+    std::istringstream in(MENTOREL_PRACTICE_FLAGS);
+    for (std::string f; in >> f;) flags.push_back(f);
+#endif
+    return flags;
 }
 
 std::string builtHeaderAhead() {
