@@ -347,6 +347,10 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
     const Case cases[] = {
         {hp + "void onStart() override {\n    hp -= dmg;\n}", "Your code does not build (line 4)"},
         {"void onStart() override {}", "Your code lacks something the check needs"},
+        // An error the compiler finds inside the engine's headers, named at the learner's line that led
+        // there.
+        {hp + "void onStart() override {\n    hp += node().component<int>() != nullptr;\n}",
+         "Your code does not build (line 4)"},
         {hp + "void onStart() override {\n    while (hp > 0) { hp += 0; }\n}", "Your code ran too long"},
         {hp + "void onStart() override {\n    *static_cast<volatile int*>(nullptr) = hp;\n}",
          "Your code crashed: it reached memory"},

@@ -166,6 +166,7 @@ Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const 
     switch (run.kind) {
         case WriteRun::Kind::CompileError:
             if (run.line == 0) return refused(say(env, lang, "compileErrorCheck", {run.message}));
+            if (run.line < 0) return refused(say(env, lang, "compileErrorAny", {run.message}));
             return refused(say(env, lang, "compileError", {std::to_string(run.line), run.message}));
         case WriteRun::Kind::Crashed:
             return refused(say(env, lang, "crash." + run.message));

@@ -153,18 +153,24 @@ std::string shortMessage(std::string s) {
 void firstError(const std::string& output, int& line, std::string& message) {
     static const std::regex error(std::string(kLearnerFile) +
                                   R"(:(\d+):(?:\d+:)? (?:fatal )?error: ([^\n]*))");
+    static const std::regex anyLine(std::string(kLearnerFile) + R"(:(\d+):)");
+    auto learnerLine = [](long n) {
+        return n > kLearnerLineBase ? static_cast<int>(n - kLearnerLineBase) : 0;
+    };
     std::smatch m;
-    line = 0;
+    line = -1;
     message = "the compiler refused the code";
     if (std::regex_search(output, m, error)) {
-        long n = std::stol(m[1].str());
-        line = n > kLearnerLineBase ? static_cast<int>(n - kLearnerLineBase) : 0;
+        line = learnerLine(std::stol(m[1].str()));
         message = shortMessage(m[2].str());
-    } else {
-        size_t at = output.find("error: ");
-        if (at != std::string::npos)
-            message = shortMessage(output.substr(at + 7, output.find('\n', at) - at - 7));
+        return;
     }
+    // An error inside the engine's headers: its message, and the learner's line that led there if one is
+    // named.
+    size_t at = output.find("error: ");
+    if (at != std::string::npos)
+        message = shortMessage(output.substr(at + 7, output.find('\n', at) - at - 7));
+    if (std::regex_search(output, m, anyLine)) line = learnerLine(std::stol(m[1].str()));
 }
 
 // Which crash a signal is, as the key of its plain-words line.
