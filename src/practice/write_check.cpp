@@ -170,7 +170,11 @@ void firstError(const std::string& output, int& line, std::string& message) {
     size_t at = output.find("error: ");
     if (at != std::string::npos)
         message = shortMessage(output.substr(at + 7, output.find('\n', at) - at - 7));
-    if (std::regex_search(output, m, anyLine)) line = learnerLine(std::stol(m[1].str()));
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), anyLine); it != std::sregex_iterator();
+         ++it) {
+        line = learnerLine(std::stol((*it)[1].str()));
+        if (line > 0) break;  // the learner's own line rather than the check's
+    }
 }
 
 // Which crash a signal is, as the key of its plain-words line.
