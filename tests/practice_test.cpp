@@ -319,8 +319,9 @@ TEST(PracticeHostile, AnswersOfAnySizeOrBytesAreRefusedInPlainWords) {
         {&number, {"1e999"}, "Type one number"},
         {&number, {"nan"}, "Type one number"},
         {&number, {"0,5,0"}, "Type one number"},
-        {&tune, {"1e30"}, "Not yet"},
-        {&tune, {"-1e30"}, "Not yet"},
+        {&tune, {"1e30"}, "Type a number between -1000000 and 1000000"},
+        {&tune, {"-1e7"}, "Type a number between"},
+        {&tune, {"1000000"}, "Not yet"},
         {&tune, {"{a: b}"}, "Type one number"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,8 @@
 namespace practice {
 namespace {
 
+constexpr double kMaxTuneValue = 1e6;
+
 std::string trimmed(const std::string& s) {
     const char* blanks = " \t\r\n\f\v";
     size_t b = s.find_first_not_of(blanks);
@@ -145,6 +147,11 @@ Verdict checkTune(const Exercise& e, const std::vector<std::string>& values, Lan
     } else {
         double v = 0;
         if (!readNumber(values[0], v)) return refused(say(env, lang, "typeNumber"));
+        // A demo's physics is made for sizes a scene has: a value far beyond them proves nothing and could
+        // push the physics past what it can compute.
+        if (std::fabs(v) > kMaxTuneValue)
+            return refused(
+                say(env, lang, "tuneRange", {numberText(-kMaxTuneValue), numberText(kMaxTuneValue)}));
         value = numberText(v);
     }
     TuneRun run = runTune(t, value, env, e.id);
