@@ -319,8 +319,9 @@ TEST(PracticeHostile, AnswersOfAnySizeOrBytesAreRefusedInPlainWords) {
         {&number, {"1e999"}, "Type one number"},
         {&number, {"nan"}, "Type one number"},
         {&number, {"0,5,0"}, "Type one number"},
-        {&tune, {"1e30"}, "Not yet"},
-        {&tune, {"-1e30"}, "Not yet"},
+        {&tune, {"1e30"}, "Type a number between -1000000 and 1000000"},
+        {&tune, {"-1e7"}, "Type a number between"},
+        {&tune, {"1000000"}, "Not yet"},
         {&tune, {"{a: b}"}, "Type one number"},
     };
     for (const Case& c : cases) {
@@ -347,6 +348,10 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
     const Case cases[] = {
         {hp + "void onStart() override {\n    hp -= dmg;\n}", "Your code does not build (line 4)"},
         {"void onStart() override {}", "Your code lacks something the check needs"},
+        // An error the compiler finds inside the engine's headers, named at the learner's line that led
+        // there.
+        {hp + "void onStart() override {\n    hp += node().component<int>() != nullptr;\n}",
+         "Your code does not build (line 4)"},
         {hp + "void onStart() override {\n    while (hp > 0) { hp += 0; }\n}", "Your code ran too long"},
         {hp + "void onStart() override {\n    *static_cast<volatile int*>(nullptr) = hp;\n}",
          "Your code crashed: it reached memory"},

@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include <filesystem>
+
 #include "dialogue/script.h"
 #include "platform/physics.h"
 #include "practice/practice.h"
@@ -34,6 +36,12 @@ practice::Environment practiceEnvironment(const std::string& contentDir,
     env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
     env.texts = std::move(texts);
     env.runner = practice::builtRunner();
+    // The build's own compiler when it is still there (an answer then matches the runner's library), else
+    // whichever the checker finds.
+    if (std::filesystem::exists(practice::builtCompiler())) {
+        env.compiler = practice::builtCompiler();
+        env.compilerFlags = practice::builtCompilerFlags();
+    }
     env.sourceDir = practice::builtSourceDir();
     env.headerAhead = practice::builtHeaderAhead();
     env.headerAheadCompiler = practice::builtHeaderCompiler();

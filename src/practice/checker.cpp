@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "practice/checks.h"
 #include "scene/numbers.h"
@@ -11,6 +12,8 @@
 
 namespace practice {
 namespace {
+
+constexpr double kMaxTuneValue = 1e6;
 
 std::string trimmed(const std::string& s) {
     const char* blanks = " \t\r\n\f\v";
@@ -144,6 +147,11 @@ Verdict checkTune(const Exercise& e, const std::vector<std::string>& values, Lan
     } else {
         double v = 0;
         if (!readNumber(values[0], v)) return refused(say(env, lang, "typeNumber"));
+        // A demo's physics is made for sizes a scene has: a value far beyond them proves nothing and could
+        // push the physics past what it can compute.
+        if (std::fabs(v) > kMaxTuneValue)
+            return refused(
+                say(env, lang, "tuneRange", {numberText(-kMaxTuneValue), numberText(kMaxTuneValue)}));
         value = numberText(v);
     }
     TuneRun run = runTune(t, value, env, e.id);
@@ -165,6 +173,7 @@ Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const 
     switch (run.kind) {
         case WriteRun::Kind::CompileError:
             if (run.line == 0) return refused(say(env, lang, "compileErrorCheck", {run.message}));
+            if (run.line < 0) return refused(say(env, lang, "compileErrorAny", {run.message}));
             return refused(say(env, lang, "compileError", {std::to_string(run.line), run.message}));
         case WriteRun::Kind::Crashed:
             return refused(say(env, lang, "crash." + run.message));
@@ -217,6 +226,23 @@ std::string builtSourceDir() {
 #else
     return "";
 #endif
+}
+
+std::string builtCompiler() {
+#ifdef MENTOREL_PRACTICE_COMPILER
+    return MENTOREL_PRACTICE_COMPILER;
+#else
+    return "";
+#endif
+}
+
+std::vector<std::string> builtCompilerFlags() {
+    std::vector<std::string> flags;
+#ifdef MENTOREL_PRACTICE_FLAGS
+    std::istringstream in(MENTOREL_PRACTICE_FLAGS);
+    for (std::string f; in >> f;) flags.push_back(f);
+#endif
+    return flags;
 }
 
 std::string builtHeaderAhead() {

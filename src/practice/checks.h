@@ -27,7 +27,7 @@ TuneRun runTune(const Tune& tune, const std::string& value, const Environment& e
 // How a write answer fared in its child process.
 struct WriteRun {
     enum class Kind { Ran, CompileError, Crashed, TimedOut, OutOfMemory, Failed } kind = Kind::Failed;
-    int line = 0;         // CompileError: the learner's line
+    int line = 0;         // CompileError: the learner's line; 0 in the check's own code, -1 unknown
     std::string message;  // the compiler's message, the signal's name, or what failed
     // Ran: the checks that did not hold, as (start index, expect index); claims counts those checked.
     std::vector<std::pair<int, int>> failures;

@@ -184,6 +184,7 @@ struct Environment {
     // Write answers: the compiler (empty: looked for as g++, clang++, c++ on PATH), the source tree whose
     // src/ and tools/ hold the headers, and the runner binary. Any missing: write is not available.
     std::string compiler, sourceDir, runner;
+    std::vector<std::string> compilerFlags;  // before the checker's own: the build's (-stdlib=libc++, ...)
     // practice/answer_headers.h as the build compiled it ahead (beside its .gch), and the compiler that did;
     // used when the compiler found is that one, else the checker builds its own once.
     std::string headerAhead, headerAheadCompiler;
@@ -196,6 +197,9 @@ struct Environment {
 // browser build.
 std::string builtRunner();
 std::string builtSourceDir();
+// The build's C++ compiler and its flags (CMAKE_CXX_FLAGS), so that an answer is built as the runner was.
+std::string builtCompiler();
+std::vector<std::string> builtCompilerFlags();
 // The answer headers the build compiled ahead, and its compiler; empty where it did not.
 std::string builtHeaderAhead();
 std::string builtHeaderCompiler();

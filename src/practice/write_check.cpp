@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,20 @@ namespace fs = std::filesystem;
 constexpr int kLearnerLineBase = 1000000;
 constexpr const char* kLearnerFile = "learner code";
 constexpr size_t kMaxMessageBytes = 300;
+
+// Whether this build (and so the runner) carries AddressSanitizer, which reserves far more address space
+// than any memory limit allows and catches the signals of a crash itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Limits {
     double cpuSeconds, wallSeconds;
@@ -60,9 +75,17 @@ Exit runChild(const std::vector<std::string>& argv, const std::string& dir, cons
         setpgid(0, 0);
         rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds + 1)};
         setrlimit(RLIMIT_CPU, &cpu);
-        if (limits.memoryBytes > 0) {
+        if (limits.memoryBytes > 0 && !kSanitized) {
             rlimit mem{limits.memoryBytes, limits.memoryBytes};
             setrlimit(RLIMIT_AS, &mem);
+        }
+        if (kSanitized) {
+            // The sanitizer's own memory limit, and a crash's signal left to end the process as it would.
+            const std::string options =
+                "detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                "handle_abort=0:hard_rss_limit_mb=" +
+                std::to_string(std::max<size_t>(limits.memoryBytes >> 20, 64));
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
         }
         rlimit core{0, 0};
         setrlimit(RLIMIT_CORE, &core);
@@ -130,17 +153,27 @@ std::string shortMessage(std::string s) {
 void firstError(const std::string& output, int& line, std::string& message) {
     static const std::regex error(std::string(kLearnerFile) +
                                   R"(:(\d+):(?:\d+:)? (?:fatal )?error: ([^\n]*))");
+    static const std::regex anyLine(std::string(kLearnerFile) + R"(:(\d+):)");
+    auto learnerLine = [](long n) {
+        return n > kLearnerLineBase ? static_cast<int>(n - kLearnerLineBase) : 0;
+    };
     std::smatch m;
-    line = 0;
+    line = -1;
     message = "the compiler refused the code";
     if (std::regex_search(output, m, error)) {
-        long n = std::stol(m[1].str());
-        line = n > kLearnerLineBase ? static_cast<int>(n - kLearnerLineBase) : 0;
+        line = learnerLine(std::stol(m[1].str()));
         message = shortMessage(m[2].str());
-    } else {
-        size_t at = output.find("error: ");
-        if (at != std::string::npos)
-            message = shortMessage(output.substr(at + 7, output.find('\n', at) - at - 7));
+        return;
+    }
+    // An error inside the engine's headers: its message, and the learner's line that led there if one is
+    // named.
+    size_t at = output.find("error: ");
+    if (at != std::string::npos)
+        message = shortMessage(output.substr(at + 7, output.find('\n', at) - at - 7));
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), anyLine); it != std::sregex_iterator();
+         ++it) {
+        line = learnerLine(std::stol((*it)[1].str()));
+        if (line > 0) break;  // the learner's own line rather than the check's
     }
 }
 
@@ -180,7 +213,13 @@ constexpr const char* kAnswerHeaders = "#include \"practice/answer_headers.h\"\n
 // The compiler's flags, the same for the headers built ahead and for each answer (else the compiler
 // refuses the built headers and reads the plain ones, only slower).
 std::vector<std::string> compileFlags(const Environment& env) {
-    return {"-std=c++20", "-O0", "-w", "-fPIC", "-I", env.sourceDir + "/src", "-I", env.sourceDir + "/tools"};
+    std::vector<std::string> flags = env.compilerFlags;
+    for (const char* f : {"-std=c++20", "-O0", "-w", "-fPIC"}) flags.push_back(f);
+    for (const char* dir : {"/src", "/tools"}) {
+        flags.push_back("-I");
+        flags.push_back(env.sourceDir + dir);
+    }
+    return flags;
 }
 
 // The C++ of every start's check, or an empty text and the reason.
@@ -350,7 +389,9 @@ WriteRun runWrite(const Write& w, const std::string& code, const Environment& en
         out.kind = WriteRun::Kind::TimedOut;
         return out;
     }
-    if (result.find("memory\n") != std::string::npos || ran.code == 3) {
+    const bool rssLimit =
+        kSanitized && fileText(dir.path + "/output.txt").find("hard rss limit") != std::string::npos;
+    if (result.find("memory\n") != std::string::npos || ran.code == 3 || rssLimit) {
         out.kind = WriteRun::Kind::OutOfMemory;
         return out;
     }
