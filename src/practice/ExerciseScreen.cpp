@@ -418,6 +418,13 @@ void ExerciseScreen::check() {
         return;
     } else if (scene::Node* field = part("Field"); field && field->input) {
         values.push_back(field->input->text);
+        // The slider follows a typed value (set quietly: its change would write the field again).
+        std::string typedValue = field->input->text;
+        std::replace(typedValue.begin(), typedValue.end(), ',', '.');
+        double v = 0;
+        scene::Node* s = part("Slider");
+        if (e->shape == Shape::Tune && s && s->slider && scene::parseDecimal(trimmed(typedValue), v))
+            s->slider->value = std::clamp(static_cast<float>(v), s->slider->min, s->slider->max);
     }
     submit(values);
 }
