@@ -217,6 +217,13 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
                      *e, own ? practice::Checker::Form::Own : practice::Checker::Form::Fallback));
         EXPECT_EQ(feedback().rfind("Right!", 0), 0u) << feedback();
         EXPECT_EQ(service().session().result(*e), practice::Result::Passed);
+        if (shape == Shape::Tune && e->tune.goalValue.rfind("position.", 0) == 0) {
+            // Beside it the demo runs live with the value, and ends inside the goal.
+            run("frame " + std::to_string(60 * 30));
+            EXPECT_NE(
+                app_->engine().scene().find(part("Demo/Caption"))->label->text().find("inside the goal"),
+                std::string::npos);
+        }
         ok("tap " + part("Check"));  // now Next
     }
     for (auto [shape, e] : wrong) {
@@ -224,8 +231,8 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         if (shape == Shape::Write && !service().checker().canWrite()) continue;
         openAt(*e);
         give(*e, wrongOf(*e));
-        EXPECT_EQ(feedback().rfind("Not yet.", 0), 0u) << feedback();
-        EXPECT_NE(feedback(), "Not yet.") << "one line of why";
+        EXPECT_EQ(feedback().rfind("Not yet", 0), 0u) << feedback();
+        EXPECT_GT(feedback().size(), std::string("Not yet.").size()) << "one line of why";
         EXPECT_FALSE(app_->engine().scene().find(part("Hint"))->label->text().empty())
             << "a hint after one try";
         give(*e, wrongOf(*e));
@@ -329,7 +336,6 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     service().session().answer(due, {"0"}, practice::Lang::En);
     service().setToday(-1);
     ASSERT_FALSE(service().session().due().empty());
-    app_->store().setInt(progress::kSpokenGuide, 1);
     int breakPoint = -1;
     for (int k = aktifSahneIndexi + 1; k < 393 && breakPoint < 0; ++k)
         if (app_->engine().scene().find("Canvas/Tutorial/" + std::to_string(k))->tag() == "breakPoint" &&
@@ -342,6 +348,7 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     }
     ASSERT_TRUE(card->activeInHierarchy()) << "the review offered at break point " << breakPoint;
     EXPECT_EQ(app_->engine().scene().find("Canvas/PracticeOfferCard/Go")->label->text(), "Review");
+    app_->store().setInt(progress::kSpokenGuide, 1);
     ok("tap Canvas/PracticeOfferCard/Go");
     EXPECT_EQ(screen().shownId(), due.id);
     EXPECT_EQ(aktifSahneIndexi, breakPoint);
@@ -415,7 +422,7 @@ TEST_F(PracticeWindow, TapsKeysAndTypingAnswerAndEachFrameLooksAsAFullRepaint) {
     int right = choose->answer.front(), wrongOption = right == 0 ? 1 : 0;
     tapAt(ui, std::string(kScreen) + "/Option" + std::to_string(wrongOption));
     frame();
-    EXPECT_EQ(node(std::string(kScreen) + "/Feedback").label->text().rfind("Not yet.", 0), 0u);
+    EXPECT_EQ(node(std::string(kScreen) + "/Feedback").label->text().rfind("Not yet", 0), 0u);
     EXPECT_TRUE(sameAsFull(renderer, ui.state())) << "after a wrong answer";
     std::string target = std::string(kScreen) + "/Option" + std::to_string(right);
     for (int guard = 0; guard < 40 && (!ui.keyFocus() || ui.keyFocus()->path() != target); ++guard)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "dialogue/newPanelController.h"
+#include "practice/TuneDemo.h"
 #include "progress/progress.h"
 #include "scene/engine.h"
 #include "scene/numbers.h"
@@ -53,6 +55,11 @@ std::string trimmed(const std::string& s) {
 
 Lang languageOf(scene::Engine& engine) {
     return progress::Progress(engine).language() == 1 ? Lang::Tr : Lang::En;
+}
+
+TuneDemo* ExerciseScreen::tuneDemo() const {
+    scene::Node* n = part("Demo");
+    return n ? n->component<TuneDemo>() : nullptr;
 }
 
 scene::Node* ExerciseScreen::part(const std::string& name) const {
@@ -220,6 +227,7 @@ void ExerciseScreen::show() {
     setButton("Clear", text("exercise.clear"), fill || e->shape == Shape::Order || e->shape == Shape::Write);
     setButton("Skip", text("exercise.skip"), true);
     if (e->shape == Shape::Write && !fallback_) setLabel("Hint", text("exercise.writeNote"));
+    if (TuneDemo* demo = tuneDemo()) demo->show(e);
     refresh();
     say(t.question);
 }
@@ -234,6 +242,7 @@ void ExerciseScreen::showEnd() {
     setLabel("Hint", "");
     for (int k = 0; k < kOptions; ++k) setButton(optionName(k), "", false);
     for (int k = 0; k < kChips; ++k) setButton(chipName(k), "", false);
+    if (TuneDemo* demo = tuneDemo()) demo->show(nullptr);
     for (const char* n : {"Field", "Slider", "Check", "Clear", "Skip"})
         if (scene::Node* p = part(n)) p->setActive(false);
 }
@@ -451,6 +460,16 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
     Service* service = serviceOf(engine());
     if (!e || !service) return false;
     Lang lang = languageOf(engine());
+    if (TuneDemo* demo = tuneDemo(); demo && e->shape == Shape::Tune && values.size() == 1) {
+        // The demo runs with the value as the check takes it: a choice's value, or the number typed.
+        std::string value = trimmed(values[0]);
+        if (!e->tune.values.empty()) {
+            size_t k = static_cast<size_t>(std::atoi(value.c_str()));
+            value = k < e->tune.values.size() ? e->tune.values[k] : "";
+        }
+        std::replace(value.begin(), value.end(), ',', '.');
+        if (!value.empty()) demo->play(value);
+    }
     Feedback f =
         service->session().answer(*e, values, lang, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
     std::string shown;
@@ -464,8 +483,13 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
         if (!f.verdict.problem.empty()) shown += "\n" + f.verdict.problem;
         for (const std::string& why : f.verdict.why)
             if (!why.empty()) {
-                shown += "\n" + why;
-                break;  // one line of why: the first that applies
+                // One line of why, the first that applies; a line that says "not yet" itself stands alone.
+                std::string prefix = shown.substr(0, shown.find_last_not_of(".!") + 1);
+                if (f.verdict.problem.empty() && why.rfind(prefix, 0) == 0)
+                    shown = why;
+                else
+                    shown += "\n" + why;
+                break;
             }
         if (!f.answer.empty()) {
             done_ = true;

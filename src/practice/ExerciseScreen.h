@@ -29,6 +29,8 @@ class Engine;
 
 namespace practice {
 
+class TuneDemo;
+
 // The learner's language as practice names it.
 Lang languageOf(scene::Engine& engine);
 
@@ -73,6 +75,7 @@ private:
     bool submit(const std::vector<std::string>& values);  // true when right
     void say(const std::string& text);
     scene::Node* part(const std::string& name) const;
+    TuneDemo* tuneDemo() const;
     void setLabel(const std::string& name, const std::string& text);
     void setButton(const std::string& name, const std::string& text, bool shown);
     std::string text(const std::string& key, const std::vector<std::string>& values = {}) const;

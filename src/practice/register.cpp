@@ -2,6 +2,7 @@
 
 #include "practice/ExerciseScreen.h"
 #include "practice/PracticeMarks.h"
+#include "practice/TuneDemo.h"
 #include "practice/practice.h"
 #include "scene/json.h"
 
@@ -50,6 +51,7 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .field("sprite", &MasteryMarks::sprite)
         .op("refresh", &MasteryMarks::refresh);
     registry.add<TopicPractice>("TopicPractice");
+    registry.add<TuneDemo>("TuneDemo");
     registry.add<ProfilePractice>("ProfilePractice")
         .field("lines", &ProfilePractice::lines)
         .field("screen", &ProfilePractice::screen);

@@ -299,7 +299,7 @@ try {
         wrong = [String(Number(right[0]) + 1000)];
       }
       await give(shape, wrong);
-      assert.ok((await feedback()).startsWith('Henüz değil.'), `${e.id} wrong ${JSON.stringify(wrong)}: ${await feedback()}`);
+      assert.ok((await feedback()).startsWith('Henüz değil'), `${e.id} wrong ${JSON.stringify(wrong)}: ${await feedback()}`);
       if (shape === 'fill' || shape === 'order') await tap(`${P}/Clear`);
       await give(shape, right);
       assert.ok((await feedback()).startsWith('Doğru!'), `${e.id}: ${await feedback()}`);
