@@ -2,9 +2,10 @@
 // with what the learner did in it (the tap, the check it starts, the app's scripts and the paint). For one
 // exercise of each shape but write (whose check builds code in a child process and is measured by the
 // practice benchmarks): the frame that opens the screen on it, then a wrong answer and the right one, each
-// followed by 20 frames. Reported: the slowest frame (slowest_ms) and the median frame (median_ms) of the
-// whole walk, and the slowest frame of each shape. Run with
-//   build/mentorel_bench --benchmark_filter=Practice --benchmark_repetitions=5
+// followed by 90 frames (a tune demo of a second runs to its end in them). Reported: the slowest frame
+// (slowest_ms) and the median frame (median_ms) of the whole walk, and the slowest frame of each shape. Run
+// with
+//   build/mentorel_bench --benchmark_filter=PracticeScreen --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,7 @@ struct Walk {
     template <class F>
     double step(F act) {
         double worst = frame(act);
-        for (int i = 0; i < 20; ++i) worst = std::max(worst, frame([] {}));
+        for (int i = 0; i < 90; ++i) worst = std::max(worst, frame([] {}));
         return worst;
     }
     // The taps, chips, typing or slide that give `values` (in the session's form) on the screen.
