@@ -204,6 +204,8 @@ std::vector<std::string> builtCompilerFlags();
 std::string builtHeaderAhead();
 std::string builtHeaderCompiler();
 
+// Checks answers. One thread at a time: check() may run off the frame's thread (a write answer takes
+// about half a second), but not on two threads at once.
 class Checker {
 public:
     explicit Checker(Environment env);
@@ -270,6 +272,10 @@ public:
     // Checks and records an answer: result, tries, review box and due day, streak, mastery.
     Feedback answer(const Exercise& e, const std::vector<std::string>& values, Lang lang,
                     Checker::Form form = Checker::Form::Own);
+    // Records what a check found: answer() is record(checker.check(...)). A screen that keeps its frames
+    // short checks a write answer (half a second) off the frame's thread and records it on it, as the store
+    // belongs to that thread.
+    Feedback record(const Exercise& e, Verdict verdict, Lang lang, Checker::Form form = Checker::Form::Own);
 
     Result result(const Exercise& e) const;
     int wrongTries(const Exercise& e) const;
