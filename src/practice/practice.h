@@ -193,16 +193,18 @@ struct Environment {
     bool writeEnabled = true;  // false: the browser build, and tests of the fallback
 };
 
-// The runner binary and the source tree of this build, for Environment::runner and sourceDir; empty in the
-// browser build.
-std::string builtRunner();
-std::string builtSourceDir();
-// The build's C++ compiler and its flags (CMAKE_CXX_FLAGS), so that an answer is built as the runner was.
-std::string builtCompiler();
-std::vector<std::string> builtCompilerFlags();
-// The answer headers the build compiled ahead, and its compiler; empty where it did not.
-std::string builtHeaderAhead();
-std::string builtHeaderCompiler();
+// What a build tree tells the app about compiling write answers, in `practice-setup.txt` beside its programs
+// (written by the configure step, so that no build path is compiled into a program): the runner binary, the
+// source tree holding the headers, the build's C++ compiler and its flags (an answer is built as the runner
+// was), and the answer headers compiled ahead with the compiler that did. Lines are KEY=VALUE. Everything
+// is empty when the file is absent (an installed program, the browser): write exercises then take their
+// fill form.
+struct BuildSetup {
+    std::string runner, sourceDir, compiler;
+    std::vector<std::string> compilerFlags;
+    std::string headerAhead, headerAheadCompiler;
+};
+BuildSetup readBuildSetup(const std::string& path);
 
 // Checks answers. One thread at a time: check() may run off the frame's thread (a write answer takes
 // about half a second), but not on two threads at once.
