@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/locations.h"
 #include "fixture.h"
 #include "progress/progress.h"
 #include "scene/load_error.h"
@@ -28,7 +29,9 @@ std::shared_ptr<const practice::Course> courseExercises() {
 }
 
 // The tests' own exercises (tests/practice_exercises.yaml): the course's may change, these stay.
-const std::string kFixtureFile = practice::builtSourceDir() + "/tests/practice_exercises.yaml";
+const std::string kFixtureFile =
+    practice::readBuildSetup(app::programDir() + "/practice-setup.txt").sourceDir +
+    "/tests/practice_exercises.yaml";
 std::shared_ptr<const practice::Course> fixtureExercises() {
     static auto course = practice::loadExercises(kFixtureFile);
     return course;

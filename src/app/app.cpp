@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/locations.h"
 #include "dialogue/script.h"
 #include "platform/physics.h"
 #include "practice/practice.h"
@@ -35,16 +36,17 @@ practice::Environment practiceEnvironment(const std::string& contentDir,
     env.registerTypes = registerAll;
     env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
     env.texts = std::move(texts);
-    env.runner = practice::builtRunner();
+    const practice::BuildSetup built = practice::readBuildSetup(programDir() + "/practice-setup.txt");
+    env.runner = built.runner;
     // The build's own compiler when it is still there (an answer then matches the runner's library), else
     // whichever the checker finds.
-    if (std::filesystem::exists(practice::builtCompiler())) {
-        env.compiler = practice::builtCompiler();
-        env.compilerFlags = practice::builtCompilerFlags();
+    if (!built.compiler.empty() && std::filesystem::exists(built.compiler)) {
+        env.compiler = built.compiler;
+        env.compilerFlags = built.compilerFlags;
     }
-    env.sourceDir = practice::builtSourceDir();
-    env.headerAhead = practice::builtHeaderAhead();
-    env.headerAheadCompiler = practice::builtHeaderCompiler();
+    env.sourceDir = built.sourceDir;
+    env.headerAhead = built.headerAhead;
+    env.headerAheadCompiler = built.headerAheadCompiler;
 #ifdef __EMSCRIPTEN__
     env.writeEnabled = false;
 #endif

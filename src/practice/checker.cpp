@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "practice/checks.h"
+#include "scene/input_file.h"
 #include "scene/numbers.h"
 #include "scene/utf8.h"
 #include "shell/interface_texts.h"
@@ -212,53 +213,35 @@ std::string say(const Environment& env, Lang lang, const std::string& key,
     return shell::fillIn(text ? *text : full, values);
 }
 
-std::string builtRunner() {
-#ifdef MENTOREL_PRACTICE_RUNNER
-    return MENTOREL_PRACTICE_RUNNER;
-#else
-    return "";
-#endif
-}
-
-std::string builtSourceDir() {
-#ifdef MENTOREL_SOURCE_DIR
-    return MENTOREL_SOURCE_DIR;
-#else
-    return "";
-#endif
-}
-
-std::string builtCompiler() {
-#ifdef MENTOREL_PRACTICE_COMPILER
-    return MENTOREL_PRACTICE_COMPILER;
-#else
-    return "";
-#endif
-}
-
-std::vector<std::string> builtCompilerFlags() {
-    std::vector<std::string> flags;
-#ifdef MENTOREL_PRACTICE_FLAGS
-    std::istringstream in(MENTOREL_PRACTICE_FLAGS);
-    for (std::string f; in >> f;) flags.push_back(f);
-#endif
-    return flags;
-}
-
-std::string builtHeaderAhead() {
-#ifdef MENTOREL_PRACTICE_HEADER
-    return MENTOREL_PRACTICE_HEADER;
-#else
-    return "";
-#endif
-}
-
-std::string builtHeaderCompiler() {
-#ifdef MENTOREL_PRACTICE_HEADER_COMPILER
-    return MENTOREL_PRACTICE_HEADER_COMPILER;
-#else
-    return "";
-#endif
+BuildSetup readBuildSetup(const std::string& path) {
+    BuildSetup setup;
+    std::string text;
+    try {
+        text = scene::readInputFile(path, 64 * 1024);
+    } catch (const std::exception&) {
+        return setup;  // no build tree beside the program
+    }
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "runner")
+            setup.runner = value;
+        else if (key == "source")
+            setup.sourceDir = value;
+        else if (key == "compiler")
+            setup.compiler = value;
+        else if (key == "header")
+            setup.headerAhead = value;
+        else if (key == "headerCompiler")
+            setup.headerAheadCompiler = value;
+        else if (key == "flags") {
+            std::istringstream in(value);
+            for (std::string f; in >> f;) setup.compilerFlags.push_back(f);
+        }
+    }
+    return setup;
 }
 
 Checker::Checker(Environment env) : env_(std::move(env)) {}

@@ -193,17 +193,21 @@ struct Environment {
     bool writeEnabled = true;  // false: the browser build, and tests of the fallback
 };
 
-// The runner binary and the source tree of this build, for Environment::runner and sourceDir; empty in the
-// browser build.
-std::string builtRunner();
-std::string builtSourceDir();
-// The build's C++ compiler and its flags (CMAKE_CXX_FLAGS), so that an answer is built as the runner was.
-std::string builtCompiler();
-std::vector<std::string> builtCompilerFlags();
-// The answer headers the build compiled ahead, and its compiler; empty where it did not.
-std::string builtHeaderAhead();
-std::string builtHeaderCompiler();
+// What a build tree tells the app about compiling write answers, in `practice-setup.txt` beside its programs
+// (written by the configure step, so that no build path is compiled into a program): the runner binary, the
+// source tree holding the headers, the build's C++ compiler and its flags (an answer is built as the runner
+// was), and the answer headers compiled ahead with the compiler that did. Lines are KEY=VALUE. Everything
+// is empty when the file is absent (an installed program, the browser): write exercises then take their
+// fill form.
+struct BuildSetup {
+    std::string runner, sourceDir, compiler;
+    std::vector<std::string> compilerFlags;
+    std::string headerAhead, headerAheadCompiler;
+};
+BuildSetup readBuildSetup(const std::string& path);
 
+// Checks answers. One thread at a time: check() may run off the frame's thread (a write answer takes
+// about half a second), but not on two threads at once.
 class Checker {
 public:
     explicit Checker(Environment env);
@@ -270,6 +274,10 @@ public:
     // Checks and records an answer: result, tries, review box and due day, streak, mastery.
     Feedback answer(const Exercise& e, const std::vector<std::string>& values, Lang lang,
                     Checker::Form form = Checker::Form::Own);
+    // Records what a check found: answer() is record(checker.check(...)). A screen that keeps its frames
+    // short checks a write answer (half a second) off the frame's thread and records it on it, as the store
+    // belongs to that thread.
+    Feedback record(const Exercise& e, Verdict verdict, Lang lang, Checker::Form form = Checker::Form::Own);
 
     Result result(const Exercise& e) const;
     int wrongTries(const Exercise& e) const;

@@ -108,8 +108,12 @@ int Session::dueDay(const Exercise& e) const {
 
 Feedback Session::answer(const Exercise& e, const std::vector<std::string>& values, Lang lang,
                          Checker::Form form) {
+    return record(e, checker_.check(e, values, lang, form), lang, form);
+}
+
+Feedback Session::record(const Exercise& e, Verdict verdict, Lang lang, Checker::Form form) {
     Feedback f;
-    f.verdict = checker_.check(e, values, lang, form);
+    f.verdict = std::move(verdict);
     f.right = f.verdict.right;
     if (f.verdict.unjudged) {
         f.result = result(e);
