@@ -235,6 +235,8 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
         EXPECT_GT(feedback().size(), std::string("Not yet.").size()) << "one line of why";
         EXPECT_FALSE(app_->engine().scene().find(part("Hint"))->label->text().empty())
             << "a hint after one try";
+        if (app_->engine().scene().find(part("Clear"))->activeInHierarchy())
+            ok("tap " + part("Clear"));  // the first try taken back
         give(*e, wrongOf(*e));
         EXPECT_NE(feedback().find("Solved with help"), std::string::npos) << feedback();
         EXPECT_EQ(service().session().result(*e), practice::Result::Tried);

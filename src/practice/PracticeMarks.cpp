@@ -41,10 +41,11 @@ void PracticeOffer::onLateFrame() {
     seen_ = now;
     scene::Node* c = card.get();
     if (!c || before < 0) return;
-    c->setActive(false);
-    scene::Node* s = screen.get();
-    if (s && s->activeInHierarchy()) return;
+    check(before, now);
+    prepareNext(now);
+}
 
+std::optional<PracticeOffer::Offer> PracticeOffer::offerAt(int before, int now) {
     // Stepping forward from a lesson's last panel into the next lesson: that lesson's exercises. The course
     // file is read at the first such step (or the first break point), not at start.
     if (now == before + 1 && isLessonStart(now)) {
@@ -54,12 +55,9 @@ void PracticeOffer::onLateFrame() {
         if (service)
             for (const Exercise* e : service->course().ofLesson(finished))
                 if (!passed(service->session(), *e)) ++open;
-        if (open > 0) {
-            lesson_ = finished;
-            offer(interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}),
-                  "exercise.practice");
-            return;
-        }
+        if (open > 0)
+            return Offer{finished, interfaceLine(engine(), "exercise.offerLesson", {std::to_string(open)}),
+                         "exercise.practice"};
     }
     // A break point with exercises due: the review.
     scene::Node* panels = dialogue.get();
@@ -67,10 +65,35 @@ void PracticeOffer::onLateFrame() {
     if (panel && panel->tag() == "breakPoint") {
         Service* service = serviceOf(engine());
         size_t due = service ? service->session().due().size() : 0;
-        if (due > 0) {
-            lesson_ = -1;
-            offer(interfaceLine(engine(), "exercise.offerReview", {std::to_string(due)}), "exercise.review");
-        }
+        if (due > 0)
+            return Offer{-1, interfaceLine(engine(), "exercise.offerReview", {std::to_string(due)}),
+                         "exercise.review"};
+    }
+    return std::nullopt;
+}
+
+void PracticeOffer::prepareNext(int now) {
+    // The offer the next step forward would make, laid out ahead so that showing it lays nothing out.
+    scene::Node* c = card.get();
+    scene::Node* panels = dialogue.get();
+    scene::Node* next = panels ? panels->child(static_cast<size_t>(now + 1)) : nullptr;
+    if (!c || !next || !(isLessonStart(now + 1) || next->tag() == "breakPoint")) return;
+    std::optional<Offer> o = offerAt(now, now + 1);
+    if (!o) return;
+    for (auto [name, line] : {std::pair<const char*, std::string>{"Text", o->line},
+                              {"Go", interfaceLine(engine(), o->go, {})},
+                              {"Later", interfaceLine(engine(), "exercise.later", {})}})
+        if (scene::Node* label = c->childNamed(name)) engine().setTextAhead(*label, line);
+}
+
+void PracticeOffer::check(int before, int now) {
+    scene::Node* c = card.get();
+    c->setActive(false);
+    scene::Node* s = screen.get();
+    if (s && s->activeInHierarchy()) return;
+    if (std::optional<Offer> o = offerAt(before, now)) {
+        lesson_ = o->lesson;
+        offer(o->line, o->go);
     }
 }
 

@@ -7,6 +7,7 @@
 //                    instead of) the learned marker
 //   TopicPractice    in the topic detail panel: how many of the topic's exercises are passed
 //   ProfilePractice  in the menu: the daily streak and one practice line per tree section
+#include <optional>
 #include <string>
 
 #include "scene/component.h"
@@ -27,6 +28,13 @@ public:
     int offeredLesson() const { return lesson_; }
 
 private:
+    struct Offer {
+        int lesson;  // -1: the review
+        std::string line, go;
+    };
+    std::optional<Offer> offerAt(int before, int now);
+    void check(int before, int now);
+    void prepareNext(int now);
     void offer(const std::string& line, const std::string& go);
     int seen_ = -1;    // the panel shown when last looked at
     int lesson_ = -1;  // the lesson offered; -1 for the review, when the card shows
