@@ -7,10 +7,15 @@
 //
 //   mentorel_practice_check CONTENT_DIR [--coverage]
 #include <algorithm>
+#include <atomic>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -118,9 +123,17 @@ private:
     }
 
     void fault(const std::string& what) {
-        std::cout << course_.file << ":" << e_->line << ": exercise " << e_->id << " ("
-                  << (lang_ == Lang::En ? "en" : "tr") << "): " << what << "\n";
+        std::ostringstream line;
+        line << course_.file << ":" << e_->line << ": exercise " << e_->id << " ("
+             << (lang_ == Lang::En ? "en" : "tr") << "): " << what << "\n";
+        std::lock_guard<std::mutex> lock(printing());
+        std::cout << line.str();
         ++tally_.faults;
+    }
+
+    static std::mutex& printing() {
+        static std::mutex m;
+        return m;
     }
 
     const practice::Course& course_;
@@ -207,9 +220,37 @@ int main(int argc, char** argv) {
             std::cout << "practice: no compiler or runner here, so the write exercises cannot be checked\n";
             return 1;
         }
+        // A write answer is built and run in child processes, about half a second each: those exercises are
+        // shared among workers, each with a checker of its own (a checker takes one thread at a time). The
+        // others run here, one after another, as they share the process's engine state.
         Run run(*course, checker);
-        for (const Exercise& e : course->exercises) run.exercise(e);
-        const Tally& t = run.tally();
+        std::vector<const Exercise*> writeExercises;
+        for (const Exercise& e : course->exercises) {
+            if (e.shape == Shape::Write)
+                writeExercises.push_back(&e);
+            else
+                run.exercise(e);
+        }
+        const size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<std::unique_ptr<Checker>> checkers;
+        std::vector<std::unique_ptr<Run>> runs;
+        for (size_t w = 0; w < workers; ++w) {
+            checkers.push_back(std::make_unique<Checker>(env));
+            runs.push_back(std::make_unique<Run>(*course, *checkers.back()));
+        }
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> threads;
+        for (size_t w = 0; w < workers; ++w)
+            threads.emplace_back([&, w] {
+                for (size_t k; (k = next++) < writeExercises.size();) runs[w]->exercise(*writeExercises[k]);
+            });
+        for (auto& t : threads) t.join();
+        Tally t = run.tally();
+        for (const auto& r : runs) {
+            t.rightPassed += r->tally().rightPassed;
+            t.wrongRefused += r->tally().wrongRefused;
+            t.faults += r->tally().faults;
+        }
         std::cout << "practice: " << course->exercises.size() << " exercises, " << t.rightPassed
                   << " right answers passed, " << t.wrongRefused
                   << " wrong answers refused (English and Turkish)\n";
