@@ -162,7 +162,7 @@ std::string samplesOf(const std::string& dir, const std::string& fileName, const
                             "\", [](const std::string& dir) -> std::unique_ptr<claims::World> {\n"
                             "             return std::make_unique<" +
                             ns + "::Check>(\"" + s.file + " " + s.where + "\", \"" + lang +
-                            "\", dir);\n         }},\n";
+                            "\", dir, claims::claimsSetup());\n         }},\n";
         }
     }
     return out;

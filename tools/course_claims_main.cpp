@@ -15,6 +15,15 @@
 #include <vector>
 
 #include "course_fixture.h"
+#include "platform/physics.h"
+
+namespace claims {
+WorldSetup claimsSetup() {
+    WorldSetup setup;
+    setup.makePhysics = [](Engine& e) { return std::make_unique<Physics2D>(e); };
+    return setup;
+}
+}  // namespace claims
 
 std::vector<claims::Claim> dialogueClaims();
 std::vector<claims::Claim> topicsClaims();

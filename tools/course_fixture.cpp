@@ -4,13 +4,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/physics.h"
 #include "scene/load_error.h"
 #include "scene/scene_loader.h"
 
 namespace claims {
 
-World::World(std::string where, std::string lang, const std::string& contentDir)
+World::World(std::string where, std::string lang, const std::string& contentDir, const WorldSetup& setup)
     : where_(std::move(where)), lang_(std::move(lang)) {
     // The engine's own components a fixture may name; the app's are left out, a sample brings its own.
     registry_.add<SoundSource>("SoundSource")
@@ -18,8 +17,9 @@ World::World(std::string where, std::string lang, const std::string& contentDir)
         .field("loop", &SoundSource::loop)
         .field("playOnStart", &SoundSource::playOnStart);
     registry_.add<SoundListener>("SoundListener");
+    if (setup.registerTypes) setup.registerTypes(registry_);
     engine_ = std::make_unique<Engine>(registry_, store_, log_, links_);
-    engine_->setPhysics(std::make_unique<Physics2D>(*engine_));
+    if (setup.makePhysics) engine_->setPhysics(setup.makePhysics(*engine_));
     pointer_ = std::make_unique<Interaction>(*engine_);
     engine_->sound().setFolder(contentDir + "/sounds");
     engine_->setSceneNames(kBuildList);

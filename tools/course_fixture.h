@@ -29,10 +29,17 @@ using namespace scene;
 // first is built when the check starts.
 inline const std::vector<std::string> kBuildList{"Menu", "Level1", "Level2", "Level3"};
 
+// What a world may have beyond the engine's own components: the app's component types and a physics world
+// (practice's tune exercises run the lessons' demos). A course claim's world has neither.
+struct WorldSetup {
+    std::function<void(ComponentRegistry&)> registerTypes;
+    std::function<std::unique_ptr<PhysicsWorld>(Engine&)> makePhysics;
+};
+
 class World {
 public:
     // `where` names the sample in messages ("content/dialogue.yaml row 5 (en)"); `lang` is "en" or "tr".
-    World(std::string where, std::string lang, const std::string& contentDir);
+    World(std::string where, std::string lang, const std::string& contentDir, const WorldSetup& setup = {});
     virtual ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -182,6 +189,10 @@ T World::bind(const std::string& path) {
         return ref;
     }
 }
+
+// The world a course sample's check runs in: the app's own physics, so that claims about motion hold or fail
+// for real (defined by the claims runner, which links the physics backend).
+WorldSetup claimsSetup();
 
 // One generated check: which sample, and how to make its world.
 struct Claim {

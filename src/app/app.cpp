@@ -1,7 +1,11 @@
 #include "app/app.h"
 
+#include <filesystem>
+
+#include "app/locations.h"
 #include "dialogue/script.h"
 #include "platform/physics.h"
+#include "practice/practice.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/audio_browser.h"
 #include "platform/speech_browser.h"
@@ -23,6 +27,30 @@ std::unique_ptr<scene::KeyValueStore> openStoreIn(const std::string& dataDir, sc
         "store: no home directory is known (HOME and XDG_DATA_HOME are unset, no passwd entry); "
         "progress is kept in memory only, give --data-dir DIR to keep it");
     return std::make_unique<scene::MemoryStore>();
+}
+
+practice::Environment practiceEnvironment(const std::string& contentDir,
+                                          std::shared_ptr<const shell::InterfaceTexts> texts) {
+    practice::Environment env;
+    env.contentDir = contentDir;
+    env.registerTypes = registerAll;
+    env.makePhysics = [](scene::Engine& e) { return std::make_unique<scene::Physics2D>(e); };
+    env.texts = std::move(texts);
+    const practice::BuildSetup built = practice::readBuildSetup(programDir() + "/practice-setup.txt");
+    env.runner = built.runner;
+    // The build's own compiler when it is still there (an answer then matches the runner's library), else
+    // whichever the checker finds.
+    if (!built.compiler.empty() && std::filesystem::exists(built.compiler)) {
+        env.compiler = built.compiler;
+        env.compilerFlags = built.compilerFlags;
+    }
+    env.sourceDir = built.sourceDir;
+    env.headerAhead = built.headerAhead;
+    env.headerAheadCompiler = built.headerAheadCompiler;
+#ifdef __EMSCRIPTEN__
+    env.writeEnabled = false;
+#endif
+    return env;
 }
 
 CourseContent loadCourseContent(const std::string& contentDir) {
@@ -68,6 +96,9 @@ App::App(AppOptions options, CourseContent content)
     engine_->provide<const shell::Settings>(
         shell::loadSettings(options_.contentDir + "/settings.yaml", log_));
     engine_->provide<const shell::InterfaceTexts>(std::move(content.texts));
+    // Practice reads its course file, and looks for a compiler, only when an exercise is first asked for.
+    engine_->provide<const practice::Environment>(std::make_shared<const practice::Environment>(
+        practiceEnvironment(options_.contentDir, engine_->serviceHandle<const shell::InterfaceTexts>())));
 #ifdef __EMSCRIPTEN__
     engine_->provide<scene::Speech>(
         std::shared_ptr<scene::Speech>(scene::makeBrowserSpeech(!options_.headless)));

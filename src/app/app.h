@@ -17,6 +17,9 @@ struct Catalogue;
 namespace shell {
 struct InterfaceTexts;
 }
+namespace practice {
+struct Environment;
+}
 
 namespace app {
 
@@ -76,6 +79,11 @@ private:
     scene::ComponentRegistry registry_;
     std::unique_ptr<scene::Engine> engine_;
 };
+
+// What practice's tune and write answers run with: the app's components, a physics world, this build's
+// write runner and headers (none in the browser).
+practice::Environment practiceEnvironment(const std::string& contentDir,
+                                          std::shared_ptr<const shell::InterfaceTexts> texts);
 
 // Adds every component type and import step of the app to the registry.
 void registerAll(scene::ComponentRegistry& registry);

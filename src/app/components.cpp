@@ -7,6 +7,7 @@
 #include "demos/register.h"
 #include "dialogue/register.h"
 #include "dialogue/script.h"
+#include "practice/register.h"
 #include "profile/register.h"
 #include "scene/audio.h"
 #include "scene/engine.h"
@@ -59,6 +60,7 @@ void registerAll(scene::ComponentRegistry& registry) {
     dialogue::registerComponents(registry);
     topics::registerComponents(registry);
     profile::registerComponents(registry);
+    practice::registerComponents(registry);
     shell::registerComponents(registry);
     demos::registerComponents(registry);
     registry.add<scene::SoundSource>("SoundSource")

@@ -13,9 +13,12 @@ std::optional<std::string> screensCommand(App& app,
                                           const std::vector<std::string>& tokens);  // driver_screens.cpp
 std::optional<std::string> whereCommand(App& app,
                                         const std::vector<std::string>& tokens);  // driver_where.cpp
+std::optional<std::string> practiceCommand(App& app,
+                                           const std::vector<std::string>& tokens);  // driver_practice.cpp
 
 std::vector<DriverCommand> extraDriverCommands() {
-    return {guiCommand, adsCommand, shotCommand, screensCommand, soundsCommand, whereCommand};
+    return {guiCommand,    adsCommand,   shotCommand,    screensCommand,
+            soundsCommand, whereCommand, practiceCommand};
 }
 
 }  // namespace app

@@ -82,7 +82,8 @@ scene::RenderAssets renderAssets(App& app) {
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
     // The menu, the topic tree with its detail panel, and the milestone board open over the panels.
-    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail", "Canvas/Progress"};
+    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail", "Canvas/Progress",
+                        "Canvas/PracticeOfferCard"};
     return assets;
 }
 

@@ -45,6 +45,28 @@ inline std::string learnedKey(std::string_view topic) {
     return std::string(topic) + std::string(kLearnedSuffix);
 }
 
+// Practice. Per exercise, a prefix followed by the exercise's id ([a-z0-9-], at most 40 characters); per
+// topic, a prefix followed by the topic's row. Every practice key starts with kPracticePrefix, which no
+// topic key may start with, and has no capital letter after it, so none ends in "HasLearned".
+inline constexpr std::string_view kPracticePrefix = "practice.";
+inline constexpr const char* kPracticeStreak = "practice.streak";        // int: days in a row with a pass
+inline constexpr const char* kPracticeStreakDay = "practice.streakDay";  // int: day number of the last pass
+inline std::string practiceResultKey(std::string_view id) {  // int: 1 tried, 2 passed, 3 passed with help
+    return std::string(kPracticePrefix) + "result." + std::string(id);
+}
+inline std::string practiceTriesKey(std::string_view id) {  // int: wrong tries since the last pass
+    return std::string(kPracticePrefix) + "tries." + std::string(id);
+}
+inline std::string practiceBoxKey(std::string_view id) {  // int: review box 1..5
+    return std::string(kPracticePrefix) + "box." + std::string(id);
+}
+inline std::string practiceDueKey(std::string_view id) {  // int: day number the review is due on
+    return std::string(kPracticePrefix) + "due." + std::string(id);
+}
+inline std::string practiceMasteredKey(int topic) {  // int: 1 = every exercise of the topic passed
+    return std::string(kPracticePrefix) + "mastered." + std::to_string(topic);
+}
+
 // The fixed keys, which no topic may be named like.
 inline constexpr const char* kFixedKeys[] = {kSavedDialogue, kLanguage,      kFirstOpenDone, kUserName,
                                              kLearnedCount,  kSelectedTopic, kTextSize,      kSpokenGuide};

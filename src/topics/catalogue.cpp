@@ -35,6 +35,8 @@ std::shared_ptr<const Catalogue> build(const scene::YamlNode& doc, const std::st
         if (!keys.insert(t.key).second) r.fail(keyNode, at + "duplicate key '" + t.key + "'");
         for (const char* fixed : progress::kFixedKeys)
             if (t.key == fixed) r.fail(keyNode, at + "the key '" + t.key + "' is a fixed store key");
+        if (t.key.starts_with(progress::kPracticePrefix))
+            r.fail(keyNode, at + "the key '" + t.key + "' starts like the practice keys");
         if (const scene::YamlNode* b = entry.find("branch")) {
             long long branch = r.integer(*b, at + "branch");
             if (branch < 0 || branch >= skillCount)

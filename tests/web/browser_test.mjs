@@ -235,6 +235,87 @@ try {
     assert.ok(blank < 0.02, `${(blank * 100).toFixed(0)} % of the canvas is empty`);
   });
 
+  // ---- Practice: the touch shapes of the exercise screen, by touch and offline ----
+  // One exercise of each touch shape (choose, fill, order, number, tune) opened on the screen, answered wrong
+  // once and then right by taps on its options, chips and lines and by typing into its field; the store then
+  // holds each result. The exercises are read off the screen (shape, reference answer, what each row shows).
+  await step('practice: every touch shape is answered by touch, offline', async () => {
+    await page.setOfflineMode(true);
+    const get = async (field) => (await command(`get ExerciseScreen.${field}`)).value;
+    const label = async (nodePath) => (await command(`dump "${nodePath}"`)).node?.label?.text ?? '';
+    const P = 'Canvas/Practice';
+    const typeInto = async (text) => {
+      await tap(`${P}/Field`);
+      for (let k = 0; k < 16; k++) await page.keyboard.press('Backspace');  // what an earlier try left
+      await page.keyboard.type(text);
+      await page.keyboard.press('Enter');
+      await frames(3);
+    };
+    // Gives `values` (the session's form of an answer) through the screen's parts.
+    const give = async (shape, values) => {
+      if (shape === 'choose') {
+        for (const v of values) await tap(`${P}/Option${v}`);
+        if (values.length > 1) await tap(`${P}/Check`);
+      } else if (shape === 'fill') {
+        for (const v of values) {
+          let chip = -1;
+          for (let k = 0; k < 8 && chip < 0; k++) if (await visible(`${P}/Chip${k}`) && await label(`${P}/Chip${k}`) === v) chip = k;
+          if (chip >= 0) await tap(`${P}/Chip${chip}`); else await typeInto(v);
+        }
+        await tap(`${P}/Check`);
+      } else if (shape === 'order') {
+        const rows = await get('rowLines');
+        for (const v of values) await tap(`${P}/Option${rows.indexOf(Number(v))}`);
+        await tap(`${P}/Check`);
+      } else if (shape === 'number') {
+        await typeInto(values[0]);
+      } else if (shape === 'tune') {
+        if (await visible(`${P}/Option0`)) {
+          await tap(`${P}/Option${values[0]}`);
+        } else {
+          await typeInto(values[0]);  // Enter runs the demo with it
+        }
+      }
+    };
+    const all = (await command('exercises')).exercises;
+    assert.ok(Array.isArray(all) && all.length > 0, JSON.stringify(all).slice(0, 200));
+    const firstOf = {};
+    for (const e of all) if (!(e.shape in firstOf) && e.shape !== 'write') firstOf[e.shape] = e;
+    assert.deepEqual(Object.keys(firstOf).sort(), ['choose', 'fill', 'number', 'order', 'tune']);
+    const feedback = () => label(`${P}/Feedback`);
+    for (const [shape, e] of Object.entries(firstOf)) {
+      assert.deepEqual(await command(`callat ${P} ExerciseScreen.openLesson ${e.lesson}`), {ok: true});
+      await frames(3);
+      for (let guard = 0; guard < 40 && await get('shown') !== e.id; guard++) await tap(`${P}/Skip`);
+      assert.equal(await get('shown'), e.id);
+      const right = await get('reference');
+      // A wrong answer of the same form: another option, another chip, the lines reversed, a far number.
+      let wrong = null;
+      if (shape === 'choose' || (shape === 'tune' && await visible(`${P}/Option0`))) {
+        for (let k = 0; k < 8 && wrong === null; k++) if (!right.includes(String(k)) && await visible(`${P}/Option${k}`)) wrong = [String(k)];
+      } else if (shape === 'fill') {
+        const chips = [];
+        for (let k = 0; k < 8; k++) if (await visible(`${P}/Chip${k}`)) chips.push(await label(`${P}/Chip${k}`));
+        wrong = [chips.find((c) => c !== right[0]), ...right.slice(1)];
+      } else if (shape === 'order') {
+        wrong = [...right].reverse();
+      } else {
+        wrong = [String(Number(right[0]) + 1000)];
+      }
+      await give(shape, wrong);
+      assert.ok((await feedback()).startsWith('Henüz değil'), `${e.id} wrong ${JSON.stringify(wrong)}: ${await feedback()}`);
+      if (shape === 'fill' || shape === 'order') await tap(`${P}/Clear`);
+      await give(shape, right);
+      assert.ok((await feedback()).startsWith('Doğru!'), `${e.id}: ${await feedback()}`);
+      await shot(`10-practice-${shape}`);
+      await tap(`${P}/Check`);  // Next
+    }
+    await tap(`${P}/Close`);
+    const p = await prefs();
+    for (const e of Object.values(firstOf)) assert.ok(p[`practice.result.${e.id}`] >= 2, `${e.id} stored: ${JSON.stringify(p)}`);
+    await page.setOfflineMode(false);
+  });
+
   // Sound on a sound lesson panel, in a page of its own: Web Audio's sources and decodings are recorded as
   // the page makes them. Headless Chromium lets any page play; its contexts start held here, as a phone's
   // browser holds them until the first touch.
