@@ -13,7 +13,7 @@ reports="$PWD/build-tsan/tsan"
 rm -rf "$reports"
 mkdir -p "$reports"
 export TSAN_OPTIONS="log_path=$reports/report second_deadlock_stack=1"
-cmake --build build-tsan -j "$(nproc)" --target mentorel_tests mentorel_course_check
+cmake --build build-tsan -j "$(nproc)" --target mentorel_tests mentorel_course_check mentorel_course_fixture
 status=0
 scripts/run-tests.sh build-tsan || status=$?
 if compgen -G "$reports/report*" >/dev/null; then

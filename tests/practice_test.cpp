@@ -340,6 +340,18 @@ TEST(PracticeHostile, AnswersOfAnySizeOrBytesAreRefusedInPlainWords) {
 }
 
 TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
+#if defined(__SANITIZE_THREAD__)
+#define MENTOREL_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MENTOREL_TEST_TSAN 1
+#endif
+#endif
+#ifdef MENTOREL_TEST_TSAN
+    // Under ThreadSanitizer its runtime takes the child's signals and memory, and slows a loop's CPU time,
+    // so each fault is told in other words; the other builds check them.
+    GTEST_SKIP() << "the child's faults read differently under ThreadSanitizer";
+#endif
     Practice p;
     ASSERT_TRUE(p.checker.canWrite()) << "no compiler or runner here";
     const auto& e = p.exercise("hooks-damage-write");

@@ -34,19 +34,31 @@ constexpr int kLearnerLineBase = 1000000;
 constexpr const char* kLearnerFile = "learner code";
 constexpr size_t kMaxMessageBytes = 300;
 
-// Whether this build (and so the runner) carries AddressSanitizer, which reserves far more address space
-// than any memory limit allows and catches the signals of a crash itself.
+// Whether this build (and so the runner) carries AddressSanitizer or ThreadSanitizer, which reserve far
+// more address space than any memory limit allows and catch the signals of a crash themselves.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
+constexpr bool kAddressSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
+constexpr bool kAddressSanitized = true;
 #else
-constexpr bool kSanitized = false;
+constexpr bool kAddressSanitized = false;
 #endif
 #else
-constexpr bool kSanitized = false;
+constexpr bool kAddressSanitized = false;
 #endif
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitized = true;
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+constexpr bool kSanitized = kAddressSanitized || kThreadSanitized;
 
 struct Limits {
     double cpuSeconds, wallSeconds;
@@ -79,13 +91,20 @@ Exit runChild(const std::vector<std::string>& argv, const std::string& dir, cons
             rlimit mem{limits.memoryBytes, limits.memoryBytes};
             setrlimit(RLIMIT_AS, &mem);
         }
-        if (kSanitized) {
+        const std::string megabytes = std::to_string(std::max<size_t>(limits.memoryBytes >> 20, 64));
+        if (kAddressSanitized) {
             // The sanitizer's own memory limit, and a crash's signal left to end the process as it would.
             const std::string options =
                 "detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
                 "handle_abort=0:hard_rss_limit_mb=" +
-                std::to_string(std::max<size_t>(limits.memoryBytes >> 20, 64));
+                megabytes;
             setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
+        if (kThreadSanitized) {
+            // The same. What the sanitizer says of the learner's code goes to the child's own output, not
+            // to wherever the caller's reports go: the answer is the learner's, faults and all.
+            const std::string options = "handle_segv=0:handle_sigbus=0:memory_limit_mb=" + megabytes;
+            setenv("TSAN_OPTIONS", options.c_str(), 1);
         }
         rlimit core{0, 0};
         setrlimit(RLIMIT_CORE, &core);
