@@ -119,28 +119,8 @@ struct Walk {
 };
 
 std::vector<std::string> wrongOf(const Exercise& e) {
-    switch (e.shape) {
-        case Shape::Choose:
-            return {std::to_string(e.answer.front() == 0 ? 1 : 0)};
-        case Shape::Fill:
-            return e.fill.wrong.at(0);
-        case Shape::Order: {
-            std::vector<std::string> v;
-            for (int i : e.wrongOrders.at(0)) v.push_back(std::to_string(i));
-            return v;
-        }
-        case Shape::Number:
-            return {std::to_string(e.wrongNumbers.at(0))};
-        case Shape::Tune: {
-            // A pick among values is answered by the index of its choice.
-            auto at = std::find(e.tune.values.begin(), e.tune.values.end(), e.tune.wrong.at(0));
-            if (at == e.tune.values.end()) return {e.tune.wrong.at(0)};
-            return {std::to_string(at - e.tune.values.begin())};
-        }
-        case Shape::Write:
-            return {};
-    }
-    return {};
+    auto wrong = practice::Session::wrongAnswers(e, practice::Lang::En);
+    return wrong.empty() ? std::vector<std::string>{} : wrong.front();
 }
 
 void BM_PracticeScreenFrames(benchmark::State& state) {

@@ -162,31 +162,7 @@ protected:
     }
     // A listed wrong answer of the exercise, in the form the session takes it.
     static std::vector<std::string> wrongOf(const Exercise& e) {
-        switch (e.shape) {
-            case Shape::Choose:
-                for (size_t k = 0; k < e.text(practice::Lang::En).options.size(); ++k)
-                    if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
-                        return {std::to_string(k)};
-                return {};
-            case Shape::Fill:
-                return e.fill.wrong.at(0);
-            case Shape::Order: {
-                std::vector<std::string> v;
-                for (int i : e.wrongOrders.at(0)) v.push_back(std::to_string(i));
-                return v;
-            }
-            case Shape::Number:
-                return {scene::jsonNumber(e.wrongNumbers.at(0))};
-            case Shape::Tune: {
-                // A pick among values is answered by the index of its choice.
-                auto at = std::find(e.tune.values.begin(), e.tune.values.end(), e.tune.wrong.at(0));
-                if (at == e.tune.values.end()) return {e.tune.wrong.at(0)};
-                return {std::to_string(at - e.tune.values.begin())};
-            }
-            case Shape::Write:
-                return {e.write.wrong.at(0)};
-        }
-        return {};
+        return practice::Session::wrongAnswers(e, practice::Lang::En).at(0);
     }
 
     fs::path dir_;

@@ -51,7 +51,7 @@ public:
             lang_ = lang;
             e_ = &e;
             check(practice::Session::reference(e), true, Checker::Form::Own, "the reference answer");
-            for (const auto& wrong : wrongAnswers(e))
+            for (const auto& wrong : practice::Session::wrongAnswers(e, lang_))
                 check(wrong, false, Checker::Form::Own, "a wrong answer");
             if (e.shape == Shape::Order)
                 for (const auto& order : e.orders)
@@ -74,40 +74,6 @@ private:
     static std::vector<std::string> indexes(const std::vector<int>& order) {
         std::vector<std::string> out;
         for (int k : order) out.push_back(std::to_string(k));
-        return out;
-    }
-
-    std::vector<std::vector<std::string>> wrongAnswers(const Exercise& e) const {
-        std::vector<std::vector<std::string>> out;
-        switch (e.shape) {
-            case Shape::Choose:
-                for (size_t k = 0; k < e.text(lang_).options.size(); ++k)
-                    if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
-                        out.push_back({std::to_string(k)});
-                break;
-            case Shape::Fill:
-                out = e.fill.wrong;
-                break;
-            case Shape::Order:
-                for (const auto& o : e.wrongOrders) out.push_back(indexes(o));
-                break;
-            case Shape::Number:
-                for (double v : e.wrongNumbers) out.push_back({std::to_string(v)});
-                break;
-            case Shape::Tune:
-                for (const auto& v : e.tune.wrong) {
-                    if (e.tune.values.empty()) {
-                        out.push_back({v});
-                    } else {
-                        auto it = std::find(e.tune.values.begin(), e.tune.values.end(), v);
-                        out.push_back({std::to_string(it - e.tune.values.begin())});
-                    }
-                }
-                break;
-            case Shape::Write:
-                for (const auto& code : e.write.wrong) out.push_back({code});
-                break;
-        }
         return out;
     }
 

@@ -296,6 +296,9 @@ public:
 
     // The reference answer of `e` in the form `answer()` takes it (for the form given).
     static std::vector<std::string> reference(const Exercise& e, Checker::Form form = Checker::Form::Own);
+    // Every wrong answer `e` lists (each wrong option, listed wrong fill, order, number, value or code), in
+    // the form `answer()` takes it, in the exercise's own form.
+    static std::vector<std::vector<std::string>> wrongAnswers(const Exercise& e, Lang lang);
     // The reference answer as shown to the learner.
     static std::string shownAnswer(const Exercise& e, Lang lang, Checker::Form form = Checker::Form::Own);
 

@@ -211,6 +211,44 @@ std::vector<SectionLine> Session::sections(const topics::Catalogue& catalogue) c
     return out;
 }
 
+std::vector<std::vector<std::string>> Session::wrongAnswers(const Exercise& e, Lang lang) {
+    auto indexes = [](const std::vector<int>& order) {
+        std::vector<std::string> out;
+        for (int k : order) out.push_back(std::to_string(k));
+        return out;
+    };
+    std::vector<std::vector<std::string>> out;
+    switch (e.shape) {
+        case Shape::Choose:
+            for (size_t k = 0; k < e.text(lang).options.size(); ++k)
+                if (std::find(e.answer.begin(), e.answer.end(), static_cast<int>(k)) == e.answer.end())
+                    out.push_back({std::to_string(k)});
+            break;
+        case Shape::Fill:
+            out = e.fill.wrong;
+            break;
+        case Shape::Order:
+            for (const auto& o : e.wrongOrders) out.push_back(indexes(o));
+            break;
+        case Shape::Number:
+            for (double v : e.wrongNumbers) out.push_back({std::to_string(v)});
+            break;
+        case Shape::Tune:
+            for (const auto& v : e.tune.wrong) {
+                // A pick among values is answered by the index of its choice.
+                auto at = std::find(e.tune.values.begin(), e.tune.values.end(), v);
+                out.push_back({e.tune.values.empty() || at == e.tune.values.end()
+                                   ? v
+                                   : std::to_string(at - e.tune.values.begin())});
+            }
+            break;
+        case Shape::Write:
+            for (const auto& code : e.write.wrong) out.push_back({code});
+            break;
+    }
+    return out;
+}
+
 std::vector<std::string> Session::reference(const Exercise& e, Checker::Form form) {
     if (form == Checker::Form::Fallback) {
         std::vector<std::string> out;
