@@ -1,5 +1,6 @@
 // The learner's input on the canvas: taps, drags, focus and typing, held keys, and the window's keys.
 #include <map>
+#include <variant>
 
 #include "app/window.h"
 #include "render_support.h"
@@ -143,6 +144,70 @@ TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
     ui->update(0.016);
     EXPECT_FALSE(ui->typing());
     EXPECT_EQ(submitted.size(), 1u);
+}
+
+// A multi-line field edits at its caret. Each step is a key, or a text typed or pasted, then the text with
+// the caret shown as "|", and where the window draws the caret (line, column in characters).
+TEST_F(Input, AMultiLineFieldEditsAtItsCaretAndSubmitsOnControlEnter) {
+    load("      - {name: Editor, rect: [100, 100, 1000, 600], input: {text: \"\", multiLine: true}}\n");
+    scene::Node& editor = node("Editor");
+    ASSERT_TRUE(editor.input->multiLine) << "the scene file's key";
+    std::vector<std::string> submitted;
+    editor.attach(std::make_unique<Probe>());
+    editor.input->onSubmit.attach({editor.component<Probe>()->handle(), "submit", [&](const scene::Arg& a) {
+                                       submitted.push_back(std::get<std::string>(a));
+                                   }});
+    editor.input->text = "void f() {\n}";  // set from code: the caret stands at the end
+    tap(300, 300);
+    ASSERT_TRUE(ui->typing());
+    using K = scene::Key;
+    struct Step {
+        std::variant<K, std::string> input;
+        const char* shown;
+        size_t line, column;
+    };
+    const Step steps[] = {
+        {K::Up, "v|oid f() {\n}", 0, 1},
+        {K::Up, "|void f() {\n}", 0, 0},  // on the first line: to its start
+        {K::End, "void f() {|\n}", 0, 10},
+        {K::Left, "void f() |{\n}", 0, 9},
+        {K::Right, "void f() {|\n}", 0, 10},
+        {K::Enter, "void f() {\n|\n}", 1, 0},  // a new line, no submit
+        {std::string("    hp -= ş;"), "void f() {\n    hp -= ş;|\n}", 1, 12},
+        {K::Left, "void f() {\n    hp -= ş|;\n}", 1, 11},
+        {K::Left, "void f() {\n    hp -= |ş;\n}", 1, 10},  // a two-byte letter is one step
+        {K::Backspace, "void f() {\n    hp -=|ş;\n}", 1, 9},
+        {K::Home, "void f() {\n|    hp -=ş;\n}", 1, 0},
+        {K::Backspace, "void f() {|    hp -=ş;\n}", 0, 10},  // at a line's start: joins the line above
+        {K::Enter, "void f() {\n|    hp -=ş;\n}", 1, 0},
+        {K::Down, "void f() {\n    hp -=ş;\n|}", 2, 0},
+        {K::Right, "void f() {\n    hp -=ş;\n}|", 2, 1},
+        {K::Right, "void f() {\n    hp -=ş;\n}|", 2, 1},  // held at the end
+        {K::Up, "void f() {\n |   hp -=ş;\n}", 1, 1},     // the same column on the line above
+        {K::Down, "void f() {\n    hp -=ş;\n}|", 2, 1},
+        {K::Up, "void f() {\n |   hp -=ş;\n}", 1, 1},
+        {std::string("a\nb"), "void f() {\n a\nb|   hp -=ş;\n}", 2, 1},  // a paste keeps its lines
+    };
+    for (const Step& step : steps) {
+        if (const K* key = std::get_if<K>(&step.input)) {
+            EXPECT_TRUE(ui->keyDown(*key));
+        } else {
+            ui->textInput(std::get<std::string>(step.input));
+        }
+        std::string shown = editor.input->text;
+        shown.insert(editor.input->caretAt(), "|");
+        EXPECT_EQ(shown, step.shown);
+        EXPECT_EQ(editor.input->caretLine(), step.line) << step.shown;
+        EXPECT_EQ(editor.input->caretColumn(), step.column) << step.shown;
+    }
+    EXPECT_TRUE(submitted.empty());
+    EXPECT_TRUE(ui->keyDown(K::CtrlEnter));
+    EXPECT_EQ(submitted, std::vector<std::string>{"void f() {\n a\nb   hp -=ş;\n}"});
+    EXPECT_TRUE(ui->typing()) << "the editor keeps its focus after a submit";
+    // A caret left inside a character by a text changed from code is taken to the character's start.
+    editor.input->text = "ş";
+    editor.input->caret = 1;
+    EXPECT_EQ(editor.input->caretAt(), 0u);
 }
 
 TEST_F(Input, HeldKeysRampTheAxesUpAndBackToRest) {

@@ -5,9 +5,10 @@
 
 namespace scene {
 namespace {
-constexpr std::array<const char*, 13> kNamedKeys = {"Space",     "Enter",    "Escape", "Tab",  "BackTab",
-                                                    "Backspace", "Up",       "Down",   "Left", "Right",
-                                                    "PageUp",    "PageDown", "Other"};
+constexpr std::array<const char*, 16> kNamedKeys = {
+    "Space", "Enter", "Escape", "Tab",      "BackTab", "Backspace", "Up",        "Down",
+    "Left",  "Right", "PageUp", "PageDown", "Home",    "End",       "CtrlEnter", "Other"};
+static_assert(kNamedKeys.size() == static_cast<size_t>(Key::Other) - 26 + 1, "a name for every key");
 constexpr int kLetters = 26;
 }  // namespace
 

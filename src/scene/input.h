@@ -49,10 +49,13 @@ enum class Key {
     Right,
     PageUp,
     PageDown,
-    Other,  // a key without a name of its own: never held
+    Home,
+    End,
+    CtrlEnter,  // Control and Enter: submits a multi-line field, where Enter starts a new line
+    Other,      // a key without a name of its own: never held
 };
 // "A".."Z", "Space", "Enter", "Escape", "Tab", "BackTab", "Backspace", "Up", "Down", "Left", "Right",
-// "PageUp", "PageDown".
+// "PageUp", "PageDown", "Home", "End", "CtrlEnter".
 const char* keyName(Key key);
 // The key of a name as keyName writes it; false for a name that is none.
 bool keyFromName(const std::string& name, Key& out);

@@ -47,15 +47,6 @@ float approach(float value, float target, float step) {
     return std::max(target, value - step);
 }
 
-size_t popLastCodePoint(std::string& s) {
-    if (s.empty()) return 0;
-    size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    size_t removed = s.size() - i;
-    s.erase(i);
-    return removed;
-}
-
 }  // namespace
 
 Node* Interaction::targetAt(float x, float y) const {
@@ -307,13 +298,23 @@ bool Interaction::keyDown(Key key) {
     }
     InputField& in = *field->input;
     if (key == Key::Backspace) {
-        popLastCodePoint(in.text);
-    } else if (key == Key::Enter) {
-        focused_ = {};
+        in.eraseBack();
+    } else if (key == Key::Enter && in.multiLine) {
+        in.insert("\n");
+    } else if (key == Key::Enter || key == Key::CtrlEnter) {
+        // A multi-line field keeps its focus: the learner may go on editing after the check.
+        if (!in.multiLine) focused_ = {};
         std::string text = in.text;
         in.onSubmit.fire(text);
     } else if (key == Key::Escape) {
         focused_ = {};
+    } else if (in.multiLine) {
+        if (key == Key::Left) in.moveLeft();
+        if (key == Key::Right) in.moveRight();
+        if (key == Key::Up) in.moveUp();
+        if (key == Key::Down) in.moveDown();
+        if (key == Key::Home) in.lineStart();
+        if (key == Key::End) in.lineEnd();
     }
     caretClock_ = 0;
     return true;
@@ -347,7 +348,8 @@ void Interaction::keyUp(Key key) {
 void Interaction::textInput(const std::string& utf8) {
     Node* field = focused_.get();
     if (!field || !field->input || !field->activeInHierarchy()) return;
-    field->input->text += utf8;
+    // A paste of several lines keeps them in a multi-line field.
+    field->input->insert(utf8);
     caretClock_ = 0;
 }
 

@@ -407,9 +407,10 @@ private:
             showChoice(n);
         }
         if (const YamlNode* w = desc.find("input")) {
-            r.onlyKeys(*w, {"text", "onSubmit"}, "input");
+            r.onlyKeys(*w, {"text", "multiLine", "onSubmit"}, "input");
             auto& i = n.input ? *n.input : n.input.emplace();
             if (const YamlNode* v = w->find("text")) i.text = r.text(*v, "text");
+            if (const YamlNode* v = w->find("multiLine")) i.multiLine = r.boolean(*v, "multiLine");
             if (const YamlNode* v = w->find("onSubmit"))
                 bindings(n, i.onSubmit, instanced(*v, index), r, ArgType::String);
         }

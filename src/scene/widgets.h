@@ -152,9 +152,32 @@ struct Anchors {
     }
 };
 
+// A text the learner types. A one-line field takes what is typed at its end, Backspace takes the last
+// character back and Enter submits. A multi-line field (a code editor) has a caret: typing and pasting go
+// in at it (line feeds kept), Enter starts a new line, Backspace joins a line to the one above, the arrows,
+// Home and End move the caret within and between lines, and Control and Enter submits.
 struct InputField {
     std::string text;
+    bool multiLine = false;
+    // The caret, as a byte offset into `text`; past the end (the default) means at the end, so that a text
+    // set from code leaves the caret after it. Read it through caretAt().
+    size_t caret = std::string::npos;
     Event onSubmit;  // fired with the text
+
+    // The caret held within the text and on the first byte of a character.
+    size_t caretAt() const;
+    // The caret's line (from 0) and its column in characters: what the window draws it at.
+    size_t caretLine() const;
+    size_t caretColumn() const;
+    // Editing at the caret (a one-line field edits at its end).
+    void insert(const std::string& utf8);
+    void eraseBack();
+    void moveLeft();
+    void moveRight();
+    void moveUp();
+    void moveDown();
+    void lineStart();
+    void lineEnd();
 };
 
 // A switch with two states; a tap flips it.
