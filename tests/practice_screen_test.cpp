@@ -29,6 +29,7 @@ using practice::Exercise;
 using practice::Shape;
 
 constexpr const char* kScreen = "Canvas/Practice";
+constexpr const char* kChecking = "Checking: building and running your code…";
 
 class PracticeWalk : public ::testing::Test {
 protected:
@@ -83,15 +84,11 @@ protected:
             case Shape::Fill:
             case Shape::Write:
                 if (e.shape == Shape::Write && service().checker().canWrite()) {
-                    // The lines the answer adds to the template, typed one by one (Enter after each); an
-                    // answer that changes more is pasted whole.
-                    std::vector<std::string> added = addedLines(e.write.templateCode, values.at(0));
-                    if (added.empty()) ok("type " + part("Field") + " " + quoted(values.at(0)));
-                    for (const std::string& line : added) ok("type " + part("Field") + " " + quoted(line));
-                    EXPECT_EQ(app_->engine().scene().find(part("Code"))->label->text(), values.at(0));
-                    ok("tap " + part("Check"));
-                    EXPECT_EQ(feedback(), "Building and running your code…") << "said before the check runs";
-                    run("frame 2");
+                    // The code typed into the editor and sent with Control and Enter: the screen says it is
+                    // checking at once, and takes the result in a later frame.
+                    ok("type " + part("Editor") + " " + quoted(values.at(0)));
+                    EXPECT_EQ(feedback(), kChecking) << "said while the check runs";
+                    EXPECT_NE(run("checking wait").find(R"("running": false)"), std::string::npos);
                     break;
                 }
                 // Chips where one says it, typed into the field where none does.
@@ -126,33 +123,6 @@ protected:
                 }
                 break;
         }
-    }
-    // The lines of `code` that stand in place of the template's first comment line, when that is all that
-    // differs (without their indent, as the learner types them); none otherwise.
-    static std::vector<std::string> addedLines(const std::string& templ, const std::string& code) {
-        auto split = [](const std::string& text) {
-            std::vector<std::string> lines;
-            size_t from = 0;
-            for (size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1)
-                lines.push_back(text.substr(from, end - from));
-            lines.push_back(text.substr(from));
-            return lines;
-        };
-        auto comment = [](const std::string& l) {
-            size_t at = l.find_first_not_of(' ');
-            return at != std::string::npos && l.compare(at, 2, "//") == 0;
-        };
-        std::vector<std::string> t = split(templ), c = split(code);
-        auto marker = std::find_if(t.begin(), t.end(), comment);
-        if (marker == t.end()) return {};
-        size_t before = static_cast<size_t>(marker - t.begin()), after = t.size() - before - 1;
-        if (c.size() < before + after || !std::equal(t.begin(), marker, c.begin()) ||
-            !std::equal(marker + 1, t.end(), c.end() - static_cast<long>(after)))
-            return {};
-        std::vector<std::string> added;
-        for (size_t i = before; i < c.size() - after; ++i)
-            added.push_back(c[i].substr(std::min(c[i].find_first_not_of(' '), c[i].size())));
-        return added;
     }
     static std::string quoted(const std::string& s) {
         std::string out = "\"";
@@ -281,6 +251,63 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     EXPECT_TRUE(mark && mark->activeSelf());
     mark = tree.child(static_cast<size_t>(unmastered))->childNamed("Mastered");
     EXPECT_FALSE(mark && mark->activeSelf());
+}
+
+// A write answer is checked off the frame's thread: the screen says so and goes on, a second submit is
+// refused, and leaving the screen (or the app) while it runs loses nothing and crashes nothing. The
+// learner's draft waits for them when they come back.
+TEST_F(PracticeWalk, AWriteCheckRunsWhileTheScreenGoesOnAndLeavingItLosesNothing) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    run("frame");
+    if (!service().checker().canWrite()) GTEST_SKIP() << "no compiler or runner here";
+    const Exercise* write = nullptr;
+    for (const Exercise& e : service().course().exercises)
+        if (!write && e.shape == Shape::Write) write = &e;
+    ASSERT_TRUE(write);
+    scene::InputField& editor = *app_->engine().scene().find(part("Editor"))->input;
+    openAt(*write);
+    EXPECT_EQ(editor.text, write->write.templateCode);
+    EXPECT_TRUE(editor.multiLine);
+    const std::string draft = write->write.templateCode + "\n// not done yet";
+    editor.text = draft;
+    ok("tap " + part("Skip"));
+    openAt(*write);
+    EXPECT_EQ(editor.text, draft) << "the draft kept across leaving and coming back";
+
+    const std::string wrong = wrongOf(*write).at(0);
+    ok("type " + part("Editor") + " " + quoted(wrong));
+    ASSERT_TRUE(screen().checking());
+    EXPECT_EQ(feedback(), kChecking);
+    run("frame 3");  // the frames go on
+    ok("tap " + part("Check"));
+    EXPECT_EQ(feedback(), "Still checking the code you sent: its result comes in a moment.")
+        << "a second submit is refused while one runs";
+    EXPECT_NE(run("checking").find(R"("running": true, "id": ")" + write->id + "\""), std::string::npos);
+
+    // Closed while it runs: the result is still recorded, and shown on coming back.
+    ok("tap " + part("Close"));
+    const std::string said = run("checking wait");
+    EXPECT_NE(said.find(R"("running": false, "answer": {"id": ")" + write->id + R"(", "right": false)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(service().session().result(*write), practice::Result::Tried);
+    openAt(*write);
+    EXPECT_EQ(feedback().rfind("Not yet", 0), 0u) << feedback();
+    EXPECT_EQ(editor.text, wrong) << "what was sent is the draft";
+
+    ok("type " + part("Editor") + " " + quoted(write->write.reference));
+    run("checking wait");
+    EXPECT_EQ(feedback().rfind("Right!", 0), 0u) << feedback();
+    EXPECT_EQ(service().session().result(*write), practice::Result::Passed);
+
+    // The app closed while a check runs: its child is stopped and nothing waits for it.
+    ok("tap " + part("Check"));  // Next
+    openAt(*write);
+    ok("type " + part("Editor") + " " + quoted(write->write.reference));
+    ASSERT_TRUE(screen().checking());
+    const std::string id = write->id;
+    launch();
+    EXPECT_EQ(service().session().result(*service().course().find(id)), practice::Result::Passed);
 }
 
 TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWhereItWas) {

@@ -86,6 +86,19 @@ struct Practice {
 
 const char* const kHpMembers = "int hp = 10;\nint damage = 3;\n";
 
+// Whether this build runs under ThreadSanitizer, as the write runner and the answers it builds then do.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitized = true;
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+#else
+constexpr bool kThreadSanitized = false;
+#endif
+
 // The head of a valid exercise of each shape, for the loader's refusals to change one thing in.
 const char* const kChoose = R"(
 - id: a
@@ -340,18 +353,6 @@ TEST(PracticeHostile, AnswersOfAnySizeOrBytesAreRefusedInPlainWords) {
 }
 
 TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
-#if defined(__SANITIZE_THREAD__)
-#define MENTOREL_TEST_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MENTOREL_TEST_TSAN 1
-#endif
-#endif
-#ifdef MENTOREL_TEST_TSAN
-    // Under ThreadSanitizer its runtime takes the child's signals and memory, and slows a loop's CPU time,
-    // so each fault is told in other words; the other builds check them.
-    GTEST_SKIP() << "the child's faults read differently under ThreadSanitizer";
-#endif
     Practice p;
     ASSERT_TRUE(p.checker.canWrite()) << "no compiler or runner here";
     const auto& e = p.exercise("hooks-damage-write");
@@ -379,6 +380,10 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
         {hp + "void onStart() override {\n    std::exit(0);\n}", "Your code ended the program"},
         // The learner's store is the child's own: wiping it leaves the app's alone.
         {hp + "void onStart() override {\n    prefs().removeAll();\n}", "After the first frame hp must be"},
+        // The check looks at the component after the frames: gone with its node, that is told, and nothing
+        // reads the freed component.
+        {hp + "void onStart() override {\n    scene().remove(node());\n}",
+         "Your code removed the node the check looks at"},
     };
     p.store.setText(progress::kUserName, "Ada");
     for (const Case& c : cases) {
@@ -391,6 +396,16 @@ TEST(PracticeWrite, CompileErrorsCrashesLoopsAndHogsAreToldAndTheAppRunsOn) {
     EXPECT_EQ(p.store.getText(progress::kUserName), "Ada");
     EXPECT_EQ(p.session.result(e), Result::Tried);
     EXPECT_EQ(p.session.wrongTries(e), static_cast<int>(std::size(cases)));
+    if (kThreadSanitized) {
+        // In this build the sanitizer watches the run: what it reports reaches the verdict, which then
+        // judges nothing (and the course's practice check fails on it).
+        auto f = p.session.answer(
+            e, {hp + "void onStart() override {\n    int* p = new int(1);\n    delete p;\n    hp = *p;\n}"},
+            Lang::En);
+        EXPECT_TRUE(f.verdict.unjudged);
+        EXPECT_EQ(f.verdict.problem.rfind("The check's run reported a fault of its own", 0), 0u)
+            << f.verdict.problem;
+    }
     // Still running, and checking afresh: the reference passes, then broken again it fails again.
     EXPECT_TRUE(p.session.answer(e, practice::Session::reference(e), Lang::En).right);
     auto again = p.session.answer(e, {e.write.wrong[0]}, Lang::En);

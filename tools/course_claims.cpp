@@ -1,5 +1,6 @@
 #include "course_claims.h"
 
+#include <regex>
 #include <sstream>
 
 namespace course {
@@ -87,6 +88,12 @@ bool step(const CheckLine& l, std::string& out, const std::string& world = "") {
     return true;
 }
 
+// Whether a step's C++ names the check's `sample` (not a member or a longer name that ends in it).
+bool namesSample(const std::string& cpp) {
+    static const std::regex word(R"((^|[^A-Za-z0-9_.>:])sample\b)");
+    return std::regex_search(cpp, word);
+}
+
 }  // namespace
 
 std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns, std::string& error) {
@@ -168,11 +175,11 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
     }
     out += at(check.nodesLine) + "load(" + quoted(check.nodes) + ");\n";
     if (!check.fields.empty()) {
-        out += "auto& sample = built<" + made + ">(" + quoted(made) + ");\n(void)sample;\n";
+        out += "auto& sample = built<" + made + ">(" + quoted(made) + ");\nwatch(sample);\n";
     } else if (!made.empty()) {
         std::string arg = made == "Sample" ? "*this" : "";
         out += "auto& sample = attach(" + quoted(check.on) + ", std::make_unique<" + made + ">(" + arg +
-               "));\n(void)sample;\n";
+               "));\nwatch(sample);\n";
     }
     for (const CheckLine& l : check.run) {
         std::string cpp;
@@ -180,7 +187,12 @@ std::string wrapClaim(const Sample& s, const Check& check, const std::string& ns
             error = "line " + std::to_string(l.yamlLine) + ": unknown step '" + l.text + "'";
             return {};
         }
-        if (!cpp.empty()) out += at(l.yamlLine) + cpp + "\n";
+        if (cpp.empty()) continue;
+        // `sample` is a plain reference: once the sample's code removed its node, a step naming it would
+        // read freed memory. The check asks its handle first and ends there.
+        if (!made.empty() && namesSample(cpp))
+            cpp = "if (sampleGone(" + std::to_string(l.yamlLine) + ")) return;\n" + cpp;
+        out += at(l.yamlLine) + cpp + "\n";
     }
     out += "    }\n};\n}  // namespace " + ns + "\n";
     return out;

@@ -176,4 +176,11 @@ void World::expect(bool holds, const char* claim, int line) {
     if (!holds && !told) failures_.push_back({line, std::string("the claim does not hold: ") + claim});
 }
 
+bool World::sampleGone(int line) {
+    if (!watching_ || sample_) return false;
+    failures_.push_back(
+        {line, "the sample's component is gone (its node was removed) before this step", true});
+    return true;
+}
+
 }  // namespace claims

@@ -123,9 +123,20 @@ public:
     // counts once.
     void expect(bool holds, const char* claim, int line);
 
+    // The check's own handle on the sample's component: a step that names `sample` after a frame in which
+    // the sample's code removed its node would read freed memory, so it asks first (the generator writes
+    // `if (sampleGone(LINE)) return;` ahead of it).
+    void watch(const Component& sample) {
+        sample_ = sample.handle();
+        watching_ = true;
+    }
+    // True, with a failure at `line`, when the watched sample is gone; the check then ends there.
+    bool sampleGone(int line);
+
     struct Failure {
         int line;
         std::string message;
+        bool sampleGone = false;  // the step could not run: the sample's component was removed
     };
     const std::vector<Failure>& failures() const { return failures_; }
     int claims() const { return static_cast<int>(checked_.size()); }
@@ -146,6 +157,8 @@ private:
     std::string nodes_;
     int lastBuilt_ = -1;
     int built_ = 0;
+    Handle<Component> sample_;
+    bool watching_ = false;
     std::set<int> checked_;  // the course file lines of the claims checked
     std::vector<Failure> failures_;
 };

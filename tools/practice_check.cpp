@@ -80,6 +80,12 @@ private:
     void check(const std::vector<std::string>& values, bool shouldPass, Checker::Form form,
                const char* what) {
         practice::Verdict v = checker_.check(*e_, values, lang_, form);
+        // Not judged (the demo or the check's own run failed, or a sanitizer reported a fault in it) proves
+        // nothing either way.
+        if (v.unjudged) {
+            fault(std::string(what) + " could not be judged (" + joined(values) + "): " + v.problem);
+            return;
+        }
         if (v.right == shouldPass) {
             ++(shouldPass ? tally_.rightPassed : tally_.wrongRefused);
             return;

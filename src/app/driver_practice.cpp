@@ -4,6 +4,8 @@
 //   exercise ID           what the screen shows of it: question, options, chips, lines (shuffled), ...
 //   answer ID VALUE...    checks and records an answer (a write exercise takes its fill form where no
 //                         compiler is found); prints right/wrong, why, the hint and the answer when shown
+//   checking [wait]       the write answer the exercise screen sent, while it is checked off the frame's
+//                         thread; with `wait`, waits for its result (and a frame to show it) first
 //   review                the exercises due today
 //   today YYYY-MM-DD      the day the practice takes for today (`today system`: the clock's again)
 //   practice              the streak, the mastered topics and the practice line of each section
@@ -100,12 +102,12 @@ std::string shown(practice::Service& p, const practice::Exercise& e, practice::L
     return scene::JsonObject().raw("exercise", o.done()).done();
 }
 
-std::string answered(practice::Service& p, const practice::Exercise& e,
-                     const std::vector<std::string>& values, practice::Lang lang) {
+// Longer than any check may take: the compile's limit and the run's.
+constexpr double kLongestCheck = 90;
+
+std::string feedbackJson(const practice::Exercise& e, const practice::Feedback& f,
+                         practice::Checker::Form form) {
     using Form = practice::Checker::Form;
-    const Form form =
-        e.shape == practice::Shape::Write && !p.checker().canWrite() ? Form::Fallback : Form::Own;
-    practice::Feedback f = p.session().answer(e, values, lang, form);
     scene::JsonObject o;
     o.str("id", e.id).boolean("right", f.right).raw("why", texts(f.verdict.why).done());
     if (!f.verdict.problem.empty()) o.str("problem", f.verdict.problem);
@@ -113,7 +115,34 @@ std::string answered(practice::Service& p, const practice::Exercise& e,
     if (!f.answer.empty()) o.str("answer", f.answer);
     o.str("result", practice::resultName(f.result)).num("wrongTries", f.wrongTries);
     if (form == Form::Fallback) o.str("form", "fill");
-    return scene::JsonObject().raw("answer", o.done()).done();
+    return o.done();
+}
+
+std::string answered(practice::Service& p, const practice::Exercise& e,
+                     const std::vector<std::string>& values, practice::Lang lang) {
+    using Form = practice::Checker::Form;
+    const Form form =
+        e.shape == practice::Shape::Write && !p.checker().canWrite() ? Form::Fallback : Form::Own;
+    // The checker takes one thread at a time: a write answer the screen sent is waited for (and recorded)
+    // first.
+    if (e.shape == practice::Shape::Write && p.running() && !p.wait(kLongestCheck))
+        return error("the screen's check is still running");
+    practice::Feedback f = p.session().answer(e, values, lang, form);
+    return scene::JsonObject().raw("answer", feedbackJson(e, f, form)).done();
+}
+
+std::string checking(App& app, practice::Service& p, const std::vector<std::string>& t) {
+    if (t.size() > 2 || (t.size() == 2 && t[1] != "wait")) return error("usage: checking [wait]");
+    if (t.size() == 2) {
+        p.wait(kLongestCheck);
+        app.frame();  // the screen takes the result
+    }
+    scene::JsonObject o;
+    o.boolean("running", p.running());
+    if (const practice::PendingCheck* pending = p.pending()) o.str("id", pending->exercise->id);
+    if (const auto& last = p.lastSettled(); last && !p.running())
+        o.raw("answer", feedbackJson(*last->check.exercise, last->feedback, last->check.form));
+    return scene::JsonObject().raw("checking", o.done()).done();
 }
 
 std::string summary(App& app, practice::Service& p) {
@@ -140,7 +169,8 @@ std::string summary(App& app, practice::Service& p) {
 }  // namespace
 
 std::optional<std::string> practiceCommand(App& app, const std::vector<std::string>& t) {
-    static const char* const commands[] = {"exercises", "exercise", "answer", "review", "today", "practice"};
+    static const char* const commands[] = {"exercises", "exercise", "answer",  "checking",
+                                           "review",    "today",    "practice"};
     if (t.empty() ||
         std::none_of(std::begin(commands), std::end(commands), [&](const char* c) { return t[0] == c; }))
         return std::nullopt;
@@ -160,6 +190,7 @@ std::optional<std::string> practiceCommand(App& app, const std::vector<std::stri
         if (verb == "exercise") return shown(*p, *e, language(app));
         return answered(*p, *e, std::vector<std::string>(t.begin() + 2, t.end()), language(app));
     }
+    if (verb == "checking") return checking(app, *p, t);
     if (verb == "review") {
         scene::JsonArray due;
         for (const practice::Exercise* e : p->session().due()) due.str(e->id);

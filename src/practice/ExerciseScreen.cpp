@@ -136,7 +136,7 @@ void ExerciseScreen::open(std::vector<const Exercise*> queue, bool review) {
 }
 
 void ExerciseScreen::close() {
-    writing_ = sayingBuilding_ = false;
+    keepDraft();
     queue_.clear();
     at_ = 0;
     node().setActive(false);
@@ -151,12 +151,9 @@ void ExerciseScreen::show() {
     Service* service = serviceOf(engine());
     fallback_ = e->shape == Shape::Write && !(service && service->checker().canWrite());
     done_ = false;
-    writing_ = sayingBuilding_ = false;
     picked_.clear();
     blanks_.clear();
     shuffled_.clear();
-    written_.clear();
-    code_ = e->shape == Shape::Write && !fallback_ ? e->write.templateCode : "";
     const Texts& t = textsOf(*e);
 
     setLabel("Title", text(review_ ? "exercise.reviewTitle" : "exercise.title",
@@ -200,11 +197,25 @@ void ExerciseScreen::show() {
         setButton(chipName(k), k < static_cast<int>(chips.size()) ? chips[static_cast<size_t>(k)] : "",
                   k < static_cast<int>(chips.size()));
 
-    bool typedValue = fill || e->shape == Shape::Number || e->shape == Shape::Write ||
-                      (e->shape == Shape::Tune && e->tune.values.empty());
+    bool typedValue =
+        fill || e->shape == Shape::Number || (e->shape == Shape::Tune && e->tune.values.empty());
     if (scene::Node* field = part("Field")) {
         field->setActive(typedValue);
         if (field->input) field->input->text.clear();
+    }
+    // The editor: the learner's draft where one is kept, else the template.
+    const bool editing = e->shape == Shape::Write && !fallback_;
+    if (scene::Node* editor = part("Editor")) {
+        editor->setActive(editing);
+        if (editor->input) {
+            editor->input->text.clear();
+            if (editing) {
+                auto draft = service->drafts().find(e->id);
+                editor->input->text =
+                    draft != service->drafts().end() ? draft->second : e->write.templateCode;
+            }
+            editor->input->caret = std::string::npos;
+        }
     }
     bool slider = e->shape == Shape::Tune && e->tune.values.empty();
     if (scene::Node* s = part("Slider")) {
@@ -221,14 +232,27 @@ void ExerciseScreen::show() {
             s->slider->value = s->slider->min;
         }
     }
-    bool needsCheck =
-        fill || e->shape == Shape::Order || typedValue || (e->shape == Shape::Choose && e->answer.size() > 1);
+    bool needsCheck = fill || e->shape == Shape::Order || typedValue || editing ||
+                      (e->shape == Shape::Choose && e->answer.size() > 1);
     setButton("Check", text("exercise.check"), needsCheck);
     setButton("Clear", text("exercise.clear"), fill || e->shape == Shape::Order || e->shape == Shape::Write);
     setButton("Skip", text("exercise.skip"), true);
-    if (e->shape == Shape::Write && !fallback_) setLabel("Hint", text("exercise.writeNote"));
+    if (editing) setLabel("Hint", text("exercise.writeNote"));
     if (TuneDemo* demo = tuneDemo()) demo->show(e);
     refresh();
+    // A check of this exercise still running (sent before the screen was left) shows as running; one that
+    // ended meanwhile shows its result.
+    if (service && waiting_ != 0) {
+        const PendingCheck* p = service->pending();
+        const auto& last = service->lastSettled();
+        if (p && p->id == waiting_ && p->exercise == e) {
+            showChecking();
+        } else if (last && last->check.id == waiting_ && last->check.exercise == e) {
+            waiting_ = 0;
+            showFeedback(*e, last->feedback);
+            return;
+        }
+    }
     say(t.question);
 }
 
@@ -243,7 +267,7 @@ void ExerciseScreen::showEnd() {
     for (int k = 0; k < kOptions; ++k) setButton(optionName(k), "", false);
     for (int k = 0; k < kChips; ++k) setButton(chipName(k), "", false);
     if (TuneDemo* demo = tuneDemo()) demo->show(nullptr);
-    for (const char* n : {"Field", "Slider", "Check", "Clear", "Skip"})
+    for (const char* n : {"Field", "Editor", "Slider", "Check", "Clear", "Skip"})
         if (scene::Node* p = part(n)) p->setActive(false);
 }
 
@@ -251,7 +275,6 @@ void ExerciseScreen::refresh() {
     const Exercise* e = current();
     if (!e) return;
     if (e->shape == Shape::Fill || fallback_) setLabel("Code", withBlanks(fillOf(*e).code, blanks_));
-    if (e->shape == Shape::Write && !fallback_) setLabel("Code", editorText());
     if (e->shape == Shape::Order) {
         std::string placed;
         for (int i : picked_) placed += (placed.empty() ? "" : "\n") + e->lines[static_cast<size_t>(i)];
@@ -342,48 +365,22 @@ void ExerciseScreen::typed() {
         return;
     }
     if (e->shape == Shape::Number || e->shape == Shape::Tune) check();
-    if (e->shape == Shape::Write) {
-        // A line typed and Enter: it goes in at the marked place, under the lines written before. A text
-        // of several lines (pasted) stands for the whole code.
-        const std::string& typedText = field->input->text;
-        if (typedText.find('\n') != std::string::npos) {
-            code_ = typedText;
-            written_.clear();
-        } else if (!trimmed(typedText).empty()) {
-            written_.push_back(trimmed(typedText));
-        }
-        field->input->text.clear();
-        refresh();
-    }
 }
 
 std::string ExerciseScreen::editorText() const {
-    // The marked place is the template's first comment line; without one, the lines go before the last line.
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from <= code_.size()) {
-        size_t end = code_.find('\n', from);
-        if (end == std::string::npos) end = code_.size();
-        lines.push_back(code_.substr(from, end - from));
-        from = end + 1;
-    }
-    if (written_.empty()) return code_;
-    size_t at = lines.size() > 1 ? lines.size() - 1 : lines.size();
-    bool replaceMarker = false;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (trimmed(lines[i]).rfind("//", 0) == 0) {
-            at = i, replaceMarker = true;
-            break;
-        }
-    std::string indent;
-    if (at < lines.size()) indent = lines[at].substr(0, lines[at].find_first_not_of(" \t"));
-    if (indent.size() > lines[at < lines.size() ? at : 0].size()) indent.clear();
-    std::vector<std::string> out(lines.begin(), lines.begin() + static_cast<long>(at));
-    for (const std::string& w : written_) out.push_back(indent + w);
-    out.insert(out.end(), lines.begin() + static_cast<long>(at + (replaceMarker ? 1 : 0)), lines.end());
-    std::string joined;
-    for (size_t i = 0; i < out.size(); ++i) joined += (i ? "\n" : "") + out[i];
-    return joined;
+    scene::Node* editor = part("Editor");
+    return editor && editor->input ? editor->input->text : "";
+}
+
+void ExerciseScreen::keepDraft() {
+    const Exercise* e = current();
+    Service* service = engine().service<Service>();
+    if (!e || !service || e->shape != Shape::Write || fallback_) return;
+    std::string code = editorText();
+    if (code == e->write.templateCode)
+        service->drafts().erase(e->id);
+    else
+        service->drafts()[e->id] = std::move(code);
 }
 
 void ExerciseScreen::slid(float value) {
@@ -398,9 +395,13 @@ void ExerciseScreen::clear() {
     if (done_) return;
     picked_.clear();
     std::fill(blanks_.begin(), blanks_.end(), "");
-    written_.clear();
-    if (const Exercise* e = current(); e && e->shape == Shape::Write && !fallback_)
-        code_ = e->write.templateCode;
+    if (const Exercise* e = current(); e && e->shape == Shape::Write && !fallback_) {
+        if (scene::Node* editor = part("Editor"); editor && editor->input) {
+            editor->input->text = e->write.templateCode;
+            editor->input->caret = std::string::npos;
+        }
+        if (Service* service = engine().service<Service>()) service->drafts().erase(e->id);
+    }
     refresh();
 }
 
@@ -408,6 +409,7 @@ void ExerciseScreen::check() {
     const Exercise* e = current();
     if (!e) return;
     if (done_) {
+        keepDraft();
         ++at_;
         show();
         return;
@@ -418,12 +420,21 @@ void ExerciseScreen::check() {
     } else if (e->shape == Shape::Order || e->shape == Shape::Choose) {
         for (int i : picked_) values.push_back(std::to_string(i));
     } else if (e->shape == Shape::Write) {
-        // Building and running the code takes a moment: the screen says so in this frame, and the check
-        // runs at the end of the next one.
-        if (writing_) return;
-        writing_ = true;
-        setLabel("Feedback", text("exercise.building"));
-        if (scene::Node* fb = part("Feedback"); fb && fb->label) fb->label->setColor({255, 255, 255, 255});
+        // Building and running the code takes about half a second: it runs on a thread of its own while
+        // the screen goes on, and its result comes in a later frame. One at a time: a second submit while
+        // one runs is refused, and says so.
+        Service* service = serviceOf(engine());
+        if (!service) return;
+        keepDraft();
+        const int id = service->running() ? 0
+                                          : service->startCheck(*e, {editorText()}, languageOf(engine()),
+                                                                Checker::Form::Own);
+        if (id == 0) {
+            setLabel("Feedback", text("exercise.stillChecking"));
+            return;
+        }
+        waiting_ = id;
+        showChecking();
         return;
     } else if (scene::Node* field = part("Field"); field && field->input) {
         values.push_back(field->input->text);
@@ -438,19 +449,32 @@ void ExerciseScreen::check() {
     submit(values);
 }
 
+void ExerciseScreen::showChecking() {
+    setLabel("Feedback", text("exercise.building"));
+    if (scene::Node* fb = part("Feedback"); fb && fb->label) fb->label->setColor({255, 255, 255, 255});
+}
+
+bool ExerciseScreen::checking() const {
+    Service* service = engine().service<Service>();
+    const PendingCheck* p = service ? service->pending() : nullptr;
+    return waiting_ != 0 && p && p->id == waiting_;
+}
+
 void ExerciseScreen::onLateFrame() {
-    if (!writing_) return;
-    if (!sayingBuilding_) {
-        sayingBuilding_ = true;  // the frame that shows the note is drawn first
-        return;
-    }
-    writing_ = sayingBuilding_ = false;
-    if (current()) submit({editorText()});
+    if (waiting_ == 0) return;
+    Service* service = engine().service<Service>();
+    if (!service) return;
+    service->settle();
+    const auto& last = service->lastSettled();
+    if (!last || last->check.id != waiting_) return;
+    waiting_ = 0;
+    // The result of the exercise shown; one sent from an exercise left since is kept in the store only.
+    if (const Exercise* e = current(); e && e == last->check.exercise) showFeedback(*e, last->feedback);
 }
 
 void ExerciseScreen::skip() {
     if (!current()) return;
-    writing_ = sayingBuilding_ = false;
+    keepDraft();
     ++at_;
     show();
 }
@@ -472,12 +496,17 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
     }
     Feedback f =
         service->session().answer(*e, values, lang, fallback_ ? Checker::Form::Fallback : Checker::Form::Own);
+    showFeedback(*e, f);
+    return f.right;
+}
+
+void ExerciseScreen::showFeedback(const Exercise& e, const Feedback& f) {
     std::string shown;
     if (f.right) {
         done_ = true;
         ++rightCount_;
         shown = text("exercise.right");
-        if (e->shape == Shape::Tune) shown += "\n" + text("exercise.goalMet");
+        if (e.shape == Shape::Tune) shown += "\n" + text("exercise.goalMet");
     } else {
         shown = text("exercise.wrong");
         if (!f.verdict.problem.empty()) shown += "\n" + f.verdict.problem;
@@ -502,7 +531,6 @@ bool ExerciseScreen::submit(const std::vector<std::string>& values) {
     setLabel("Hint", f.hint.empty() ? "" : text("exercise.hint", {f.hint}));
     refresh();
     say(shown);
-    return f.right;
 }
 
 }  // namespace practice

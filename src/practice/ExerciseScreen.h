@@ -1,8 +1,8 @@
 #pragma once
 // The exercise screen: one exercise at a time out of a queue (a lesson's exercises, or the review queue),
 // answered by taps and typing, with feedback at once. Its nodes are the children of its own node, by name
-// (content/scenes/practice.yaml): Title, Question, Code, Option0.., Chip0.., Field, Slider, Feedback, Hint,
-// Check, Skip, Clear, Close.
+// (content/scenes/practice.yaml): Title, Question, Code, Option0.., Chip0.., Field, Editor, Slider,
+// Feedback, Hint, Check, Skip, Clear, Close.
 //
 //   choose  a tap on an option answers it (with several right options: tap them, then Check); bug-line
 //           questions show the sample's lines as the options
@@ -12,10 +12,12 @@
 //           Code shows the lines as placed; Check
 //   number  typed into Field; Enter checks it
 //   tune    choices as options (a tap answers), or a value from Field or the Slider; Check runs the demo
-//   write   the template in Code; each line typed into Field (and Enter) goes in at its marked place (its
-//           first comment line), a pasted text of several lines stands for the whole code; Clear starts
-//           again; Check builds and runs it. Where code cannot be built here (no compiler, the browser) the
-//           exercise's fill form is shown instead
+//   write   the template in Editor, a multi-line field the learner edits (Enter starts a line); Check or
+//           Control and Enter builds and runs it on a thread of its own, the screen saying so and going on
+//           meanwhile; the result shows in a later frame. A second Check while one runs is refused. The
+//           draft is kept when the learner leaves the exercise and comes back; Clear starts again from the
+//           template. Where code cannot be built here (no compiler, the browser) the exercise's fill form
+//           is shown instead
 #include <string>
 #include <vector>
 
@@ -64,8 +66,8 @@ public:
     const std::vector<int>& rowLines() const { return shuffled_; }
     // The shown exercise's reference answer, in the form its check takes (the form shown: own or fallback).
     std::vector<std::string> reference() const;
-    // Answers recorded through this screen: what shows results looks at it to know when to refresh.
-    int answers() const { return answers_; }
+    // A write answer sent from this screen is being checked.
+    bool checking() const;
 
 private:
     void open(std::vector<const Exercise*> queue, bool review);
@@ -73,6 +75,9 @@ private:
     void showEnd();
     void refresh();                                       // the parts that follow the answer being built
     bool submit(const std::vector<std::string>& values);  // true when right
+    void showFeedback(const Exercise& e, const Feedback& f);
+    void showChecking();
+    void keepDraft();  // write: the editor's text, kept for when the learner comes back
     void say(const std::string& text);
     scene::Node* part(const std::string& name) const;
     TuneDemo* tuneDemo() const;
@@ -83,22 +88,18 @@ private:
     bool usesFallback() const { return fallback_; }
     const Fill& fillOf(const Exercise& e) const { return fallback_ ? e.write.fallback : e.fill; }
     const Texts& textsOf(const Exercise& e) const;
-    std::string editorText() const;  // write: the code as it stands, the learner's lines in it
+    std::string editorText() const;  // write: the editor's text
 
     std::vector<const Exercise*> queue_;
     size_t at_ = 0;
     bool review_ = false;
     bool fallback_ = false;  // a write exercise shown in its fill form
     bool done_ = false;      // the shown exercise is answered for good (right, or its answer shown)
-    bool writing_ = false;   // a write answer waits to be built and run
-    bool sayingBuilding_ = false;
+    int waiting_ = 0;        // the id of the write check sent from here and not yet shown (0: none)
     int rightCount_ = 0;
-    int answers_ = 0;
-    std::vector<int> picked_;           // choose: tapped options; order: placed line indexes
-    std::vector<std::string> blanks_;   // fill: one text per blank ("" while empty)
-    std::vector<int> shuffled_;         // order: line index shown on each option row
-    std::string code_;                  // write: the code the learner's lines go into
-    std::vector<std::string> written_;  // write: the lines typed, in order, at the marked place
+    std::vector<int> picked_;          // choose: tapped options; order: placed line indexes
+    std::vector<std::string> blanks_;  // fill: one text per blank ("" while empty)
+    std::vector<int> shuffled_;        // order: line index shown on each option row
 };
 
 }  // namespace practice

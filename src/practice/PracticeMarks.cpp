@@ -183,10 +183,9 @@ void ProfilePractice::onLateFrame() {
     Service* service = serviceOf(engine());
     const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
     scene::RichLabel* label = lines.get();
-    auto* shown = screen.get() ? screen.get()->component<ExerciseScreen>() : nullptr;
     if (!service || !catalogue || !label) return;
     int language = progress::Progress(engine()).language(), day = service->session().today();
-    int answers = shown ? shown->answers() : 0;
+    int answers = service->session().recorded();
     if (answers == answers_ && day == day_ && language == language_) return;
     answers_ = answers, day_ = day, language_ = language;
     bool turkish = language == 1;

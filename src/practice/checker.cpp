@@ -169,8 +169,8 @@ Verdict checkTune(const Exercise& e, const std::vector<std::string>& values, Lan
 }
 
 Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const Environment& env,
-                   const std::string& compiler, const std::string& header) {
-    WriteRun run = runWrite(e.write, code, env, compiler, header);
+                   const std::string& compiler, const std::string& header, const std::atomic<bool>& stop) {
+    WriteRun run = runWrite(e.write, code, env, compiler, header, &stop);
     switch (run.kind) {
         case WriteRun::Kind::CompileError:
             if (run.line == 0) return refused(say(env, lang, "compileErrorCheck", {run.message}));
@@ -182,6 +182,8 @@ Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const 
             return refused(say(env, lang, "timedOut"));
         case WriteRun::Kind::OutOfMemory:
             return refused(say(env, lang, "outOfMemory"));
+        case WriteRun::Kind::Reported:
+            return unjudged(say(env, lang, "sanitizerReport", {run.message}));
         case WriteRun::Kind::Failed:
             return unjudged(say(env, lang, "couldNotRun", {run.message}));
         case WriteRun::Kind::Ran:
@@ -194,6 +196,8 @@ Verdict checkWrite(const Exercise& e, const std::string& code, Lang lang, const 
         if (!told.insert(check).second) continue;
         if (check >= 0 && static_cast<size_t>(check) < hints.size()) {
             out.why.push_back(hints[static_cast<size_t>(check)]);
+        } else if (check == WriteRun::kSampleGone) {
+            out.why.push_back(say(env, lang, "sampleGone"));
         } else {
             out.why.push_back(say(env, lang, "checkFailed"));
         }
@@ -249,6 +253,10 @@ Checker::~Checker() {
     removeDir(headerDir_);
 }
 
+void Checker::stop() const {
+    stopping_ = true;
+}
+
 void Checker::prepareWrite() const {
     if (prepared_ || !canWrite()) return;
     prepared_ = true;
@@ -297,7 +305,7 @@ Verdict Checker::check(const Exercise& e, const std::vector<std::string>& values
             if (!canWrite()) return unjudged(say(env_, lang, "noCompiler"));
             if (values.size() != 1) return refused(say(env_, lang, "oneCode"));
             prepareWrite();
-            return checkWrite(e, values[0], lang, env_, compilerFound_, header_);
+            return checkWrite(e, values[0], lang, env_, compilerFound_, header_, stopping_);
     }
     return refused("?");
 }

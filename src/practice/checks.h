@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the checker that run code: a tune value in a fresh small engine, a write answer in a child
 // process. Used by checker.cpp; the screen goes through practice.h.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,31 @@ TuneRun runTune(const Tune& tune, const std::string& value, const Environment& e
 
 // How a write answer fared in its child process.
 struct WriteRun {
-    enum class Kind { Ran, CompileError, Crashed, TimedOut, OutOfMemory, Failed } kind = Kind::Failed;
+    // Reported: a sanitizer in this build (a test build) found a fault in the run; its summary is the
+    // message. The run proves nothing then, whatever the check found.
+    enum class Kind {
+        Ran,
+        CompileError,
+        Crashed,
+        TimedOut,
+        OutOfMemory,
+        Reported,
+        Failed
+    } kind = Kind::Failed;
     int line = 0;         // CompileError: the learner's line; 0 in the check's own code, -1 unknown
-    std::string message;  // the compiler's message, the signal's name, or what failed
-    // Ran: the checks that did not hold, as (start index, expect index); claims counts those checked.
+    std::string message;  // the compiler's message, the signal's name, the report, or what failed
+    // Ran: the checks that did not hold, as (start index, expect index); claims counts those checked. The
+    // expect index is kSampleGone when the learner's code removed the sample's node before a step that
+    // looks at it.
+    static constexpr int kSampleGone = -2;
     std::vector<std::pair<int, int>> failures;
     int claims = 0;
 };
-// `header` is a header built ahead by buildHeader() (empty: none).
+// `header` is a header built ahead by buildHeader() (empty: none). When `stop` turns true the run ends
+// soon, its child killed, as Failed ("stopped").
 WriteRun runWrite(const Write& write, const std::string& code, const Environment& env,
-                  const std::string& compiler, const std::string& header);
+                  const std::string& compiler, const std::string& header,
+                  const std::atomic<bool>* stop = nullptr);
 
 // Builds the engine's headers ahead in a new temporary directory; the header's path (beside its built form),
 // or empty when the compiler cannot. `dir` is set to the directory to remove afterwards.

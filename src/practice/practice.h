@@ -35,10 +35,12 @@
 //
 // Store keys (src/progress/keys.h): per exercise its result, wrong tries, review box and due day; the
 // daily streak; a mastered flag per topic. Reset's delete-all clears them with everything else.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,9 +228,13 @@ public:
     Verdict check(const Exercise& e, const std::vector<std::string>& values, Lang lang,
                   Form form = Form::Own) const;
     const Environment& environment() const { return env_; }
+    // Ends a write check running on another thread soon (its child killed, the verdict unjudged), and every
+    // later one at once: for a checker about to go.
+    void stop() const;
 
 private:
     Environment env_;
+    mutable std::atomic<bool> stopping_{false};
     mutable int writeState_ = -1;  // -1 not looked at yet, 0 no, 1 yes
     mutable std::string compilerFound_;
     mutable bool prepared_ = false;
@@ -293,6 +299,8 @@ public:
     // Passed of total per tree section (topics hanging from a section row count for it).
     std::vector<SectionLine> sections(const topics::Catalogue& catalogue) const;
     int today() const { return today_(); }
+    // How many answers were recorded: what shows results looks at it to know when to write them again.
+    int recorded() const { return recorded_; }
 
     // The reference answer of `e` in the form `answer()` takes it (for the form given).
     static std::vector<std::string> reference(const Exercise& e, Checker::Form form = Checker::Form::Own);
@@ -307,26 +315,69 @@ private:
     const Checker& checker_;
     scene::KeyValueStore& store_;
     Today today_;
+    int recorded_ = 0;
 };
 
 // ---- the app's practice ----
+
+// A write answer checked on a thread of its own, so that the frames go on while it builds and runs (about
+// half a second). One at a time. The verdict is recorded on the frame's thread, as the store belongs to it.
+struct PendingCheck {
+    const Exercise* exercise = nullptr;
+    Lang lang = Lang::En;
+    Checker::Form form = Checker::Form::Own;
+    int id = 0;  // counts the checks started, so that a screen knows its own result
+};
+struct FinishedCheck {
+    PendingCheck check;
+    Feedback feedback;
+};
 
 // The course file, one checker and one session on the app's store: made on first use, so that an app that
 // never opens an exercise reads no course file and runs no compiler.
 class Service {
 public:
     Service(std::shared_ptr<const Course> course, Environment env, scene::KeyValueStore& store);
+    // Stops a check still running (its child killed) and waits for its thread.
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
     const Course& course() const { return *course_; }
+    // The checker: while a check runs in the background (running()), only that thread uses it.
     const Checker& checker() const { return checker_; }
     Session& session() { return session_; }
     // Sets the day the session takes for today (a test's or the driver's clock); -1: the system's.
     void setToday(int day) { today_ = day; }
 
+    // Starts checking `values` off the frame's thread; 0 when a check is running already (the answer is
+    // refused, not queued), else the check's id.
+    int startCheck(const Exercise& e, std::vector<std::string> values, Lang lang, Checker::Form form);
+    bool running() const;
+    // The check started, while it runs; null otherwise.
+    const PendingCheck* pending() const;
+    // On the frame's thread: once the check is done, records its verdict (Session::record) and returns it;
+    // nothing while it runs or when none was started. The app calls it every frame, so that a result is
+    // kept whether or not a screen is open to show it.
+    std::optional<FinishedCheck> settle();
+    // The last check settled, until the next one starts: for a screen that was closed meanwhile.
+    const std::optional<FinishedCheck>& lastSettled() const { return lastSettled_; }
+    // Waits (up to `seconds`) for the running check to end, and settles it.
+    std::optional<FinishedCheck> wait(double seconds);
+
+    // The learner's unfinished code per write exercise, kept while the app runs.
+    std::map<std::string, std::string>& drafts() { return drafts_; }
+
 private:
+    struct Job;
     std::shared_ptr<const Course> course_;
     Checker checker_;
     int today_ = -1;
     Session session_;
+    std::unique_ptr<Job> job_;
+    int started_ = 0;
+    std::optional<FinishedCheck> lastSettled_;
+    std::map<std::string, std::string> drafts_;
 };
 
 // The engine's practice service. Made on the first call from the Environment the app provided as an

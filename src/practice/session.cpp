@@ -120,6 +120,7 @@ Feedback Session::record(const Exercise& e, Verdict verdict, Lang lang, Checker:
         f.wrongTries = wrongTries(e);
         return f;
     }
+    ++recorded_;
     const Texts& texts =
         form == Checker::Form::Fallback ? e.write.fallback.texts[static_cast<int>(lang)] : e.text(lang);
     const int day = today_();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,9 +73,10 @@ struct Exit {
     int code = -1;
 };
 
-// Runs `argv` with its output in `outputFile`, in `dir`, under the limits; never throws.
+// Runs `argv` with its output in `outputFile`, in `dir`, under the limits; never throws. When `stop` turns
+// true the child is killed and the run counts as timed out.
 Exit runChild(const std::vector<std::string>& argv, const std::string& dir, const std::string& outputFile,
-              const Limits& limits) {
+              const Limits& limits, const std::atomic<bool>* stop = nullptr) {
     Exit out;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -101,9 +103,11 @@ Exit runChild(const std::vector<std::string>& argv, const std::string& dir, cons
             setenv("ASAN_OPTIONS", options.c_str(), 1);
         }
         if (kThreadSanitized) {
-            // The same. What the sanitizer says of the learner's code goes to the child's own output, not
-            // to wherever the caller's reports go: the answer is the learner's, faults and all.
-            const std::string options = "handle_segv=0:handle_sigbus=0:memory_limit_mb=" + megabytes;
+            // The same. Its reports go to the child's own output, where the checker reads them.
+            const std::string options =
+                "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:"
+                "hard_rss_limit_mb=" +
+                megabytes;
             setenv("TSAN_OPTIONS", options.c_str(), 1);
         }
         rlimit core{0, 0};
@@ -129,7 +133,7 @@ Exit runChild(const std::vector<std::string>& argv, const std::string& dir, cons
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0) return out;
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() > deadline || (stop && stop->load())) {
             kill(-pid, SIGKILL);
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -194,6 +198,18 @@ void firstError(const std::string& output, int& line, std::string& message) {
         line = learnerLine(std::stol((*it)[1].str()));
         if (line > 0) break;  // the learner's own line rather than the check's
     }
+}
+
+// The summary line of the first sanitizer report in a run's output (a sanitized test build), or "". Its
+// memory limit's message is left out: that is the learner's hog, told as such.
+std::string sanitizerReport(const std::string& output) {
+    static const std::regex summary(R"(SUMMARY: (?:Thread|Address|UndefinedBehavior)Sanitizer: ([^\n]*))");
+    static const std::regex report(
+        R"((WARNING|ERROR): (Thread|Address)Sanitizer: [^\n]*|runtime error: [^\n]*)");
+    std::smatch m;
+    if (std::regex_search(output, m, summary)) return shortMessage(m[1].str());
+    if (std::regex_search(output, m, report)) return shortMessage(m[0].str());
+    return "";
 }
 
 // Which crash a signal is, as the key of its plain-words line.
@@ -360,7 +376,7 @@ void removeDir(const std::string& dir) {
 }
 
 WriteRun runWrite(const Write& w, const std::string& code, const Environment& env,
-                  const std::string& compiler, const std::string& header) {
+                  const std::string& compiler, const std::string& header, const std::atomic<bool>* stop) {
     WriteRun out;
     if (!executable(env.runner) || !fs::exists(env.sourceDir + "/src/scene/api.h")) {
         out.message = "the runner or the engine's headers are missing";
@@ -394,7 +410,11 @@ WriteRun runWrite(const Write& w, const std::string& code, const Environment& en
         argv.push_back(header);
     }
     for (const char* a : {"-shared", "-fmax-errors=3", "answer.cpp", "-o", "answer.so"}) argv.push_back(a);
-    Exit built = runChild(argv, dir.path, dir.path + "/compile.txt", compileLimits);
+    Exit built = runChild(argv, dir.path, dir.path + "/compile.txt", compileLimits, stop);
+    if (stop && stop->load()) {
+        out.message = "stopped";
+        return out;
+    }
     if (built.timedOut || built.signaled || built.code != 0 || !fs::exists(dir.path + "/answer.so")) {
         out.kind = WriteRun::Kind::CompileError;
         firstError(fileText(dir.path + "/compile.txt"), out.line, out.message);
@@ -402,16 +422,26 @@ WriteRun runWrite(const Write& w, const std::string& code, const Environment& en
     }
     const Limits runLimits{env.cpuSeconds, env.wallSeconds, env.memoryBytes};
     Exit ran = runChild({env.runner, dir.path + "/answer.so", env.contentDir, dir.path + "/result.txt"},
-                        dir.path, dir.path + "/output.txt", runLimits);
+                        dir.path, dir.path + "/output.txt", runLimits, stop);
+    if (stop && stop->load()) {
+        out.message = "stopped";
+        return out;
+    }
     const std::string result = fileText(dir.path + "/result.txt");
     if (ran.timedOut || (ran.signaled && (ran.signal == SIGXCPU || ran.signal == SIGKILL))) {
         out.kind = WriteRun::Kind::TimedOut;
         return out;
     }
-    const bool rssLimit =
-        kSanitized && fileText(dir.path + "/output.txt").find("hard rss limit") != std::string::npos;
+    const std::string output = kSanitized ? fileText(dir.path + "/output.txt") : "";
+    const bool rssLimit = output.find("hard rss limit") != std::string::npos;
     if (result.find("memory\n") != std::string::npos || ran.code == 3 || rssLimit) {
         out.kind = WriteRun::Kind::OutOfMemory;
+        return out;
+    }
+    // A fault the sanitizer found (a test build's): whatever the check said, the run proves nothing.
+    if (std::string report = sanitizerReport(output); !report.empty()) {
+        out.kind = WriteRun::Kind::Reported;
+        out.message = report;
         return out;
     }
     if (ran.signaled) {
@@ -436,6 +466,8 @@ WriteRun runWrite(const Write& w, const std::string& code, const Environment& en
             in >> line;
             auto it = expects.find(line);
             out.failures.emplace_back(start, it == expects.end() ? -1 : it->second);
+        } else if (verb == "gone") {
+            out.failures.emplace_back(start, WriteRun::kSampleGone);
         } else if (verb == "threw") {
             std::string what;
             std::getline(in >> std::ws, what);

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                 return 0;
             }
             std::fprintf(out, "claims %d %d\n", start, world->claims());
-            for (const auto& f : world->failures()) std::fprintf(out, "fail %d %d\n", start, f.line);
+            for (const auto& f : world->failures())
+                std::fprintf(out, "%s %d %d\n", f.sampleGone ? "gone" : "fail", start, f.line);
         }
     } catch (const std::bad_alloc&) {
         std::fprintf(out, "memory\n");
