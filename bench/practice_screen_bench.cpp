@@ -1,8 +1,9 @@
 // Frames while an exercise is open: the exercise screen over a panel, 1920x1080 offscreen, each frame timed
 // with what the learner did in it (the tap, the check it starts, the app's scripts and the paint). For one
-// exercise of each shape but write (whose check builds code in a child process and is measured by the
-// practice benchmarks): the frame that opens the screen on it, then a wrong answer and the right one, each
-// followed by 90 frames (a tune demo of a second runs to its end in them). Reported: the slowest frame
+// exercise of each shape: the frame that opens the screen on it, then a wrong answer and the right one, each
+// followed by 90 frames (a tune demo of a second runs to its end in them). A write answer is built and run
+// on a thread of its own: its frames go on, one every 1/60 s as in the window, until the result shows, and
+// 90 after it (the check's own time is measured by the practice benchmarks). Reported: the slowest frame
 // (slowest_ms) and the median frame (median_ms) of the whole walk, and the slowest frame of each shape. Run
 // with
 //   build/mentorel_bench --benchmark_filter=PracticeScreen --benchmark_repetitions=5
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "app/app.h"
 #include "app/window.h"
@@ -112,8 +114,22 @@ struct Walk {
                 });
                 if (e.shape == Shape::Tune) act([&] { tap("Check"); });
                 break;
-            case Shape::Write:
+            case Shape::Write: {
+                worst = std::max(worst, frame([&] {
+                                     scene::Node& editor = node("Canvas/Practice/Editor");
+                                     editor.input->text = values.at(0);
+                                     editor.input->onSubmit.fire(values.at(0));
+                                 }));
+                // Paced as the window paces its frames, while the check runs beside them.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (screen().checking() && std::chrono::steady_clock::now() < limit) {
+                    auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+                    worst = std::max(worst, frame([] {}));
+                    std::this_thread::sleep_until(next);
+                }
+                act([] {});
                 break;
+            }
         }
     }
 };
@@ -131,8 +147,9 @@ void BM_PracticeScreenFrames(benchmark::State& state) {
         Walk w;
         const practice::Course& course = practice::serviceOf(w.app->engine())->course();
         std::map<Shape, const Exercise*> one;
+        const bool canWrite = practice::serviceOf(w.app->engine())->checker().canWrite();
         for (const Exercise& e : course.exercises)
-            if (e.shape != Shape::Write && !one.count(e.shape)) one[e.shape] = &e;
+            if ((e.shape != Shape::Write || canWrite) && !one.count(e.shape)) one[e.shape] = &e;
         state.ResumeTiming();
         for (auto [shape, e] : one) {
             double worst = w.step([&] {

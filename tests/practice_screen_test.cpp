@@ -37,6 +37,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("mentorel-practice-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
+        aktifSahneIndexi = 0;  // a first launch starts at the first panel, whatever a test before left
         launch();
     }
     void TearDown() override {
@@ -253,6 +254,26 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
     EXPECT_FALSE(mark && mark->activeSelf());
 }
 
+// The quest line is the course's last lesson: its projects are offered when the learner steps on from its
+// last panel into the section overviews that follow.
+TEST_F(PracticeWalk, TheQuestLinesProjectsAreOfferedAfterItsLastPanel) {
+    ok("tap Canvas/FirstLaunchChooser/English");
+    run("frame");
+    const int quest = 345, last = quest + topics::lessonOf(quest).length - 1;
+    ASSERT_EQ(last, 382);
+    for (int guard = 0; aktifSahneIndexi < last && guard < 400; ++guard) {
+        ok("tap Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
+        run("frame");
+    }
+    ASSERT_EQ(aktifSahneIndexi, last);
+    ok("tap Canvas/Tutorial/" + std::to_string(last) + "/Forward");
+    run("frame");
+    ASSERT_TRUE(app_->engine().scene().find("Canvas/PracticeOfferCard")->activeInHierarchy());
+    ok("tap Canvas/PracticeOfferCard/Go");
+    EXPECT_EQ(screen().queueLength(), static_cast<int>(service().course().ofLesson(quest).size()));
+    EXPECT_EQ(service().course().find(screen().shownId())->lesson, quest);
+}
+
 // A write answer is checked off the frame's thread: the screen says so and goes on, a second submit is
 // refused, and leaving the screen (or the app) while it runs loses nothing and crashes nothing. The
 // learner's draft waits for them when they come back.
@@ -341,10 +362,12 @@ TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWh
     service().session().answer(due, {"0"}, practice::Lang::En);
     service().setToday(-1);
     ASSERT_FALSE(service().session().due().empty());
+    // (a break point that closes no lesson with exercises: a section overview after the first, which
+    // follows the quest line and offers its projects)
     int breakPoint = -1;
     for (int k = aktifSahneIndexi + 1; k < 393 && breakPoint < 0; ++k)
         if (app_->engine().scene().find("Canvas/Tutorial/" + std::to_string(k))->tag() == "breakPoint" &&
-            !practice::isLessonStart(k))
+            !practice::isLessonStart(k) && service().course().ofLesson(topics::lessonOf(k - 1).first).empty())
             breakPoint = k;
     ASSERT_GT(breakPoint, 0);
     while (aktifSahneIndexi < breakPoint) {

@@ -133,6 +133,8 @@ TEST(PracticeLoader, RefusesFaultsWithTheirLine) {
          "t.yaml:7: exercise a: tr has 3 options, en has 2"},
         {"answer: 0", "answer: 2", "t.yaml:8: exercise a: answer is 2, outside 0 to 1"},
         {"lesson: 50", "lesson: 51", "t.yaml:3: exercise a: lesson 51 is no lesson start"},
+        {"lesson: 50", "lesson: 385",
+         "t.yaml:3: exercise a: lesson 385 is no lesson start (a section overview"},
         {"topic: 36", "topic: 109", "t.yaml:4: exercise a: topic is 109, outside 0 to 108"},
         {"id: a", "id: A b", "t.yaml:2: exercise A b: the id must be"},
         {"shape: choose", "shape: guess", "t.yaml:5: exercise a: shape must be"},

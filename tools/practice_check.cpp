@@ -135,13 +135,21 @@ int coverage(const practice::Course& course, const topics::Catalogue& catalogue)
     }
     const size_t total = course.exercises.size();
     if (total < 150) fault(std::to_string(total) + " exercises in all, not 150");
-    std::set<int> sections;
-    for (const Exercise& e : course.exercises) {
-        int t = e.topic;
+    auto sectionOf = [&](int t) {
         for (int guard = 0; guard < 200 && t > 0 && catalogue.topics[static_cast<size_t>(t)].branch > 0;
              ++guard)
             t = catalogue.topics[static_cast<size_t>(t)].branch;
-        sections.insert(t);
+        return t;
+    };
+    // A section is covered by the exercises of its lessons: the section overview panels (383..392) are
+    // summaries, no lessons, and carry none. So each exercise practises a topic of its own lesson's section.
+    std::map<int, int> sections;  // section row -> exercises closing its lessons
+    for (const Exercise& e : course.exercises) {
+        const int section = sectionOf(topics::lessonOf(e.lesson).topic);
+        if (sectionOf(e.topic) != section)
+            fault("exercise " + e.id + ": topic " + std::to_string(e.topic) +
+                  " lies in another section than " + "its lesson " + std::to_string(e.lesson));
+        ++sections[section];
         if (e.lesson == 345 && e.shape != Shape::Write && e.shape != Shape::Tune)
             fault("exercise " + e.id + ": the quest line's exercises are projects: write or tune");
         for (Lang lang : {Lang::En, Lang::Tr}) {
@@ -160,12 +168,15 @@ int coverage(const practice::Course& course, const topics::Catalogue& catalogue)
         if (sections.contains(static_cast<int>(t))) {
             ++practised;
         } else {
-            fault("section " + std::to_string(t) + " has no exercise");
+            fault("section " + std::to_string(t) + " has no lesson with exercises");
         }
     }
     std::cout << "practice coverage: " << covered << " of " << lessons.size()
               << " lessons end with 2 or more exercises; " << total << " exercises (150 wanted); "
-              << practised << " of " << sectionCount << " sections practised\n";
+              << practised << " of " << sectionCount << " sections practised by their lessons (";
+    for (const auto& [section, n] : sections)
+        std::cout << (section == sections.begin()->first ? "" : ", ") << "row " << section << ": " << n;
+    std::cout << ")\n";
     return faults;
 }
 

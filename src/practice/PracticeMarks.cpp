@@ -25,6 +25,11 @@ void setLabelOf(scene::Node* n, const std::string& text) {
     if (n && n->label) n->label->setText(text);
 }
 
+// Whether a lesson, or a section overview (a summary, with no exercises of its own), starts at `panel`.
+bool beginsLesson(int panel) {
+    return topics::lessonOf(panel).first == panel;
+}
+
 bool passed(const Session& s, const Exercise& e) {
     Result r = s.result(e);
     return r == Result::Passed || r == Result::PassedWithHelp;
@@ -46,9 +51,10 @@ void PracticeOffer::onLateFrame() {
 }
 
 std::optional<PracticeOffer::Offer> PracticeOffer::offerAt(int before, int now) {
-    // Stepping forward from a lesson's last panel into the next lesson: that lesson's exercises. The course
-    // file is read at the first such step (or the first break point), not at start.
-    if (now == before + 1 && isLessonStart(now)) {
+    // Stepping forward from a lesson's last panel into the next lesson, or from the quest line's last panel
+    // into the section overviews that follow the course: that lesson's exercises. The course file is read
+    // at the first such step (or the first break point), not at start.
+    if (now == before + 1 && beginsLesson(now)) {
         Service* service = serviceOf(engine());
         int finished = topics::lessonOf(before).first;
         int open = 0;
@@ -77,7 +83,7 @@ void PracticeOffer::prepareNext(int now) {
     scene::Node* c = card.get();
     scene::Node* panels = dialogue.get();
     scene::Node* next = panels ? panels->child(static_cast<size_t>(now + 1)) : nullptr;
-    if (!c || !next || !(isLessonStart(now + 1) || next->tag() == "breakPoint")) return;
+    if (!c || !next || !(beginsLesson(now + 1) || next->tag() == "breakPoint")) return;
     std::optional<Offer> o = offerAt(now, now + 1);
     if (!o) return;
     for (auto [name, line] : {std::pair<const char*, std::string>{"Text", o->line},

@@ -15,6 +15,9 @@
 namespace practice {
 namespace {
 
+// The first of the section overview panels, which follow the course's last lesson.
+constexpr int kFirstOverview = 383;
+
 using scene::YamlNode;
 using scene::YamlReader;
 
@@ -285,7 +288,10 @@ Exercise readExercise(Reader& in, const YamlNode& entry, std::set<std::string>& 
     const YamlNode& lesson = in.require(entry, "lesson");
     e.lesson = in.integer(lesson, "lesson", 0, kPanels - 1);
     if (!isLessonStart(e.lesson))
-        in.fail(lesson, "lesson " + std::to_string(e.lesson) + " is no lesson start");
+        in.fail(lesson, "lesson " + std::to_string(e.lesson) + " is no lesson start" +
+                            (e.lesson >= kFirstOverview ? " (a section overview is a summary: its section's "
+                                                          "lessons carry the exercises)"
+                                                        : ""));
     e.topic = in.integer(in.require(entry, "topic"), "topic", 0, topics::skillCount - 1);
 
     const YamlNode& enNode = in.require(entry, "en");
@@ -464,10 +470,10 @@ std::vector<int> lessonStarts() {
     std::set<int> starts(topics::kLessonStarts.begin(), topics::kLessonStarts.end());
     // The tree's own lesson and the two movement lessons that start after the table's shared 230.
     for (int p : {9, 240, 247}) starts.insert(p);
-    // The section overview panels (383..392) are no lessons.
+    // The section overview panels (383..392) are summaries, no lessons.
     std::vector<int> out;
     for (int p : starts)
-        if (topics::lessonOf(p).first == p && p < 383) out.push_back(p);
+        if (topics::lessonOf(p).first == p && p < kFirstOverview) out.push_back(p);
     return out;
 }
 
