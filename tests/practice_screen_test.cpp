@@ -326,9 +326,13 @@ TEST_F(PracticeWalk, AWriteCheckRunsWhileTheScreenGoesOnAndLeavingItLosesNothing
     openAt(*write);
     ok("type " + part("Editor") + " " + quoted(write->write.reference));
     ASSERT_TRUE(screen().checking());
-    const std::string id = write->id;
+    const std::string id = write->id, sent = write->write.reference;
     launch();
-    EXPECT_EQ(service().session().result(*service().course().find(id)), practice::Result::Passed);
+    write = service().course().find(id);
+    EXPECT_EQ(service().session().result(*write), practice::Result::Passed);
+    openAt(*write);
+    EXPECT_EQ(app_->engine().scene().find(part("Editor"))->input->text, sent)
+        << "the draft kept in the store";
 }
 
 TEST_F(PracticeWalk, StepingOutOfALessonOffersItsExercisesAndLeavesTheDialogueWhereItWas) {

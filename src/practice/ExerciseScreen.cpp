@@ -209,11 +209,7 @@ void ExerciseScreen::show() {
         editor->setActive(editing);
         if (editor->input) {
             editor->input->text.clear();
-            if (editing) {
-                auto draft = service->drafts().find(e->id);
-                editor->input->text =
-                    draft != service->drafts().end() ? draft->second : e->write.templateCode;
-            }
+            if (editing) editor->input->text = service->session().draft(*e);
             editor->input->caret = std::string::npos;
         }
     }
@@ -376,11 +372,7 @@ void ExerciseScreen::keepDraft() {
     const Exercise* e = current();
     Service* service = engine().service<Service>();
     if (!e || !service || e->shape != Shape::Write || fallback_) return;
-    std::string code = editorText();
-    if (code == e->write.templateCode)
-        service->drafts().erase(e->id);
-    else
-        service->drafts()[e->id] = std::move(code);
+    service->session().keepDraft(*e, editorText());
 }
 
 void ExerciseScreen::slid(float value) {
@@ -400,7 +392,8 @@ void ExerciseScreen::clear() {
             editor->input->text = e->write.templateCode;
             editor->input->caret = std::string::npos;
         }
-        if (Service* service = engine().service<Service>()) service->drafts().erase(e->id);
+        if (Service* service = engine().service<Service>())
+            service->session().keepDraft(*e, e->write.templateCode);
     }
     refresh();
 }

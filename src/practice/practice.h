@@ -299,6 +299,11 @@ public:
     // Passed of total per tree section (topics hanging from a section row count for it).
     std::vector<SectionLine> sections(const topics::Catalogue& catalogue) const;
     int today() const { return today_(); }
+    // The learner's unfinished code of a write exercise, kept in the store across leaving the exercise and
+    // the app; the template when none is kept.
+    std::string draft(const Exercise& e) const;
+    // Keeps `code` as the draft; the template itself keeps none, nor does code longer than a check takes.
+    void keepDraft(const Exercise& e, const std::string& code);
     // How many answers were recorded: what shows results looks at it to know when to write them again.
     int recorded() const { return recorded_; }
 
@@ -365,9 +370,6 @@ public:
     // Waits (up to `seconds`) for the running check to end, and settles it.
     std::optional<FinishedCheck> wait(double seconds);
 
-    // The learner's unfinished code per write exercise, kept while the app runs.
-    std::map<std::string, std::string>& drafts() { return drafts_; }
-
 private:
     struct Job;
     std::shared_ptr<const Course> course_;
@@ -377,7 +379,6 @@ private:
     std::unique_ptr<Job> job_;
     int started_ = 0;
     std::optional<FinishedCheck> lastSettled_;
-    std::map<std::string, std::string> drafts_;
 };
 
 // The engine's practice service. Made on the first call from the Environment the app provided as an

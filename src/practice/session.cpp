@@ -161,6 +161,19 @@ Feedback Session::record(const Exercise& e, Verdict verdict, Lang lang, Checker:
     return f;
 }
 
+std::string Session::draft(const Exercise& e) const {
+    const std::string key = progress::practiceDraftKey(e.id);
+    return store_.has(key) ? store_.getText(key) : e.write.templateCode;
+}
+
+void Session::keepDraft(const Exercise& e, const std::string& code) {
+    const std::string key = progress::practiceDraftKey(e.id);
+    if (code == e.write.templateCode || code.size() > kMaxCodeBytes)
+        store_.remove(key);
+    else
+        store_.setText(key, code);
+}
+
 std::vector<const Exercise*> Session::due() const {
     std::vector<std::pair<int, const Exercise*>> due;
     const int day = today_();

@@ -63,6 +63,9 @@ inline std::string practiceBoxKey(std::string_view id) {  // int: review box 1..
 inline std::string practiceDueKey(std::string_view id) {  // int: day number the review is due on
     return std::string(kPracticePrefix) + "due." + std::string(id);
 }
+inline std::string practiceDraftKey(std::string_view id) {  // text: the learner's unfinished code (write)
+    return std::string(kPracticePrefix) + "draft." + std::string(id);
+}
 inline std::string practiceMasteredKey(int topic) {  // int: 1 = every exercise of the topic passed
     return std::string(kPracticePrefix) + "mastered." + std::to_string(topic);
 }
