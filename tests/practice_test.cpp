@@ -525,8 +525,9 @@ TEST(PracticeDriver, NothingIsReadBeforeTheFirstExercise) {
               courseExercises()->exercises.size());
 }
 
-// The course's practice check fails on an exercise whose listed wrong answer its own check accepts.
-TEST(PracticeCheck, ReportsAWrongAnswerThatPasses) {
+// The course's practice check fails on an exercise whose listed wrong answer its own check accepts, and its
+// coverage check on a course that leaves a lesson or a section without exercises.
+TEST(PracticeCheck, ReportsAWrongAnswerThatPassesAndALessonOrSectionLeftOut) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("mentorel-practice-check-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -557,6 +558,32 @@ TEST(PracticeCheck, ReportsAWrongAnswerThatPasses) {
     EXPECT_NE(said.find("practice: 1 exercises, 2 right answers passed, 2 wrong answers refused"),
               std::string::npos)
         << said;
+
+    // The coverage counts a section by its own lessons' exercises: one whose topic lies in another section
+    // (topic 41, frame time, is a Time topic; lesson 50 teaches translate, a Frequently Used Classes topic)
+    // covers nothing, and lessons without two exercises are named.
+    {
+        std::ofstream out(dir / "exercises.yaml");
+        out << R"(- id: elsewhere
+  lesson: 50
+  topic: 41
+  shape: number
+  answer: 0.5
+  wrong: [2]
+  en: {question: "Q?", hint: "H"}
+  tr: {question: "S?", hint: "İ"}
+)";
+    }
+    const std::string coverage = std::string(MENTOREL_PRACTICE_CHECK) + " " + dir.string() +
+                                 " --coverage > " + (dir / "said.txt").string();
+    EXPECT_NE(std::system(coverage.c_str()), 0);
+    std::ifstream again(dir / "said.txt");
+    const std::string told((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    for (const char* line :
+         {"exercise elsewhere: topic 41 lies in another section than its lesson 50",
+          "lesson 50 ends with 1 exercises, not 2", "lesson 63 ends with 0 exercises, not 2",
+          "section 40 has no lesson with exercises"})
+        EXPECT_NE(told.find(line), std::string::npos) << line << "\n" << told;
     fs::remove_all(dir);
 }
 
