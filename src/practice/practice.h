@@ -28,10 +28,12 @@
 //   tune    one value: a number, or the index of a choice when the exercise has `values`
 //   write   one text: the whole editor content (the template with the learner's code in it)
 //
-// A write answer is compiled and run in a child process (write_check.cpp) and takes about half a second;
-// `Checker::prepareWrite()` readies the compiler when a write exercise opens. Where that is not possible (no
-// compiler, the browser build) `Checker::canWrite()` is false, and the screen shows the exercise's
-// `fallback` fill form instead: `session.answer(*e, blanks, lang, practice::Checker::Form::Fallback)`.
+// A write answer is compiled and run in a child process (write_check.cpp) and takes about half a second:
+// the screen sends it with `Service::startCheck()`, which checks it on a thread of its own, and takes the
+// result (recorded on the frame's thread) in a later frame. `Checker::prepareWrite()` readies the compiler.
+// Where that is not possible (no compiler, the browser build) `Checker::canWrite()` is false, and the screen
+// shows the exercise's `fallback` fill form instead:
+// `session.answer(*e, blanks, lang, practice::Checker::Form::Fallback)`.
 //
 // Store keys (src/progress/keys.h): per exercise its result, wrong tries, review box and due day; the
 // daily streak; a mastered flag per topic. Reset's delete-all clears them with everything else.
