@@ -127,6 +127,7 @@ void ExerciseScreen::openReview() {
 }
 
 void ExerciseScreen::open(std::vector<const Exercise*> queue, bool review) {
+    keepDraft();  // of the exercise shown until now, if any
     queue_ = std::move(queue);
     at_ = 0;
     review_ = review;
