@@ -131,6 +131,9 @@ TEST_F(Input, AFocusedFieldTakesTypingBackspaceAndEnter) {
     EXPECT_EQ(field.input->text, "Ayş");
     EXPECT_TRUE(ui->keyDown(scene::Key::Backspace));  // a two-byte letter goes as one
     EXPECT_EQ(field.input->text, "Ay");
+    ui->textInput("\r\nb\nc");
+    EXPECT_EQ(field.input->text, "Ay b c") << "a one-line field takes pasted lines joined by spaces";
+    field.input->text = "Ay";
     EXPECT_TRUE(ui->keyDown(scene::Key::Right)) << "keys go to the field while it has focus";
     EXPECT_TRUE(ui->keyDown(scene::Key::Enter));
     EXPECT_EQ(submitted, std::vector<std::string>{"Ay"});
@@ -186,7 +189,9 @@ TEST_F(Input, AMultiLineFieldEditsAtItsCaretAndSubmitsOnControlEnter) {
         {K::Up, "void f() {\n |   hp -=ş;\n}", 1, 1},     // the same column on the line above
         {K::Down, "void f() {\n    hp -=ş;\n}|", 2, 1},
         {K::Up, "void f() {\n |   hp -=ş;\n}", 1, 1},
-        {std::string("a\nb"), "void f() {\n a\nb|   hp -=ş;\n}", 2, 1},  // a paste keeps its lines
+        {std::string("a\nb"), "void f() {\n a\nb|   hp -=ş;\n}", 2, 1},    // a paste keeps its lines
+        {std::string("\r\n"), "void f() {\n a\nb\n|   hp -=ş;\n}", 3, 0},  // CR LF is one line feed
+        {K::Backspace, "void f() {\n a\nb|   hp -=ş;\n}", 2, 1},
     };
     for (const Step& step : steps) {
         if (const K* key = std::get_if<K>(&step.input)) {

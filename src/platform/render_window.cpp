@@ -38,7 +38,11 @@ Key keyOf(const SDL_Keysym& k) {
             return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return Key::Enter;
+            return (k.mod & KMOD_CTRL) ? Key::CtrlEnter : Key::Enter;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_ESCAPE:
@@ -225,6 +229,15 @@ std::vector<InputEvent> Window::poll() {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
+                    // A paste arrives as typed text, its line feeds kept for a multi-line field.
+                    char* pasted = SDL_GetClipboardText();
+                    ev.type = InputEvent::Text;
+                    ev.text = pasted ? pasted : "";
+                    SDL_free(pasted);
+                    if (ev.text.empty()) continue;
+                    break;
+                }
                 ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
                 ev.key = keyOf(e.key.keysym);
                 ev.repeat = e.key.repeat != 0;

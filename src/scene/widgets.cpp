@@ -107,9 +107,19 @@ size_t InputField::caretColumn() const {
 }
 
 void InputField::insert(const std::string& utf8) {
+    // A pasted CR LF counts as one line feed; a one-line field takes the lines joined by spaces.
+    std::string typed;
+    typed.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+        if (c == '\r') c = '\n';
+        if (c == '\n' && !multiLine) c = ' ';
+        typed += c;
+    }
     const size_t at = caretAt();
-    text.insert(at, utf8);
-    if (multiLine) caret = at + utf8.size();
+    text.insert(at, typed);
+    if (multiLine) caret = at + typed.size();
 }
 
 void InputField::eraseBack() {
