@@ -201,7 +201,6 @@ void BM_RenderOpen(benchmark::State& state) {
     }
     state.counters["layouts"] = static_cast<double>(s.renderer->stats().layouts);
     state.counters["bakes"] = static_cast<double>(s.renderer->stats().bakes);
-    state.counters["layers"] = static_cast<double>(s.renderer->stats().layers);
 }
 constexpr char kMenuButton[] = "Canvas/TopBar/MenuButton";
 constexpr char kMenuClose[] = "Canvas/Menu/CloseButton";

@@ -266,22 +266,14 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     for (int y = 0; y < 270; y += 9)
         for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
     node("Picture").setRect({0, 0, 1920, 1080});
-    // Stretched straight into the output, then (after two frames that paint nothing) copied as a picture.
-    for (const char* how : {"straight", "prepared"}) {
-        renderer->repaint();
-        // Only to make sure the pixels below come from the way of stretching named.
-        ASSERT_GT(how[0] == 's' ? renderer->stats().straight : renderer->stats().stretches, 0) << how;
-        // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture
-        // shows the same colour there; a shift, a swapped channel or a seam would not.
-        size_t k = 0;
-        for (int y = 0; y < 270; y += 9)
-            for (int x = 0; x < 480; x += 9, ++k)
-                ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
-                    << how << " " << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs "
-                    << show(own[k]);
-        renderer->draw();
-        renderer->draw();
-    }
+    renderer->repaint();
+    // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture shows
+    // the same colour there; a shift, a swapped channel or a seam would not.
+    size_t k = 0;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9, ++k)
+            ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
+                << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
 }
 
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {

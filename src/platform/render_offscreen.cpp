@@ -30,8 +30,7 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets)
         throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     painter_ =
-        std::make_unique<Painter>(engine, surface_->renderer, std::move(assets), SDL_PIXELFORMAT_RGB888,
-                                  [surface = surface_.get()] { return surface->surface; });
+        std::make_unique<Painter>(engine, surface_->renderer, std::move(assets), SDL_PIXELFORMAT_RGB888);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
