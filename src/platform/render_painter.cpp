@@ -16,7 +16,6 @@ namespace scene {
 namespace {
 
 constexpr size_t kMaxArtBytes = 32u << 20;  // one art file; the course's largest is under 20 kB
-constexpr float kMinLabelSize = 12;         // reference pixels: the smallest layoutOf shrinks a label to
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what is kept ready for the closed screens comes on top.
 // The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
@@ -496,21 +495,36 @@ std::string sizeKey(int w, int h, int px, int minPx, HAlign ha, VAlign va) {
            std::to_string(minPx) + static_cast<char>('a' + static_cast<int>(ha)) +
            static_cast<char>('a' + static_cast<int>(va));
 }
+
+LayoutRequest requestOf(const DrawCommand& c, float scale) {
+    LayoutRequest req;
+    req.maxPx = toPx(c.maxSize * scale);
+    req.minPx = toPx(c.minSize * scale);
+    req.width = c.oneLine ? 1 << 20 : toPx(c.rect.w * scale);  // one line: as wide as it runs
+    req.height = toPx(c.rect.h * scale);
+    req.h = c.hAlign;
+    req.v = c.vAlign;
+    req.breakLongWords = c.breakLongWords;
+    return req;
+}
+
+std::string textOfCommand(const DrawCommand& c) {
+    std::string text = c.text;
+    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+std::vector<TextSpan> spansOf(const DrawCommand& c) {
+    std::string text = textOfCommand(c);
+    return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
+}
 }  // namespace
 
 Painter::TextEntry* Painter::textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r,
                                     Allowance* allow) {
     r = view.map(c.rect);
-    LayoutRequest req;
-    req.maxPx = toPx(c.maxSize * view.scale);
-    req.minPx = toPx(c.minSize * view.scale);
-    req.width = c.oneLine ? 1 << 20 : toPx(r.w);  // one line: as wide as it runs
-    req.height = toPx(r.h);
-    req.h = c.hAlign;
-    req.v = c.vAlign;
-    req.breakLongWords = c.breakLongWords;
-    std::string text = c.text;
-    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
+    LayoutRequest req = requestOf(c, view.scale);
+    std::string text = textOfCommand(c);
     const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
     std::string key =
         kind + text + sizeKey(c.oneLine ? 0 : req.width, req.height, req.maxPx, req.minPx, req.h, req.v);
@@ -521,9 +535,7 @@ Painter::TextEntry* Painter::textOf(const DrawCommand& c, const Viewport& view, 
         return found;
     }
     auto search = searches_.find(key);
-    auto spans = [&] {
-        return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
-    };
+    auto spans = [&] { return spansOf(c); };
     if (allow) {
         if (search == searches_.end()) search = searches_.emplace(key, LayoutSearch(spans(), req)).first;
         allow->take();
@@ -1081,24 +1093,14 @@ void Painter::settleTexts() {
 
 LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     LabelLayoutInfo info;
-    if (!node.label && !node.text) return info;
-    LayoutRequest req;
-    req.width = toPx(node.rect().w * scale);
-    req.height = toPx(node.rect().h * scale);
-    if (node.label && node.scroll)
-        req.height = toPx((node.rect().h - std::min(node.scroll->limitY, 0.f)) * scale);
-    std::vector<TextSpan> spans;
-    if (node.label) {
-        req.maxPx = toPx(node.label->maxSize() * scale);
-        const RichLabel& l = *node.label;
-        req.minPx = toPx(std::min(l.maxSize(), l.minSize() > 0 ? l.minSize() : kMinLabelSize) * scale);
-        req.breakLongWords = node.label->minSize() > 0;
-        spans = parseRichText(node.label->text()).spans;
-    } else {
-        req.maxPx = req.minPx = toPx(node.text->size * scale);
-        spans = {TextSpan{node.text->text, std::nullopt}};
-    }
-    TextLayout l = layoutText(fonts_, std::move(spans), req);
+    NoMeasure noMeasure;
+    DisplayListBuilder out(noMeasure);
+    out.addOwn(node, {});
+    DisplayList list = out.take();
+    auto text = std::find_if(list.commands.begin(), list.commands.end(),
+                             [](const DrawCommand& c) { return c.kind == DrawCommand::Text; });
+    if (text == list.commands.end()) return info;
+    TextLayout l = layoutText(fonts_, spansOf(*text), requestOf(*text, scale));
     info.fontSize = static_cast<float>(l.px) / scale;
     info.lines = l.lines;
     info.fits = l.fits;

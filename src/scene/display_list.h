@@ -87,6 +87,8 @@ public:
     DisplayListBuilder(TextMeasure& measure, ScreenPlacement screen = {});
     // `root` and what lies under it; with `shown`, as if `root` itself were shown (a closed screen).
     void addTree(const Node& root, const UiState& ui, bool shown = false);
+    // Only the node's own widgets, as though shown.
+    void addOwn(const Node& node, const UiState& ui);
     void addGui(const std::vector<GuiDraw>& draws);
     void addFocusAndTooltip(const UiState& ui);
     DisplayList take();
@@ -106,7 +108,7 @@ public:
     }
 
 private:
-    void addNode(const Node& n, const Node* parentSlider);
+    void addNode(const Node& n, const Node* parentSlider, bool children = true);
     void seal(DrawCommand& c);
 
     TextMeasure& measure_;

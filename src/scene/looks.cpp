@@ -295,7 +295,12 @@ void DisplayListBuilder::addTree(const Node& root, const UiState& ui, bool shown
     addNode(root, parentSlider);
 }
 
-void DisplayListBuilder::addNode(const Node& n, const Node* parentSlider) {
+void DisplayListBuilder::addOwn(const Node& node, const UiState& ui) {
+    ui_ = &ui;
+    addNode(node, node.parent() && node.parent()->slider ? node.parent() : nullptr, false);
+}
+
+void DisplayListBuilder::addNode(const Node& n, const Node* parentSlider, bool children) {
     auto own = [&](Slot slot) { setOwner(drawKey(&n, slot)); };
     if (n.image || n.button) own(kImage), imageLook(*this, n, parentSlider);
     if (n.sprite || n.animator) own(kSprite), spriteLook(*this, n);
@@ -308,6 +313,7 @@ void DisplayListBuilder::addNode(const Node& n, const Node* parentSlider) {
     if (n.text) own(kText), textLook(*this, n);
     if (n.dropdown && n.dropdown->open) own(kOptions), optionsLook(*this, n);
     if (!n.connectors.empty()) own(kConnectors), connectorsLook(*this, n);
+    if (!children) return;
     const Node* slider = n.slider ? &n : nullptr;
     const Node* content = n.scrollView ? n.scrollView->content.get() : nullptr;
     for (const auto& child : n.children()) {
