@@ -177,6 +177,10 @@ void blendInto(SDL_Surface* dst, SDL_Surface* src, int x, int y);
 // The two layers of a text image in the label colour `c`, in one picture: written to `out` (ARGB8888 rows
 // `pitch` bytes apart, the image's size), such as a locked texture's pixels.
 void tintText(const TextImage& image, Color c, void* out, int pitch);
+// The one smooth stretch every picture takes: `src`'s (ARGB8888) left `srcW` columns stretched to w x h, of
+// which the part `part` is written to `pixels` (32-bit rows `pitch` bytes apart, from the part's top left).
+void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
+                 int pitch);
 // `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` tells whether
 // every pixel came out opaque, so that it can be copied without blending.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);

@@ -591,108 +591,6 @@ namespace {
 // stretching the ready copy costs one pass over the output.
 constexpr int kStretchFactor = 2;
 
-// Where output column (or row) i samples a source of `from` pixels stretched to `to`: the pixel centres
-// lined up, the two source pixels around the sample and the second one's weight out of 256.
-struct Tap {
-    int first, second;
-    uint16_t weight;
-};
-std::vector<Tap> tapsFor(int from, int to) {
-    std::vector<Tap> taps(static_cast<size_t>(to));
-    float step = static_cast<float>(from) / static_cast<float>(to);
-    for (int i = 0; i < to; ++i) {
-        float at = std::max(0.f, (static_cast<float>(i) + 0.5f) * step - 0.5f);
-        int first = std::min(static_cast<int>(at), from - 1);
-        auto weight = static_cast<uint16_t>(std::lround((at - static_cast<float>(first)) * 256));
-        taps[static_cast<size_t>(i)] = {first, std::min(first + 1, from - 1), weight};
-    }
-    return taps;
-}
-
-// The mixing loops below are what a stretch spends its time in; GCC turns them into vector code only
-// when asked (clang does at -O2), and on x86-64 they are built twice, for AVX2 as well, the wider vectors
-// taken where the processor has them.
-#if defined(__GNUC__) && !defined(__clang__)
-#define MENTOREL_VECTORIZE_LOOPS __attribute__((optimize("tree-vectorize")))
-#else
-#define MENTOREL_VECTORIZE_LOOPS
-#endif
-// A ThreadSanitizer build keeps one version: the code that picks between them runs while the program is
-// loaded, before the sanitizer's runtime has started, and its instrumented entry would crash there.
-#if defined(__SANITIZE_THREAD__)
-#define MENTOREL_THREAD_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MENTOREL_THREAD_SANITIZER
-#endif
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
-    !defined(MENTOREL_THREAD_SANITIZER)
-#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS __attribute__((target_clones("avx2", "default")))
-#else
-#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS
-#endif
-
-// out = a + (b - a) * weight / 256, byte by byte; the sums fit 16 bits (255 * 256 + 128).
-MENTOREL_VECTORIZE void mixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                 uint8_t* __restrict out, size_t n, uint16_t weight) {
-    auto keep = static_cast<uint16_t>(256 - weight);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight + 128) >> 8);
-}
-// The same with a weight for each byte.
-MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                     const uint16_t* __restrict weights, uint8_t* __restrict out, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        out[i] = static_cast<uint8_t>(
-            static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - weights[i]) + b[i] * weights[i] + 128) >>
-            8);
-}
-#undef MENTOREL_VECTORIZE
-#undef MENTOREL_VECTORIZE_LOOPS
-#undef MENTOREL_THREAD_SANITIZER
-
-// `src` (ARGB8888) stretched smoothly to w x h, of which the part `part` is written to `pixels` (32-bit
-// rows `pitch` bytes apart, from the part's top left): a locked texture, or the output itself.
-void stretchInto(const SDL_Surface* src, int w, int h, const SDL_Rect& part, uint8_t* pixels, int pitch) {
-    // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
-    // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
-    std::vector<Tap> across = tapsFor(src->w, w), down = tapsFor(src->h, h);
-    auto width = static_cast<size_t>(part.w);
-    const Tap* columns = across.data() + part.x;
-    std::vector<uint16_t> weights(width * 4);
-    for (size_t x = 0; x < width; ++x)
-        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = columns[x].weight;
-    std::vector<uint32_t> left(width), right(width);
-    std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
-    int wideRow[2] = {-1, -1};
-    int oldest = 0;
-    auto widened = [&](int y) -> const uint8_t* {
-        for (int k = 0; k < 2; ++k)
-            if (wideRow[k] == y) return reinterpret_cast<const uint8_t*>(wide[k].data());
-        int k = oldest;
-        oldest = 1 - oldest;
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                              static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
-        for (size_t x = 0; x < width; ++x) {
-            left[x] = row[columns[x].first];
-            right[x] = row[columns[x].second];
-        }
-        mixBytesEach(reinterpret_cast<const uint8_t*>(left.data()),
-                     reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
-                     reinterpret_cast<uint8_t*>(wide[k].data()), width * 4);
-        wideRow[k] = y;
-        return reinterpret_cast<const uint8_t*>(wide[k].data());
-    };
-    for (int y = 0; y < part.h; ++y) {
-        const Tap& t = down[static_cast<size_t>(part.y + y)];
-        const uint8_t* a = widened(t.first);
-        const uint8_t* b = widened(t.second);
-        mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
-    }
-}
-
 std::string lookKey(Color tint, uint8_t topShade, float crop) {
     return '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' +
            std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
@@ -732,7 +630,7 @@ bool Painter::stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, 
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(t, nullptr, &locked, &pitch) != 0) return false;
-    stretchInto(src, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
+    stretchInto(src, src->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return true;
