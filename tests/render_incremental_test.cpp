@@ -201,11 +201,14 @@ protected:
             frames(20);
         }
     }
+    // Frames a sixtieth of a second apart: what is being prepared on the side is done between them, as it
+    // would be in that time (and the checks do not hang on how busy the machine is).
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             ui.update(1.0 / 60);
             app_->frame();
             renderer_->draw(ui.state());
+            renderer_->finishPreparing();
         }
     }
     void tapNode(scene::Node& n) { n.button->onClick.fire(); }
@@ -239,8 +242,10 @@ TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
 
 TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
     frames(60);
+    // The frame's own misses: what was prepared ahead is not one.
     auto misses = [&] {
-        return renderer_->stats().layouts + renderer_->stats().bakes + renderer_->stats().rasters;
+        const scene::RenderStats& s = renderer_->stats();
+        return s.layouts + s.bakes + s.rasters - s.warmed;
     };
     // The menu shows the learned count stored when it last opened: open it twice to see the new one.
     tap("Canvas/TopBar/MenuButton");
@@ -279,6 +284,10 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
     frames(1);
     EXPECT_EQ(misses(), before) << "the captions carry their interface texts before the menu first shows";
     EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
+    // What was made on the side looks as what a renderer makes for itself when it first draws the menu.
+    scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
+    fresh.draw(ui.state());
+    EXPECT_TRUE(sameScreens(*renderer_, fresh));
 }
 
 TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {

@@ -6,12 +6,16 @@
 #include <SDL_ttf.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -192,6 +196,69 @@ SDL_Rect opaqueInterior(const SDL_Surface* s);
 // A prepared picture stretched (smoothly) to w x h; `opaque` as above.
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 
+// An art file (content/art/FILE) decoded to ARGB8888; nullptr when it is missing, unreadable or not a
+// picture.
+Pixels loadArt(const std::string& artDir, const std::string& file);
+// A sprite's base tinted and stretched to w x h (its left `crop` part), its "+top" overlay (when given) over
+// it in the grey `topShade` with the tint's alpha; `opaque` as for bakePicture.
+Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
+                     float crop, bool& opaque);
+
+// Makes texts and pictures ahead of the frames that show them: on a worker thread with fonts of its own on
+// the desktop (the fonts are not to be shared between threads), and in the browser, which has no threads,
+// a few at a time when asked (in frames that paint nothing). Only pixels are made here; the painter makes
+// the textures.
+class Preparer {
+public:
+    struct Job {
+        std::string key;
+        bool pin = false;  // for a closed screen: kept ready
+        bool text = false;
+        // A text: laid out and drawn in `colour`.
+        std::vector<TextSpan> spans;
+        LayoutRequest request;
+        Color colour;
+        // A picture: the sprite at w x h.
+        std::string sprite;
+        int w = 0, h = 0;
+        Color tint;
+        uint8_t topShade = 255;
+        float crop = 1;
+        bool keepPixels = false;  // kept as pixels to be stretched, not made a texture
+    };
+    struct Done {
+        Job job;
+        TextLayout layout;
+        Pixels pixels;
+        bool opaque = false;
+    };
+    Preparer(const std::string& fontDir, std::string artDir);  // throws as FontSet does
+    ~Preparer();
+    Preparer(const Preparer&) = delete;
+    Preparer& operator=(const Preparer&) = delete;
+
+    void add(Job job);                       // once per key until it is taken
+    bool has(const std::string& key) const;  // queued, under way or done
+    std::vector<Done> take();                // what is done
+    void runHere(int jobs);                  // without a worker: a few jobs on this thread
+    void finish();                           // until every job is done
+
+private:
+    Done run(const Job& job);
+    void work();
+
+    FontSet fonts_;
+    std::string artDir_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, settled_;
+    std::deque<Job> queue_;
+    std::unordered_set<std::string> keys_;
+    std::vector<Done> done_;
+    int running_ = 0;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
 // Turns each frame's display list into pixels. It knows no widget: the looks (scene/looks.cpp) write what
 // to draw, and the painter keeps what it made of the commands (laid-out texts, prepared pictures) by their
 // content, and paints again only where this frame's list differs from the last one's.
@@ -215,6 +282,9 @@ public:
         stats_.pinnedBytes = texts_.pinnedBytes() + baked_.pinnedBytes();
         return stats_;
     }
+    // Waits until what is being prepared ahead is done, and takes it in (for checks and benchmarks, which
+    // run frames faster than a screen shows them).
+    void finishPreparing();
     // The last frame's display list, for checks of what is drawn.
     const DisplayList& lastList() const { return list_; }
 
@@ -262,20 +332,10 @@ private:
         Color tint{};      // the colour of `texture`
         TexturePtr faded;  // while fading: `texture` (at full opacity) with the alpha `fadedAlpha`
         uint8_t fadedAlpha = 0;
-        std::unique_ptr<TextRaster> raster;  // the runs drawn so far, while being prepared ahead
-        Color lastColour{};                  // the colour last asked for, to count colour-only changes
-        long colourSince = 0;                // the paint at which it last changed
+        Color lastColour{};    // the colour last asked for, to count colour-only changes
+        long colourSince = 0;  // the paint at which it last changed
         bool drawn = false;
     };
-    // How much preparing ahead may do in one call: cache misses, and until when.
-    struct Allowance {
-        int misses;
-        std::chrono::steady_clock::time_point until;
-        bool pin;                 // what it touches is kept ready (the closed screens)
-        bool incomplete = false;  // something was left half done
-        bool take();              // one more miss, or false when none is left
-    };
-
     Rect textExtent(const DrawCommand& text) override;
     void build(const Viewport& view, const UiState& ui);
     void paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed);
@@ -284,23 +344,25 @@ private:
     // picture over the whole canvas), or SIZE_MAX.
     size_t hidingBackdrop() const;
 
-    // Preparing ahead: the closed screens and the panel ahead, each written as a display list, their texts
-    // laid out and drawn and their pictures made, a few a frame.
-    void prepareAhead(const Viewport& view, const UiState& ui, int misses, std::chrono::microseconds time);
-    bool prepareList(const DisplayList& list, const Viewport& view, Allowance& allow);
-    bool prepareText(TextEntry* e, Color c, Allowance& allow);
-    void countMiss(long& stat, const Allowance* allow);
+    // Preparing ahead: the closed screens and the panel ahead, each written as a display list; what of
+    // them is not ready is made by the preparer, and taken in when done. `idle`: in a frame that painted
+    // nothing.
+    void prepareAhead(const Viewport& view, const UiState& ui, bool idle);
+    bool listReady(const DisplayList& list, const Viewport& view, bool pin);
+    bool textReady(const DrawCommand& c, const Viewport& view, bool pin);
+    bool pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin);
+    void takePrepared();
+    TexturePtr textureOf(const SDL_Surface* pixels);  // a text's pixels as a texture
 
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
-                               float crop, Allowance* allow);
+                               float crop);
     Uint32 pictureFormat(bool opaque) const;
     // `src` stretched to w x h into a streaming texture of that size; false when it cannot be locked.
     bool stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque);
-    // The picture prepared at w x h output pixels; nullptr when it draws nothing, or (preparing ahead) when
-    // it is not ready yet.
+    // The picture prepared at w x h output pixels; nullptr when it draws nothing.
     const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
-                       float crop, Allowance* allow = nullptr);
+                       float crop);
     Pixels composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop,
                           bool& opaque);
     SpritePixels* turnedSprite(const std::string& name);
@@ -312,9 +374,8 @@ private:
     SpritePixels* spritePixels(const std::string& name);
     std::optional<SpritePixels> decodeSprite(const std::string& name);
 
-    // The text of a command laid out (its rect in output pixels in `r`); null only while preparing ahead,
-    // with its layout still under way.
-    TextEntry* textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r, Allowance* allow = nullptr);
+    // The text of a command laid out (its rect in output pixels in `r`).
+    TextEntry* textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r);
     // Where a one-line text is drawn: shifted left so that its end stays in its rect.
     SDL_FRect oneLinePlace(const DrawCommand& c, const TextEntry& e, const SDL_FRect& r,
                            const Viewport& view) const;
@@ -322,7 +383,7 @@ private:
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     SDL_Texture* textTexture(TextEntry& e, Color colour);
     bool fadeText(TextEntry& e, uint8_t alpha);
-    bool rasterText(TextEntry& e, Color colour, const Allowance* allow = nullptr);
+    bool rasterText(TextEntry& e, Color colour);
     void settleTexts();  // texts drawn faded whose colour has stayed: the faded copy becomes the text
 
     void fillRect(const SDL_FRect& r, Color c);
@@ -357,7 +418,7 @@ private:
     // The nodes the scene marks to keep ready while closed, found again after each load.
     std::vector<NodeRef> preparedRoots_;
     int preparedReload_ = -1;
-    std::unordered_map<std::string, LayoutSearch> searches_;  // layouts prepared ahead, under way
+    std::unique_ptr<Preparer> preparer_;
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
     std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own
 };

@@ -120,6 +120,10 @@ bool OffscreenRenderer::writePng(const std::string& path, std::string& error) co
     return writeFileWhole(path, png, error);
 }
 
+void OffscreenRenderer::finishPreparing() {
+    painter_->finishPreparing();
+}
+
 LabelLayoutInfo OffscreenRenderer::layoutOf(const Node& node) {
     return painter_->layoutOf(node, 1);
 }

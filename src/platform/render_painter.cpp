@@ -1,21 +1,18 @@
 // The painter: turns the frame's display list into pixels, painting again only where it differs from the
 // last frame's, and prepares ahead what the closed screens and the panel ahead will draw.
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "platform/render_internal.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
-#include "scene/input_file.h"
 
 namespace scene {
 namespace {
 
-constexpr size_t kMaxArtBytes = 32u << 20;  // one art file; the course's largest is under 20 kB
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
 // out, so that a screen shown again finds them; what is kept ready for the closed screens comes on top.
 // The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
@@ -24,14 +21,8 @@ constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures (and to draw turned ones): a few are kept, the rest
 // read again from their files when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
-// Cache misses preparing ahead may take in one frame: a few, so that it never costs a frame its time; in a
-// frame that painted nothing, further misses only while it has taken less than its time.
-constexpr int kWarmMissesIdle = 6;
-constexpr int kWarmMissesBusy = 1;
-constexpr std::chrono::microseconds kWarmIdleTime{3000};
-constexpr std::chrono::microseconds kWarmStepTime{1000};
-// Output pixels of a text's runs one step of preparing ahead draws: about a millisecond.
-constexpr long kRasterStepPixels = 250000;
+// Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
+constexpr int kPreparedIdle = 2;
 // A text drawn with an alpha of its own (a fade) is drawn again in that colour once it has stayed the same
 // over this many frames, a few texts in a frame that paints nothing.
 constexpr long kSettleCalls = 30;
@@ -124,20 +115,12 @@ Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Ui
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
-      texts_(kTextBytes) {
+      texts_(kTextBytes),
+      preparer_(std::make_unique<Preparer>(assets_.fontDir, assets_.artDir)) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 Painter::~Painter() = default;
-
-bool Painter::Allowance::take() {
-    if (misses <= 0) return false;
-    --misses;
-    // A miss costs what it costs (a step is a millisecond or two); the next one is taken only while there
-    // is time left for it.
-    if (std::chrono::steady_clock::now() + kWarmStepTime >= until) misses = 0;
-    return true;
-}
 
 bool Painter::sameView(const Viewport& v) const {
     const Viewport& l = lastView_;
@@ -230,7 +213,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     if (regions.empty()) {
         ++stats_.unchanged;
         settleTexts();
-        prepareAhead(view, ui, kWarmMissesIdle, kWarmIdleTime);
+        prepareAhead(view, ui, true);
         return false;
     }
     SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
@@ -247,7 +230,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Not in the first frame: it shows sooner, and the next frames have the time. Nor in a frame that had
     // to prepare something of its own, which has spent its time already.
-    if (frame_ > 1 && ownMisses() == ownMissesBefore) prepareAhead(view, ui, kWarmMissesBusy, kWarmIdleTime);
+    if (frame_ > 1 && ownMisses() == ownMissesBefore) prepareAhead(view, ui, false);
     return true;
 }
 
@@ -313,128 +296,6 @@ void Painter::execute(const DrawCommand& c, const Viewport& view) {
         default:
             break;
     }
-}
-
-void Painter::prepareAhead(const Viewport& view, const UiState& ui, int misses,
-                           std::chrono::microseconds time) {
-    if (!engine_.hasScene()) return;
-    if (preparedReload_ != engine_.reloadCount()) {
-        // The nodes the scene files mark: found once per load, since they are few and the scene is large.
-        preparedReload_ = engine_.reloadCount();
-        preparedRoots_.clear();
-        auto find = [this](const Node& n, auto&& self) -> void {
-            if (n.prepare) preparedRoots_.push_back(n.handle());
-            for (const auto& child : n.children()) self(*child, self);
-        };
-        find(engine_.scene().root(), find);
-    }
-    if (preparedRoots_.empty() && engine_.shownNext().empty() && engine_.textsAhead().empty()) return;
-    Allowance allow{misses, std::chrono::steady_clock::now() + time, true};
-    Scene::ReadingPlacements reading(engine_.scene());
-    NoMeasure noMeasure;
-    auto listOf = [&](const Node& root) {
-        DisplayListBuilder out(noMeasure);
-        out.addTree(root, ui, true);
-        return out.take();
-    };
-    bool complete = true;
-    // What the closed screens need is pinned, to stay ready however long they stay closed; the panel
-    // ahead is shown soon or not at all, and is left to the caches' budgets.
-    for (const NodeRef& root : preparedRoots_) {
-        if (root.get() && !prepareList(listOf(*root.get()), view, allow)) {
-            complete = false;
-            break;
-        }
-    }
-    if (complete && !allow.incomplete) {
-        // A whole pass over the closed screens is done: what it did not touch is no longer needed to open
-        // them.
-        for (const std::string& key : lastWarmTexts_)
-            if (!warmTexts_.count(key)) texts_.pin(key, false);
-        for (const std::string& key : lastWarmPictures_)
-            if (!warmPictures_.count(key)) baked_.pin(key, false);
-        lastWarmTexts_.swap(warmTexts_);
-        lastWarmPictures_.swap(warmPictures_);
-        warmTexts_.clear();
-        warmPictures_.clear();
-    }
-    allow.pin = false;
-    // Then what the app will show next (the panel ahead), last: the screens can open at any time. A long
-    // text is laid out in one frame and drawn in another, so that no frame takes both.
-    for (const NodeRef& next : engine_.shownNext()) {
-        if (!complete) break;
-        if (next.get() && !prepareList(listOf(*next.get()), view, allow)) complete = false;
-    }
-    for (const Engine::TextAhead& ahead : engine_.textsAhead()) {
-        if (!complete || allow.misses <= 0) {
-            complete = false;
-            break;
-        }
-        const Node* label = ahead.label.get();
-        if (!label || !label->label) continue;
-        // The label's own look, with the text it will show next.
-        DisplayList list = listOf(*label);
-        auto text = std::find_if(list.commands.begin(), list.commands.end(),
-                                 [](const DrawCommand& c) { return c.kind == DrawCommand::Text && c.rich; });
-        if (text == list.commands.end()) continue;
-        text->text = ahead.text;
-        SDL_FRect r = view.map(text->rect);
-        if (nearTheOutput(r, view) && !prepareText(textOf(*text, view, r, &allow), text->colour, allow)) {
-            complete = false;
-            break;
-        }
-    }
-    if (!complete || allow.incomplete) return;
-    // Everything is ready. Decoded sprites are needed again only for a picture at a new size or tint, or a
-    // turned one: the rest are read again from their files when that happens. And no layout is under way
-    // but for what is no longer shown next.
-    spritePixels_.trim(0);
-    searches_.clear();
-}
-
-// Prepares what a list would draw; false once the allowance of misses is spent.
-bool Painter::prepareList(const DisplayList& list, const Viewport& view, Allowance& allow) {
-    for (const DrawCommand& c : list.commands) {
-        if (allow.misses <= 0) return false;
-        SDL_FRect r = view.map(c.rect);
-        if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0 && !turned(c.turn)) {
-            int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-            int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
-                h = static_cast<int>(std::lround(r.y + r.h)) - y0;
-            if (const Sprite* s = sprite(c.sprite); s && w > 0 && h > 0)
-                baked(c.sprite, *s, w, h, c.colour, c.topShade, c.crop, &allow);
-        }
-        // A closed screen's texts are all prepared, wherever they lie: its nodes take their places as it
-        // opens (the tree scrolls back to its start).
-        if (c.kind == DrawCommand::Text && (allow.pin || nearTheOutput(r, view)) &&
-            !prepareText(textOf(c, view, r, &allow), c.colour, allow))
-            return false;
-    }
-    return true;
-}
-
-void Painter::countMiss(long& stat, const Allowance* allow) {
-    ++stat;
-    if (allow) ++stats_.warmed;
-}
-
-// Draws a text laid out ahead in the colour it will be shown in, at full opacity (a text still see-through
-// is one about to fade in), so that showing it costs neither. Drawing counts as a miss of its own, as the
-// layout did; false once none is left for it.
-bool Painter::prepareText(TextEntry* e, Color c, Allowance& allow) {
-    if (!e || e->layout.runs.empty()) return true;
-    Color opaque{c.r, c.g, c.b, 255};
-    if (e->texture && (e->tint == c || e->tint == opaque)) return true;
-    if (!allow.take()) return false;
-    // A long text's runs over a few steps, then its texture in a step of its own.
-    if (!e->raster) e->raster = std::make_unique<TextRaster>();
-    if (e->raster->next < e->layout.runs.size()) {
-        renderLayoutStep(fonts_, e->layout, *e->raster, kRasterStepPixels);
-        allow.incomplete = true;
-        return true;
-    }
-    rasterText(*e, opaque, &allow);
-    return true;
 }
 
 void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
@@ -518,47 +379,25 @@ std::vector<TextSpan> spansOf(const DrawCommand& c) {
     std::string text = textOfCommand(c);
     return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
 }
+
+std::string textKey(const DrawCommand& c, float scale) {
+    LayoutRequest req = requestOf(c, scale);
+    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
+    return kind + textOfCommand(c) +
+           sizeKey(c.oneLine ? 0 : req.width, req.height, req.maxPx, req.minPx, req.h, req.v);
+}
 }  // namespace
 
-Painter::TextEntry* Painter::textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r,
-                                    Allowance* allow) {
+Painter::TextEntry* Painter::textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r) {
     r = view.map(c.rect);
-    LayoutRequest req = requestOf(c, view.scale);
-    std::string text = textOfCommand(c);
-    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
-    std::string key =
-        kind + text + sizeKey(c.oneLine ? 0 : req.width, req.height, req.maxPx, req.minPx, req.h, req.v);
-    // Prepared ahead, a layout takes one attempt at one size a step; needed now, it is finished at once.
-    if (allow && allow->pin) warmTexts_.insert(key);
-    if (TextEntry* found = texts_.find(key)) {
-        if (allow && allow->pin) texts_.pin(key, true);
-        return found;
-    }
-    auto search = searches_.find(key);
-    auto spans = [&] { return spansOf(c); };
-    if (allow) {
-        if (search == searches_.end()) search = searches_.emplace(key, LayoutSearch(spans(), req)).first;
-        allow->take();
-        search->second.step(fonts_);
-        if (!search->second.done()) {
-            allow->incomplete = true;
-            return nullptr;
-        }
-    }
-    countMiss(stats_.layouts, allow);
+    std::string key = textKey(c, view.scale);
+    if (TextEntry* found = texts_.find(key)) return found;
+    ++stats_.layouts;
     TextEntry e;
     e.key = key;
-    if (search != searches_.end()) {
-        while (!search->second.done()) search->second.step(fonts_);
-        e.layout = search->second.take();
-        searches_.erase(search);
-    } else {
-        e.layout = layoutText(fonts_, spans(), req);
-    }
+    e.layout = layoutText(fonts_, spansOf(c), requestOf(c, view.scale));
     size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
-    TextEntry& stored = texts_.insert(key, std::move(e), bytes);
-    if (allow && allow->pin) texts_.pin(key, true);
-    return &stored;
+    return &texts_.insert(key, std::move(e), bytes);
 }
 
 SDL_FRect Painter::oneLinePlace(const DrawCommand& c, const TextEntry& e, const SDL_FRect& r,
@@ -596,28 +435,27 @@ std::string lookKey(Color tint, uint8_t topShade, float crop) {
            std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
            std::to_string(static_cast<int>(std::lround(crop * 10000)));
 }
+// A picture prepared at w x h, and one kept at its sprite's size to be stretched.
+std::string pictureKey(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop) {
+    return name + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(tint, topShade, crop);
+}
+std::string sourceKey(const std::string& name, Color tint, uint8_t topShade, float crop) {
+    return '\x1e' + name + lookKey(tint, topShade, crop);
+}
 }  // namespace
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.
 const Painter::Baked* Painter::stretchSource(const std::string& name, const Sprite& s, Color tint,
-                                             uint8_t topShade, float crop, Allowance* allow) {
-    std::string sourceKey = '\x1e' + name + lookKey(tint, topShade, crop);
-    const bool pin = allow && allow->pin;
-    if (pin) warmPictures_.insert(sourceKey);
-    if (Baked* found = baked_.find(sourceKey)) {
-        if (pin) baked_.pin(sourceKey, true);
-        return found->pixels ? found : nullptr;
-    }
-    if (allow) allow->take();
-    countMiss(stats_.bakes, allow);
+                                             uint8_t topShade, float crop) {
+    std::string key = sourceKey(name, tint, topShade, crop);
+    if (Baked* found = baked_.find(key)) return found->pixels ? found : nullptr;
+    ++stats_.bakes;
     int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
     Baked b;
     b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
     if (!b.pixels) return nullptr;
     size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
-    Baked& stored = baked_.insert(sourceKey, std::move(b), bytes);
-    if (pin) baked_.pin(sourceKey, true);
-    return &stored;
+    return &baked_.insert(key, std::move(b), bytes);
 }
 
 // An opaque picture in the output's format when that has no alpha, as makeTexture does.
@@ -637,24 +475,14 @@ bool Painter::stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, 
 }
 
 const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
-                                     uint8_t topShade, float crop, Allowance* allow) {
-    std::string look = lookKey(tint, topShade, crop);
-    std::string key = name + '@' + std::to_string(w) + 'x' + std::to_string(h) + look;
+                                     uint8_t topShade, float crop) {
+    std::string key = pictureKey(name, w, h, tint, topShade, crop);
     bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
     auto source = [&]() -> SDL_Surface* {
-        const Baked* b = stretchSource(name, s, tint, topShade, crop, allow);
+        const Baked* b = stretchSource(name, s, tint, topShade, crop);
         return b ? b->pixels.get() : nullptr;
     };
-    if (stretched && allow) {
-        source();
-        return nullptr;
-    }
-    const bool pin = allow && allow->pin;
-    if (pin) warmPictures_.insert(key);
-    if (Baked* found = baked_.find(key)) {
-        if (pin) baked_.pin(key, true);
-        return found->parts.empty() ? nullptr : found;
-    }
+    if (Baked* found = baked_.find(key)) return found->parts.empty() ? nullptr : found;
     Baked b;
     bool opaque = false;
     Pixels pixels;
@@ -671,8 +499,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
             pixels = stretchPicture(small, w, h, opaque);
         }
     } else {
-        if (allow) allow->take();
-        countMiss(stats_.bakes, allow);
+        ++stats_.bakes;
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
     b.opaque = opaque;
@@ -686,9 +513,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
     size_t bytes = 0;
     for (const Baked::Part& part : b.parts)
         if (part.texture) bytes += static_cast<size_t>(part.at.w) * static_cast<size_t>(part.at.h) * 4;
-    Baked& stored = baked_.insert(key, std::move(b), bytes);
-    if (pin && !stretched) baked_.pin(key, true);
-    return &stored;
+    return &baked_.insert(key, std::move(b), bytes);
 }
 
 // The rows of `r` in an ARGB8888 surface as bands of one colour each (a smooth gradient has runs of equal
@@ -789,17 +614,7 @@ Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint
                                float crop, bool& opaque) {
     opaque = false;
     SpritePixels* s = spritePixels(name);
-    if (!s) return nullptr;
-    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
-    bool topOpaque = false;
-    Pixels pixels = bakePicture(s->base.get(), w, h, tint, crop, opaque);
-    if (!pixels) return nullptr;
-    if (s->top) {
-        Pixels top = bakePicture(s->top.get(), w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
-        if (top) blendInto(pixels.get(), top.get(), 0, 0);
-        opaque = opaque || topOpaque;
-    }
-    return pixels;
+    return s ? composeSprite(s->base.get(), s->top.get(), w, h, tint, topShade, crop, opaque) : nullptr;
 }
 
 SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
@@ -820,23 +635,10 @@ SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
 
 std::optional<Painter::SpritePixels> Painter::decodeSprite(const std::string& name) {
     if (!safeSpriteName(name)) return std::nullopt;
-    auto load = [&](const std::string& file) -> Pixels {
-        // Through the input file rules: art that is a FIFO, a device or too large shows as absent art does.
-        std::string bytes, why;
-        InputFile input;
-        if (InputFile::open(assets_.artDir + "/" + file, kMaxArtBytes, input, why) !=
-                InputFile::Outcome::Opened ||
-            !input.readAll(bytes, why))
-            return nullptr;
-        SDL_RWops* from = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Pixels loaded(from ? IMG_Load_RW(from, 1) : nullptr);
-        if (!loaded) return nullptr;
-        return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    };
     SpritePixels p;
-    p.base = load(name + ".png");
+    p.base = loadArt(assets_.artDir, name + ".png");
     if (!p.base) return std::nullopt;
-    p.top = load(name + "+top.png");
+    p.top = loadArt(assets_.artDir, name + "+top.png");
     return p;
 }
 
@@ -883,16 +685,27 @@ Painter::SpritePixels* Painter::turnedSprite(const std::string& name) {
     return &spritePixels_.insert(name, std::move(*p), bytes);
 }
 
-bool Painter::rasterText(TextEntry& e, Color colour, const Allowance* allow) {
-    countMiss(stats_.rasters, allow);
+TexturePtr Painter::textureOf(const SDL_Surface* pixels) {
+    // A streaming texture, so that its pixels can be read again (to fade it).
+    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   pixels->w, pixels->h));
+    void* to = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
+    for (int y = 0; y < pixels->h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to) + y * pitch,
+                    static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch,
+                    static_cast<size_t>(pixels->w) * 4);
+    SDL_UnlockTexture(t.get());
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+bool Painter::rasterText(TextEntry& e, Color colour) {
+    ++stats_.rasters;
     e.texture.reset();
     e.faded.reset();
-    // The runs a step of the warm pass drew already, and the rest.
-    TextRaster job;
-    if (e.raster) job = std::move(*e.raster);
-    e.raster.reset();
-    renderLayoutStep(fonts_, e.layout, job, std::numeric_limits<long>::max());
-    TextImage image = std::move(job.image);
+    TextImage image = renderLayout(fonts_, e.layout);
     const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
     if (!any || colour.a == 0) return false;
     // A streaming texture, so that its pixels can be read again (to fade it), written in place.
@@ -987,6 +800,179 @@ void Painter::settleTexts() {
         }
         it = unsettled_.erase(it);
     }
+}
+
+void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
+    takePrepared();
+    if (!engine_.hasScene()) return;
+    if (preparedReload_ != engine_.reloadCount()) {
+        // The nodes the scene files mark: found once per load, since they are few and the scene is large.
+        preparedReload_ = engine_.reloadCount();
+        preparedRoots_.clear();
+        auto find = [this](const Node& n, auto&& self) -> void {
+            if (n.prepare) preparedRoots_.push_back(n.handle());
+            for (const auto& child : n.children()) self(*child, self);
+        };
+        find(engine_.scene().root(), find);
+    }
+    if (preparedRoots_.empty() && engine_.shownNext().empty() && engine_.textsAhead().empty()) return;
+    Scene::ReadingPlacements reading(engine_.scene());
+    NoMeasure noMeasure;
+    auto listOf = [&](const Node& root) {
+        DisplayListBuilder out(noMeasure);
+        out.addTree(root, ui, true);
+        return out.take();
+    };
+    // What the closed screens need is pinned, to stay ready however long they stay closed; the panel
+    // ahead is shown soon or not at all, and is left to the caches' budgets.
+    bool screensReady = true;
+    for (const NodeRef& root : preparedRoots_)
+        if (root.get() && !listReady(listOf(*root.get()), view, true)) screensReady = false;
+    if (screensReady) {
+        // Everything of the closed screens is ready: what was pinned for them and is no longer part of
+        // them is let go.
+        for (const std::string& key : lastWarmTexts_)
+            if (!warmTexts_.count(key)) texts_.pin(key, false);
+        for (const std::string& key : lastWarmPictures_)
+            if (!warmPictures_.count(key)) baked_.pin(key, false);
+        lastWarmTexts_.swap(warmTexts_);
+        lastWarmPictures_.swap(warmPictures_);
+    }
+    warmTexts_.clear();
+    warmPictures_.clear();
+    bool aheadReady = true;
+    for (const NodeRef& next : engine_.shownNext())
+        if (next.get() && !listReady(listOf(*next.get()), view, false)) aheadReady = false;
+    for (const Engine::TextAhead& ahead : engine_.textsAhead()) {
+        const Node* label = ahead.label.get();
+        if (!label) continue;
+        // The label's own look, with the text it will show next.
+        DisplayListBuilder out(noMeasure);
+        out.addOwn(*label, ui);
+        DisplayList list = out.take();
+        for (DrawCommand& c : list.commands)
+            if (c.kind == DrawCommand::Text && c.rich) c.text = ahead.text;
+        if (!listReady(list, view, false)) aheadReady = false;
+    }
+    // Without a worker, a few jobs in a frame that paints nothing.
+    if (idle) preparer_->runHere(kPreparedIdle);
+    if (!screensReady || !aheadReady) return;
+    // Everything is ready. Decoded sprites are needed again only for a picture at a new size or tint, or a
+    // turned one: the rest are read again from their files when that happens.
+    spritePixels_.trim(0);
+}
+
+// Whether everything the list draws is ready; what is not is handed to the preparer.
+bool Painter::listReady(const DisplayList& list, const Viewport& view, bool pin) {
+    bool ready = true;
+    for (const DrawCommand& c : list.commands) {
+        SDL_FRect r = view.map(c.rect);
+        if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0 && !turned(c.turn)) {
+            int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+            int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
+                h = static_cast<int>(std::lround(r.y + r.h)) - y0;
+            if (const Sprite* s = sprite(c.sprite); s && w > 0 && h > 0 && !pictureReady(c, *s, w, h, pin))
+                ready = false;
+        }
+        // A closed screen's texts are all prepared, wherever they lie: its nodes take their places as it
+        // opens (the tree scrolls back to its start).
+        if (c.kind == DrawCommand::Text && (pin || nearTheOutput(r, view)) && !textReady(c, view, pin))
+            ready = false;
+    }
+    return ready;
+}
+
+bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
+    std::string key = textKey(c, view.scale);
+    if (pin) warmTexts_.insert(key);
+    // A text still see-through is one about to fade in: it is made at full opacity.
+    Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
+    if (TextEntry* e = texts_.find(key)) {
+        if (pin) texts_.pin(key, true);
+        if (e->layout.runs.empty() || (e->texture && (e->tint == c.colour || e->tint == opaque))) return true;
+    }
+    if (preparer_->has(key)) return false;
+    Preparer::Job job;
+    job.key = key;
+    job.pin = pin;
+    job.text = true;
+    job.spans = spansOf(c);
+    job.request = requestOf(c, view.scale);
+    job.colour = opaque;
+    preparer_->add(std::move(job));
+    return false;
+}
+
+bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin) {
+    // A picture stretched from a small sprite is kept ready at the sprite's size, and stretched as it shows.
+    bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
+    std::string key = stretched ? sourceKey(c.sprite, c.colour, c.topShade, c.crop)
+                                : pictureKey(c.sprite, w, h, c.colour, c.topShade, c.crop);
+    if (pin) warmPictures_.insert(key);
+    if (baked_.find(key)) {
+        if (pin) baked_.pin(key, true);
+        return true;
+    }
+    if (preparer_->has(key)) return false;
+    Preparer::Job job;
+    job.key = key;
+    job.pin = pin;
+    job.sprite = c.sprite;
+    job.w = stretched ? std::max(1, static_cast<int>(std::lround(s.w * std::clamp(c.crop, 0.f, 1.f)))) : w;
+    job.h = stretched ? s.h : h;
+    job.tint = c.colour;
+    job.topShade = c.topShade;
+    job.crop = c.crop;
+    job.keepPixels = stretched;
+    preparer_->add(std::move(job));
+    return false;
+}
+
+// What the preparer made is taken in: the main thread only makes its textures.
+void Painter::takePrepared() {
+    for (Preparer::Done& d : preparer_->take()) {
+        const Preparer::Job& job = d.job;
+        ++stats_.warmed;
+        if (job.text) {
+            ++stats_.layouts, ++stats_.rasters, ++stats_.warmed;  // a layout and a raster, both ahead
+            TextEntry* e = texts_.find(job.key);
+            if (!e) {
+                TextEntry fresh;
+                fresh.key = job.key;
+                fresh.layout = std::move(d.layout);
+                size_t bytes =
+                    static_cast<size_t>(fresh.layout.boxW) * static_cast<size_t>(fresh.layout.boxH) * 4 +
+                    job.key.size();
+                e = &texts_.insert(job.key, std::move(fresh), bytes);
+            }
+            if (job.pin) texts_.pin(job.key, true);
+            if (!d.pixels || (e->texture && e->tint == job.colour)) continue;
+            e->texture = textureOf(d.pixels.get());
+            e->tint = job.colour;
+            e->faded.reset();
+            continue;
+        }
+        ++stats_.bakes;
+        if (!d.pixels || baked_.find(job.key)) continue;
+        Baked b;
+        b.opaque = d.opaque;
+        b.w = job.w;
+        b.h = job.h;
+        size_t bytes = static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4;
+        if (job.keepPixels) {
+            b.pixels = std::move(d.pixels);
+        } else {
+            b.parts = pictureParts(d.pixels.get(), d.opaque);
+            if (b.parts.empty()) continue;
+        }
+        baked_.insert(job.key, std::move(b), bytes);
+        if (job.pin) baked_.pin(job.key, true);
+    }
+}
+
+void Painter::finishPreparing() {
+    preparer_->finish();
+    takePrepared();
 }
 
 LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {

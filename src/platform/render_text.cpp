@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,13 @@ constexpr Color kCodeBackground{6, 10, 20, 120};
 constexpr Color kCodeText{232, 238, 248, 255};
 // Enough for four faces at the handful of sizes a screen uses; a size search opens a few more for a moment.
 constexpr size_t kMaxOpenFonts = 40;
+
+// The font library is shared by the font sets of every thread: starting it, and opening and closing faces,
+// are one at a time (each face itself is used by one thread only).
+std::mutex& fontLibrary() {
+    static std::mutex m;
+    return m;
+}
 
 int styleOf(const TextSpan& s) {
     return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0) | (s.code ? FontSet::Mono : 0);
@@ -456,6 +464,7 @@ FontFile::~FontFile() {
 }
 
 FontSet::FontSet(const std::string& dir) {
+    std::lock_guard lock(fontLibrary());
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     try {
@@ -481,6 +490,7 @@ FontSet::FontSet(const std::string& dir) {
 }
 
 FontSet::~FontSet() {
+    std::lock_guard lock(fontLibrary());
     for (auto& o : open_) TTF_CloseFont(o.font);
     TTF_Quit();
 }
@@ -497,12 +507,17 @@ TTF_Font* FontSet::get(int style, int px) {
     if (open_.size() >= kMaxOpenFonts) {
         auto oldest = std::min_element(open_.begin(), open_.end(),
                                        [](const Open& a, const Open& b) { return a.used < b.used; });
+        std::lock_guard lock(fontLibrary());
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
     const FontFile& file = *files_[static_cast<size_t>(fileOf_[style == Fallback ? Fallback : style & 7])];
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    TTF_Font* font = nullptr;
+    if (rw) {
+        std::lock_guard lock(fontLibrary());
+        font = TTF_OpenFontRW(rw, 1, px);
+    }
     if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     open_.push_back({style, px, font, tick_});

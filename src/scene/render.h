@@ -98,6 +98,9 @@ public:
     // when it cannot be made or written.
     bool writePng(const std::string& path, std::string& error) const;
 
+    // Waits until what is prepared ahead on the side (the closed screens, the panel ahead) is done: checks
+    // and benchmarks run frames faster than a screen shows them.
+    void finishPreparing();
     // Lays out the label on `node` in its rect as the renderer would.
     LabelLayoutInfo layoutOf(const Node& node);
     const RenderStats& stats() const;
