@@ -271,10 +271,17 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Draws the scene and the frame's immediate-mode draws. With `outputKept` (the output still holds the
-    // last frame's pixels) only the regions where the display list changed are painted again, and a frame
-    // in which nothing changed is left as it is; returns whether it painted.
-    bool paint(const Viewport& view, const UiState& ui, bool outputKept);
+    // What the output holds when a frame starts.
+    enum class Output {
+        Kept,   // the last frame's pixels (the software renderer, the offscreen surface): only the regions
+                // where the display list changed are painted again
+        Shown,  // nothing to draw on (a graphics card's back buffer after it was shown), while the last
+                // frame stays on screen: all of it is drawn again on any change, nothing otherwise
+        Lost,   // nothing, and nothing shown: all of it is drawn
+    };
+    // Draws the scene and the frame's immediate-mode draws; a frame in which nothing changed is left as it
+    // is (but for Output::Lost). Returns whether it painted.
+    bool paint(const Viewport& view, const UiState& ui, Output output);
     LabelLayoutInfo layoutOf(const Node& node, float scale);
     const RenderStats& stats() const {
         stats_.textBytes = texts_.bytes();

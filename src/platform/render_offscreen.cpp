@@ -50,11 +50,12 @@ Viewport referenceView(const Gui& gui) {
 
 // The surface keeps its pixels: a frame that changes nothing drawn is not painted again.
 void OffscreenRenderer::draw(const UiState& ui) {
-    if (painter_->paint(referenceView(engine_.gui()), ui, true)) SDL_RenderPresent(surface_->renderer);
+    if (painter_->paint(referenceView(engine_.gui()), ui, Painter::Output::Kept))
+        SDL_RenderPresent(surface_->renderer);
 }
 
 void OffscreenRenderer::repaint(const UiState& ui) {
-    painter_->paint(referenceView(engine_.gui()), ui, false);
+    painter_->paint(referenceView(engine_.gui()), ui, Painter::Output::Lost);
     SDL_RenderPresent(surface_->renderer);
 }
 

@@ -178,7 +178,7 @@ size_t Painter::hidingBackdrop() const {
     return found;
 }
 
-bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
+bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     ++paints_;
     std::optional<Scene::ReadingPlacements> reading;
     if (engine_.hasScene()) reading.emplace(engine_.scene());
@@ -192,7 +192,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
     build(view, ui);
 
     SDL_Rect output{0, 0, view.outW, view.outH};
-    bool full = !outputKept || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
+    bool full =
+        kept == Output::Lost || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
     std::vector<SDL_Rect> regions;
     if (full) {
         regions = {output};
@@ -207,6 +208,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, bool outputKept) {
             SDL_Rect r = outward({a.x, a.y, a.w, a.h}, 0), clipped;
             if (SDL_IntersectRect(&r, &output, &clipped)) regions.push_back(clipped);
         }
+        if (kept == Output::Shown && !regions.empty()) regions = {output};
     }
     lastView_ = view;
     lastReload_ = engine_.reloadCount();
