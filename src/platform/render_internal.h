@@ -24,6 +24,7 @@
 #include "scene/lru_cache.h"
 #include "scene/render.h"
 #include "scene/richtext.h"
+#include "scene/text_layout.h"
 
 namespace scene {
 
@@ -63,24 +64,26 @@ private:
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed. Where
 // the faces hold only the characters the app is known to show (the browser build), a fallback face beside
 // them (kFallbackFace) sets any text with a character they lack.
-class FontSet {
+class FontSet : public FontMetrics {
 public:
     enum Style {
-        Regular = 0,
-        Bold = 1,
-        Italic = 2,
-        BoldItalic = 3,
-        Mono = 4,
-        Fallback = 8
-    };  // Mono combines
+        Regular = FontStyle::Regular,
+        Bold = FontStyle::Bold,
+        Italic = FontStyle::Italic,
+        BoldItalic = FontStyle::BoldItalic,
+        Mono = FontStyle::Mono,
+        Fallback = FontStyle::Fallback
+    };
     static constexpr const char* kFallbackFace = "DejaVuSans-Fallback.ttf";
     explicit FontSet(const std::string& dir);  // throws std::runtime_error
-    ~FontSet();
+    ~FontSet() override;
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
     TTF_Font* get(int style, int px);
     // The face to set `text` in: that of `style`, or the fallback face when it lacks one of its characters.
-    int faceFor(int style, const std::string& text);
+    int faceFor(int style, const std::string& text) override;
+    int width(int face, int px, const std::string& text) override;
+    int lineSkip(int face, int px) override;
 
 private:
     struct Open {
@@ -93,65 +96,6 @@ private:
     bool fallback_ = false;
     std::vector<Open> open_;
     uint64_t tick_ = 0;
-};
-
-// One piece of text on one line, in the pixels of the laid-out box.
-struct LaidRun {
-    std::string text;
-    size_t span;  // index into the layout's spans, for its style
-    int x, y, w;
-};
-
-struct TextLayout {
-    std::vector<TextSpan> spans;
-    std::vector<LaidRun> runs;
-    int px = 0;                                  // the font size used, in output pixels
-    int boxX = 0, boxY = 0, boxW = 0, boxH = 0;  // the drawn box inside the rect
-    int lines = 0;
-    bool fits = false;
-    bool anyColoured = false;  // some span carries its own colour
-};
-
-struct LayoutRequest {
-    int maxPx = 40, minPx = 40;  // output pixels; the largest size in between that fits is taken
-    int width = 0, height = 0;   // the rect, in output pixels
-    HAlign h = HAlign::Left;
-    VAlign v = VAlign::Top;
-    bool breakLongWords = false;  // at every size, not only the smallest: the fit is then by height alone
-};
-TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
-
-// A word (its pieces, one per span it crosses), a space, a tab or a line break of a text to lay out.
-struct TextToken {
-    struct Piece {
-        size_t span;
-        std::string text;
-    };
-    enum Kind { Word, Space, Tab, Break } kind;
-    std::vector<Piece> pieces;  // Word: the word's pieces
-    size_t span = 0;            // Space, Tab: the span it sits in
-};
-
-// layoutText one attempt at a time, so that laying out a long text ahead can be spread over frames.
-class LayoutSearch {
-public:
-    LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& request);
-    void step(FontSet& fonts);  // one attempt at one size
-    bool done() const { return phase_ == Phase::Done; }
-    TextLayout take() { return std::move(best_); }  // once done
-
-private:
-    enum class Phase { Largest, Guess, Larger, Smaller, Bisect, Done };
-    TextLayout attempt(FontSet& fonts, int px, bool breakWords);
-    void keep(TextLayout l);
-
-    std::vector<TextSpan> spans_;
-    LayoutRequest req_;
-    std::vector<TextToken> tokens_;
-    Phase phase_ = Phase::Largest;
-    int maxPx_ = 1, minPx_ = 1, lo_ = 0, hi_ = 0, guess_ = 0;
-    bool found_ = false;
-    TextLayout best_;
 };
 
 struct FreeSurface {
