@@ -134,9 +134,6 @@ void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect&
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque);
 // Whether every pixel of an ARGB8888 surface is opaque.
 bool allOpaque(const SDL_Surface* s);
-// A large rectangle of opaque pixels around the middle of an ARGB8888 surface (empty when the middle pixel
-// is not opaque): what a picture with soft edges can have copied instead of blended.
-SDL_Rect opaqueInterior(const SDL_Surface* s);
 // A prepared picture stretched (smoothly) to w x h; `opaque` as above.
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque);
 
@@ -208,8 +205,8 @@ private:
 // content, and paints again only where this frame's list differs from the last one's.
 class Painter : private TextMeasure {
 public:
-    // `outputFormat`: the pixel format of what the renderer draws into. Opaque pictures are kept in it, so
-    // that the software renderer copies them row by row instead of converting each pixel.
+    // `outputFormat`: the pixel format of what the renderer draws into (see-through fills are copied from a
+    // tile where it has no alpha: the software renderer).
     Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat);
     ~Painter() override;
     Painter(const Painter&) = delete;
@@ -251,38 +248,22 @@ private:
         Pixels base, top;
         TexturePtr baseTexture, topTexture;  // for turned pictures, made when first needed
     };
-    // A picture ready to copy as it is: scaled, cropped and tinted once.
+    // A picture ready to copy as it is: scaled, cropped and tinted once; or, kept at its sprite's size to
+    // be stretched when drawn, its pixels.
     struct Baked {
-        // Rows of one opaque colour (ARGB8888), from `y` (in the part) for `h` rows.
-        struct Band {
-            int y, h;
-            uint32_t colour;
-        };
-        // One piece of a picture: where it lies in the picture, and its pixels, or (no texture) the bands
-        // of one colour it is made of, which are filled.
-        struct Part {
-            TexturePtr texture;
-            SDL_Rect at;
-            std::vector<Band> bands;
-        };
-        // The whole picture, or, for one with see-through edges round an opaque middle, the middle (filled
-        // band by band when each of its rows is of one colour) and the edges round it.
-        std::vector<Part> parts;
-        Pixels pixels;  // only for a picture kept at its sprite's size, to be stretched when drawn
+        TexturePtr texture;
+        Pixels pixels;
         bool opaque = false;
         int w = 0, h = 0;
     };
-    // A laid-out text and its pixels, shared by every command that shows the same text in the same box. Its
-    // pixels are kept as a texture in the colour it was last drawn in. While only the alpha changes (a
-    // fade), the text at full opacity is kept too, and each new alpha is one pass over its pixels into the
-    // faded copy. Once the colour stays, the faded copy is all that is kept.
+    // A laid-out text and its pixels, shared by every command that shows the same text in the same box,
+    // kept as a texture in the colour it was last drawn in at full opacity: a fade only changes the alpha
+    // it is copied with.
     struct TextEntry {
         std::string key;
         TextLayout layout;
         TexturePtr texture;
-        Color tint{};      // the colour of `texture`
-        TexturePtr faded;  // while fading: `texture` (at full opacity) with the alpha `fadedAlpha`
-        uint8_t fadedAlpha = 0;
+        Color tint{};          // the colour of `texture`
         Color lastColour{};    // the colour last asked for, to count colour-only changes
         long colourSince = 0;  // the paint at which it last changed
         bool drawn = false;
@@ -308,7 +289,6 @@ private:
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
                                float crop);
-    Uint32 pictureFormat(bool opaque) const;
     // `src` stretched to w x h into a streaming texture of that size; false when it cannot be locked.
     bool stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque);
     // The picture prepared at w x h output pixels; nullptr when it draws nothing.
@@ -318,8 +298,6 @@ private:
                           bool& opaque);
     SpritePixels* turnedSprite(const std::string& name);
     SDL_Texture* makeTexture(SDL_Surface* pixels, bool opaque);
-    std::vector<Baked::Part> pictureParts(SDL_Surface* pixels, bool opaque);
-    static std::vector<Baked::Band> rowBands(const SDL_Surface* s, SDL_Rect& r);
     void copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip);
     const Sprite* sprite(const std::string& name);
     SpritePixels* spritePixels(const std::string& name);
@@ -333,9 +311,7 @@ private:
     void drawText(const DrawCommand& c, const Viewport& view);
     void drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour);
     SDL_Texture* textTexture(TextEntry& e, Color colour);
-    bool fadeText(TextEntry& e, uint8_t alpha);
     bool rasterText(TextEntry& e, Color colour);
-    void settleTexts();  // texts drawn faded whose colour has stayed: the faded copy becomes the text
 
     void fillRect(const SDL_FRect& r, Color c);
     SDL_Texture* flatTile(Color c);  // an opaque tile of c's colour, copied with c's alpha
@@ -347,9 +323,6 @@ private:
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     Uint32 outputFormat_;
-    // The software renderer keeps a streaming texture's pixels where a lock finds them, so a text can be
-    // faded from its own texture.
-    bool readableTextures_;
     std::unordered_map<uint32_t, TexturePtr> flatTiles_;  // by colour
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found
@@ -371,7 +344,6 @@ private:
     int preparedReload_ = -1;
     std::unique_ptr<Preparer> preparer_;
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
-    std::unordered_set<std::string> unsettled_;  // keys of texts copied with an alpha of their own
 };
 
 }  // namespace scene

@@ -23,16 +23,10 @@ constexpr size_t kPictureBytes = 16u << 20;
 constexpr size_t kSpritePixelBytes = 1u << 20;
 // Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
 constexpr int kPreparedIdle = 2;
-// A text drawn with an alpha of its own (a fade) is drawn again in that colour once it has stayed the same
-// over this many frames, a few texts in a frame that paints nothing.
-constexpr long kSettleCalls = 30;
-constexpr int kSettlesIdle = 2;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr float kMergeGap = 32;
 constexpr size_t kMaxRegions = 8;
-// A picture's opaque interior is copied apart from its edges when it has at least this many pixels.
-constexpr int kMinInteriorPixels = 64 * 64;
 constexpr Color kCanvas{16, 20, 28, 255};
 // A caret after a one-line text: its gap, width and share of the rect's height, canvas pixels.
 constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
@@ -89,11 +83,6 @@ public:
     Rect textExtent(const DrawCommand& text) override { return text.rect; }
 };
 
-bool softwareRenderer(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
-
 }  // namespace
 
 Viewport Viewport::letterbox(int outW, int outH) {
@@ -111,7 +100,6 @@ Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Ui
       renderer_(renderer),
       assets_(std::move(assets)),
       outputFormat_(outputFormat),
-      readableTextures_(softwareRenderer(renderer)),
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
@@ -160,6 +148,9 @@ Rect Painter::textExtent(const DrawCommand& c) {
     return extent;
 }
 
+// Nothing under an opaque backdrop is drawn: without it the full repaints of the detail panel, the tree
+// and the menu take 5.5, 3.7 and 3.0 ms instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's
+// above the 4 ms it is to stay under.
 size_t Painter::hidingBackdrop() const {
     size_t found = SIZE_MAX;
     int depth = 0;
@@ -214,7 +205,6 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     lastReload_ = engine_.reloadCount();
     if (regions.empty()) {
         ++stats_.unchanged;
-        settleTexts();
         prepareAhead(view, ui, true);
         return false;
     }
@@ -460,12 +450,6 @@ const Painter::Baked* Painter::stretchSource(const std::string& name, const Spri
     return &baked_.insert(key, std::move(b), bytes);
 }
 
-// An opaque picture in the output's format when that has no alpha, as makeTexture does.
-Uint32 Painter::pictureFormat(bool opaque) const {
-    return opaque && outputFormat_ == SDL_PIXELFORMAT_RGB888 ? outputFormat_
-                                                             : Uint32{SDL_PIXELFORMAT_ARGB8888};
-}
-
 bool Painter::stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque) {
     void* locked = nullptr;
     int pitch = 0;
@@ -484,7 +468,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         const Baked* b = stretchSource(name, s, tint, topShade, crop);
         return b ? b->pixels.get() : nullptr;
     };
-    if (Baked* found = baked_.find(key)) return found->parts.empty() ? nullptr : found;
+    if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
     bool opaque = false;
     Pixels pixels;
@@ -494,9 +478,10 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         ++stats_.stretches;
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        TexturePtr t(SDL_CreateTexture(renderer_, pictureFormat(opaque), SDL_TEXTUREACCESS_STREAMING, w, h));
+        TexturePtr t(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
         if (t && stretchIntoTexture(t.get(), small, w, h, opaque)) {
-            b.parts.push_back({std::move(t), {0, 0, w, h}, {}});
+            b.texture = std::move(t);
         } else {
             pixels = stretchPicture(small, w, h, opaque);
         }
@@ -505,111 +490,19 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
     }
     b.opaque = opaque;
-    if (b.parts.empty()) {
+    if (!b.texture) {
         if (!pixels) return nullptr;
-        b.parts = pictureParts(pixels.get(), opaque);
-        if (b.parts.empty()) return nullptr;
+        b.texture.reset(makeTexture(pixels.get(), opaque));
+        if (!b.texture) return nullptr;
     }
     b.w = w;
     b.h = h;
-    size_t bytes = 0;
-    for (const Baked::Part& part : b.parts)
-        if (part.texture) bytes += static_cast<size_t>(part.at.w) * static_cast<size_t>(part.at.h) * 4;
+    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     return &baked_.insert(key, std::move(b), bytes);
 }
 
-// The rows of `r` in an ARGB8888 surface as bands of one colour each (a smooth gradient has runs of equal
-// rows; a fill of one row costs about what copying it does), narrowed to the columns round its middle where
-// every row is of one colour (a rim down the sides is left out); none when those are too few.
-std::vector<Painter::Baked::Band> Painter::rowBands(const SDL_Surface* s, SDL_Rect& r) {
-    auto row = [&](int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    };
-    const int middle = r.x + r.w / 2;
-    int left = r.x, right = r.x + r.w;
-    for (int y = r.y; y < r.y + r.h && left < right; ++y) {
-        const uint32_t* p = row(y);
-        int l = middle, e = middle + 1;
-        while (l > left && p[l - 1] == p[middle]) --l;
-        while (e < right && p[e] == p[middle]) ++e;
-        left = l;
-        right = e;
-    }
-    // Worth it only when the filled part is most of the middle.
-    if (2 * (right - left) < r.w) return {};
-    std::vector<Baked::Band> bands;
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        const uint32_t colour = row(y)[middle];
-        if (!bands.empty() && bands.back().colour == colour)
-            ++bands.back().h;
-        else
-            bands.push_back({y - r.y, 1, colour});
-    }
-    r.x = left;
-    r.w = right - left;
-    return bands;
-}
-
-std::vector<Painter::Baked::Part> Painter::pictureParts(SDL_Surface* pixels, bool opaque) {
-    std::vector<Baked::Part> parts;
-    int w = pixels->w, h = pixels->h;
-    SDL_Rect in = opaque ? SDL_Rect{0, 0, w, h} : opaqueInterior(pixels);
-    // Worth splitting only when it spares a good part of a large picture from blending.
-    if (in.w * in.h < kMinInteriorPixels || 2 * in.w * in.h < w * h) in = {0, 0, 0, 0};
-    // A middle of rows of one colour each (a card, a button) is filled and holds no pixels; else the middle
-    // is copied apart from its blended edges, which spares only the software renderer any work.
-    std::vector<Baked::Band> bands;
-    if (in.w > 0) bands = rowBands(pixels, in);
-    if (bands.empty() && (opaque || outputFormat_ != SDL_PIXELFORMAT_RGB888)) in = {0, 0, 0, 0};
-    if (in.w == 0) {
-        Baked::Part whole{TexturePtr(makeTexture(pixels, opaque)), {0, 0, w, h}, {}};
-        if (whole.texture) parts.push_back(std::move(whole));
-        return parts;
-    }
-    ++stats_.interiors;
-    // The middle, then the bands above and below it across the whole width, then left and right of it.
-    const SDL_Rect pieces[5] = {in,
-                                {0, 0, w, in.y},
-                                {0, in.y + in.h, w, h - in.y - in.h},
-                                {0, in.y, in.x, in.h},
-                                {in.x + in.w, in.y, w - in.x - in.w, in.h}};
-    for (const SDL_Rect& at : pieces) {
-        if (at.w <= 0 || at.h <= 0) continue;
-        if (!bands.empty() && parts.empty()) {
-            ++stats_.fills;
-            parts.push_back({nullptr, at, std::move(bands)});
-            continue;
-        }
-        auto* start = static_cast<uint8_t*>(pixels->pixels) + at.y * pixels->pitch + at.x * 4;
-        Pixels piece(SDL_CreateRGBSurfaceWithFormatFrom(start, at.w, at.h, 32, pixels->pitch,
-                                                        SDL_PIXELFORMAT_ARGB8888));
-        TexturePtr t(piece ? makeTexture(piece.get(), parts.empty()) : nullptr);
-        if (!t) return {};
-        parts.push_back({std::move(t), at, {}});
-    }
-    return parts;
-}
-
 void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip) {
-    for (size_t i = 0; i < b.parts.size(); ++i) {
-        const Baked::Part& part = b.parts[i];
-        // A mirrored picture has each piece mirrored in its mirrored place.
-        int x = flip & SDL_FLIP_HORIZONTAL ? b.w - part.at.x - part.at.w : part.at.x;
-        int y = flip & SDL_FLIP_VERTICAL ? b.h - part.at.y - part.at.h : part.at.y;
-        SDL_Rect to{dst.x + x, dst.y + y, part.at.w, part.at.h};
-        if (part.texture) {
-            SDL_RenderCopyEx(renderer_, part.texture.get(), nullptr, &to, 0, nullptr, flip);
-        } else {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            for (const Baked::Band& band : part.bands) {
-                SDL_SetRenderDrawColor(renderer_, band.colour >> 16 & 0xFF, band.colour >> 8 & 0xFF,
-                                       band.colour & 0xFF, 255);
-                int by = flip & SDL_FLIP_VERTICAL ? part.at.h - band.y - band.h : band.y;
-                SDL_Rect rows{to.x, to.y + by, to.w, band.h};
-                SDL_RenderFillRect(renderer_, &rows);
-            }
-        }
-    }
+    SDL_RenderCopyEx(renderer_, b.texture.get(), nullptr, &dst, 0, nullptr, flip);
 }
 
 Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade,
@@ -620,17 +513,7 @@ Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint
 }
 
 SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
-    SDL_Surface* upload = pixels;
-    Pixels same;
-    // ARGB8888 and an output without alpha (RGB888) share their colour layout: the opaque pixels are seen
-    // in the output's format as they are, and the copy to the output becomes a plain copy of rows.
-    if (opaque && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-        outputFormat_ == SDL_PIXELFORMAT_RGB888) {
-        same.reset(SDL_CreateRGBSurfaceWithFormatFrom(pixels->pixels, pixels->w, pixels->h, 32, pixels->pitch,
-                                                      SDL_PIXELFORMAT_RGB888));
-        if (same) upload = same.get();
-    }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, upload);
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
 }
@@ -706,7 +589,6 @@ TexturePtr Painter::textureOf(const SDL_Surface* pixels) {
 bool Painter::rasterText(TextEntry& e, Color colour) {
     ++stats_.rasters;
     e.texture.reset();
-    e.faded.reset();
     TextImage image = renderLayout(fonts_, e.layout);
     const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
     if (!any || colour.a == 0) return false;
@@ -724,84 +606,29 @@ bool Painter::rasterText(TextEntry& e, Color colour) {
     return true;
 }
 
-bool Painter::fadeText(TextEntry& e, uint8_t alpha) {
-    if (e.faded && e.fadedAlpha == alpha) return true;
-    int w = 0, h = 0;
-    SDL_QueryTexture(e.texture.get(), nullptr, nullptr, &w, &h);
-    if (!e.faded)
-        e.faded.reset(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!e.faded) return false;
-    SDL_SetTextureBlendMode(e.faded.get(), SDL_BLENDMODE_BLEND);
-    void *from = nullptr, *to = nullptr;
-    int fromPitch = 0, toPitch = 0;
-    if (SDL_LockTexture(e.texture.get(), nullptr, &from, &fromPitch) != 0) return false;
-    if (SDL_LockTexture(e.faded.get(), nullptr, &to, &toPitch) != 0) {
-        SDL_UnlockTexture(e.texture.get());
-        return false;
-    }
-    for (int y = 0; y < h; ++y) {
-        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(from) + y * fromPitch);
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(to) + y * toPitch);
-        for (int x = 0; x < w; ++x) d[x] = ((s[x] >> 24) * alpha / 255) << 24 | (s[x] & 0xFFFFFF);
-    }
-    SDL_UnlockTexture(e.faded.get());
-    SDL_UnlockTexture(e.texture.get());
-    e.fadedAlpha = alpha;
-    return true;
-}
-
 SDL_Texture* Painter::textTexture(TextEntry& e, Color colour) {
     if (e.layout.runs.empty()) return nullptr;
     if (e.texture && e.tint == colour) {
         SDL_SetTextureAlphaMod(e.texture.get(), 255);
         return e.texture.get();
     }
-    // A text drawn in a colour it can be faded from is faded; else it is drawn again from its layout, at
-    // full opacity when it is seen through (a fade is under way, or about to start).
+    // A text seen through (a fade under way, or about to start) is drawn from its pixels at full opacity
+    // with its alpha: a colour-only change reuses them.
     Color opaque{colour.r, colour.g, colour.b, 255};
     if (!(e.texture && e.tint == opaque) && !rasterText(e, opaque)) return nullptr;
-    if (colour.a < 255 && readableTextures_) return fadeText(e, colour.a) ? e.faded.get() : nullptr;
-    // At full opacity, or on a renderer that blends on the graphics card, where the alpha costs nothing more.
     SDL_SetTextureAlphaMod(e.texture.get(), colour.a);
     return e.texture.get();
 }
 
 void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
     // A colour-only change (a fade) reuses the layout and the pixels.
-    if (e.drawn && !(e.lastColour == colour)) {
-        ++stats_.recolours;
-        e.colourSince = paints_;
-    }
+    if (e.drawn && !(e.lastColour == colour)) ++stats_.recolours;
     e.drawn = true;
     e.lastColour = colour;
     SDL_Texture* t = colour.a == 0 ? nullptr : textTexture(e, colour);
     if (!t) return;
-    if (!(e.tint == colour)) unsettled_.insert(e.key);
     SDL_Rect dst = textBox(e.layout, rect);
     SDL_RenderCopy(renderer_, t, nullptr, &dst);
-}
-
-void Painter::settleTexts() {
-    int allowed = kSettlesIdle;
-    for (auto it = unsettled_.begin(); it != unsettled_.end() && allowed > 0;) {
-        TextEntry* e = texts_.find(*it);
-        if (e && paints_ - e->colourSince < kSettleCalls) {
-            ++it;
-            continue;
-        }
-        if (e && e->lastColour.a > 0 && !(e->tint == e->lastColour)) {
-            if (e->faded && e->fadedAlpha == e->lastColour.a && e->tint.r == e->lastColour.r &&
-                e->tint.g == e->lastColour.g && e->tint.b == e->lastColour.b) {
-                e->texture = std::move(e->faded);
-                e->tint = e->lastColour;
-            } else {
-                rasterText(*e, e->lastColour);
-                --allowed;
-            }
-        }
-        it = unsettled_.erase(it);
-    }
 }
 
 void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
@@ -951,7 +778,6 @@ void Painter::takePrepared() {
             if (!d.pixels || (e->texture && e->tint == job.colour)) continue;
             e->texture = textureOf(d.pixels.get());
             e->tint = job.colour;
-            e->faded.reset();
             continue;
         }
         ++stats_.bakes;
@@ -964,8 +790,8 @@ void Painter::takePrepared() {
         if (job.keepPixels) {
             b.pixels = std::move(d.pixels);
         } else {
-            b.parts = pictureParts(d.pixels.get(), d.opaque);
-            if (b.parts.empty()) continue;
+            b.texture.reset(makeTexture(d.pixels.get(), d.opaque));
+            if (!b.texture) continue;
         }
         baked_.insert(job.key, std::move(b), bytes);
         if (job.pin) baked_.pin(job.key, true);
@@ -1019,6 +845,8 @@ void Painter::fillRect(const SDL_FRect& r, Color c) {
     if (c.a < 255 && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
         // The software renderer blends a see-through fill one channel at a time, but a picture with one
         // alpha for all its pixels two pixels at a time: the fill is copied from a tile of its colour.
+        // Without it the detail panel's full repaint (its veil over the tree) takes 4.3 ms against the 4 ms
+        // it is to stay under (BM_RenderRepaintDetail; 3.5 ms with it).
         if (SDL_Texture* tile = flatTile(c)) {
             // Whole pixels as the renderer takes a fill's rect: its corner and size cut to integers.
             SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),

@@ -464,43 +464,6 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
-SDL_Rect opaqueInterior(const SDL_Surface* s) {
-    auto opaqueAt = [s](int x, int y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        return (row[x] >> 24) == 255;
-    };
-    int cx = s->w / 2, cy = s->h / 2;
-    if (s->w <= 0 || s->h <= 0 || !opaqueAt(cx, cy)) return {0, 0, 0, 0};
-    // Each row's run of opaque pixels through the middle column...
-    std::vector<int> left(static_cast<size_t>(s->h)), right(static_cast<size_t>(s->h));
-    for (int y = 0; y < s->h; ++y) {
-        int l = cx, r = cx;
-        if (opaqueAt(cx, y)) {
-            while (l > 0 && opaqueAt(l - 1, y)) --l;
-            while (r < s->w && opaqueAt(r, y)) ++r;
-        }
-        left[static_cast<size_t>(y)] = l;
-        right[static_cast<size_t>(y)] = r;
-    }
-    // ...then rows are taken from the middle one outwards, on the side whose run is wider, and the largest
-    // rectangle met on the way is kept.
-    int top = cy, bottom = cy + 1, l = left[static_cast<size_t>(cy)], r = right[static_cast<size_t>(cy)];
-    SDL_Rect best{l, top, r - l, 1};
-    while (true) {
-        auto width = [&](int y) {
-            return std::min(r, right[static_cast<size_t>(y)]) - std::max(l, left[static_cast<size_t>(y)]);
-        };
-        int up = top > 0 ? width(top - 1) : 0, down = bottom < s->h ? width(bottom) : 0;
-        if (up <= 0 && down <= 0) break;
-        int y = up >= down ? --top : bottom++;
-        l = std::max(l, left[static_cast<size_t>(y)]);
-        r = std::min(r, right[static_cast<size_t>(y)]);
-        if ((r - l) * (bottom - top) > best.w * best.h) best = {l, top, r - l, bottom - top};
-    }
-    return best;
-}
-
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;

@@ -56,18 +56,16 @@ struct LabelLayoutInfo {
 
 struct RenderStats {
     long frames = 0;
-    long layouts = 0;      // label layouts built (a text, size or rect change)
-    long recolours = 0;    // colour-only changes, which reuse the layout
-    long unchanged = 0;    // frames that changed nothing drawn, left as they were
-    long bakes = 0;        // pictures scaled and tinted (a cache miss)
-    long rasters = 0;      // texts drawn from their layout into a texture
-    long stretches = 0;    // large pictures stretched from a copy prepared at their sprite's size
-    long regions = 0;      // rectangles painted again, over all painted frames
-    long long pixels = 0;  // output pixels inside those rectangles
-    long warmed = 0;       // texts and pictures prepared ahead for a screen that was closed
-    long interiors = 0;    // pictures prepared with an opaque middle to copy apart from their blended edges
-    long fills = 0;        // pictures whose middle is rows of one colour, filled instead of kept as pixels
-    size_t textBytes = 0;  // held now by the caches of laid-out texts
+    long layouts = 0;         // label layouts built (a text, size or rect change)
+    long recolours = 0;       // colour-only changes, which reuse the layout
+    long unchanged = 0;       // frames that changed nothing drawn, left as they were
+    long bakes = 0;           // pictures scaled and tinted (a cache miss)
+    long rasters = 0;         // texts drawn from their layout into a texture
+    long stretches = 0;       // large pictures stretched from a copy prepared at their sprite's size
+    long regions = 0;         // rectangles painted again, over all painted frames
+    long long pixels = 0;     // output pixels inside those rectangles
+    long warmed = 0;          // texts and pictures prepared ahead for a screen that was closed
+    size_t textBytes = 0;     // held now by the caches of laid-out texts
     size_t pictureBytes = 0;  // and of prepared pictures
     size_t pinnedBytes = 0;   // of those, kept ready for the closed screens
 };
