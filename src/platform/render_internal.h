@@ -84,6 +84,8 @@ public:
     int faceFor(int style, const std::string& text) override;
     int width(int face, int px, const std::string& text) override;
     int lineSkip(int face, int px) override;
+    // Closes every face opened (with the glyphs they keep); they open again when next asked for.
+    void closeAll();
 
 private:
     struct Open {

@@ -106,6 +106,7 @@ void Preparer::work() {
     while (true) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (stop_) return;
+        if (queue_.empty()) continue;
         Job job = std::move(queue_.front());
         queue_.pop_front();
         ++running_;
@@ -114,7 +115,13 @@ void Preparer::work() {
         lock.lock();
         --running_;
         done_.push_back(std::move(d));
-        if (queue_.empty() && running_ == 0) settled_.notify_all();
+        if (queue_.empty()) {
+            // Nothing more to make for now: the faces and the glyphs they keep are let go until there is.
+            lock.unlock();
+            fonts_.closeAll();
+            lock.lock();
+            if (queue_.empty() && running_ == 0) settled_.notify_all();
+        }
     }
 }
 

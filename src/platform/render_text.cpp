@@ -189,6 +189,12 @@ TTF_Font* FontSet::get(int style, int px) {
     return font;
 }
 
+void FontSet::closeAll() {
+    std::lock_guard lock(fontLibrary());
+    for (auto& o : open_) TTF_CloseFont(o.font);
+    open_.clear();
+}
+
 int FontSet::width(int face, int px, const std::string& text) {
     TTF_Font* font = get(face, px);
     if (!font) return -1;
