@@ -48,8 +48,7 @@ struct Screen {
     }
     void settle() {
         for (int i = 0; i < 180; ++i) app->frame();  // past the fade-in
-        // And a few frames that paint nothing, as a screen that stands still has: a backdrop stretched
-        // straight into the output is prepared as a picture in them.
+        // And a few frames that paint nothing, as a screen that stands still has.
         for (int i = 0; i < 3; ++i) renderer->draw();
     }
     void frame() {
