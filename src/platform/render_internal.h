@@ -276,7 +276,7 @@ private:
     void execute(const DrawCommand& c, const Viewport& view);
     // The index of the last command before the immediate-mode draws that hides all under it (an opaque
     // picture over the whole canvas), or SIZE_MAX.
-    size_t hidingBackdrop() const;
+    size_t hidingBackdrop();
 
     // Preparing ahead: the closed screens and the panel ahead, each written as a display list; what of
     // them is not ready is made by the preparer, and taken in when done. `idle`: in a frame that painted

@@ -151,7 +151,7 @@ Rect Painter::textExtent(const DrawCommand& c) {
 // Nothing under an opaque backdrop is drawn: without it the full repaints of the detail panel, the tree
 // and the menu take 5.5, 3.7 and 3.0 ms instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's
 // above the 4 ms it is to stay under.
-size_t Painter::hidingBackdrop() const {
+size_t Painter::hidingBackdrop() {
     size_t found = SIZE_MAX;
     int depth = 0;
     for (size_t i = 0; i < guiFrom_; ++i) {
@@ -163,7 +163,7 @@ size_t Painter::hidingBackdrop() const {
             c.rect.y + c.rect.h < kCanvasHeight)
             continue;
         // A missing sprite is drawn as a filled rectangle.
-        const Sprite* s = c.sprite.empty() ? nullptr : const_cast<Painter*>(this)->sprite(c.sprite);
+        const Sprite* s = c.sprite.empty() ? nullptr : sprite(c.sprite);
         if (!s || s->opaque) found = i;
     }
     return found;

@@ -100,7 +100,6 @@ public:
     void pushClip(const Rect& r);
     void popClip();
     size_t count() const { return list_.commands.size(); }
-    TextMeasure& measure() { return measure_; }
     const UiState& ui() const { return *ui_; }
     void setOwner(uint64_t owner) {
         owner_ = owner;

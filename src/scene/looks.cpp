@@ -42,7 +42,8 @@ enum Slot : uint64_t {
     kText,
     kOptions,
     kConnectors,
-    kClip
+    kClip,
+    kClipEnd
 };
 
 uint8_t scaleChannel(uint8_t c, float f) {
@@ -326,8 +327,7 @@ void DisplayListBuilder::addNode(const Node& n, const Node* parentSlider, bool c
         own(kClip);
         pushClip(n.rect());
         addNode(*child, slider);
-        own(kClip);
-        part_ = 1;
+        own(kClipEnd);
         popClip();
     }
 }
