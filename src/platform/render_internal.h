@@ -93,7 +93,7 @@ private:
         TTF_Font* font;
         uint64_t used;
     };
-    std::vector<std::unique_ptr<FontFile>> files_;
+    std::vector<std::shared_ptr<const FontFile>> files_;
     int fileOf_[9] = {};  // style (and Fallback) to its index in files_
     bool fallback_ = false;
     std::vector<Open> open_;

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -128,6 +130,21 @@ FontFile::~FontFile() {
 #endif
 }
 
+namespace {
+// A font file is mapped once in the process however many font sets (one a thread) use it: read only, it is
+// shared as it is, and its pages are resident once.
+std::shared_ptr<const FontFile> sharedFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const FontFile>> files;
+    std::lock_guard lock(mutex);
+    std::weak_ptr<const FontFile>& slot = files[path];
+    if (std::shared_ptr<const FontFile> file = slot.lock()) return file;
+    auto file = std::make_shared<const FontFile>(path);
+    slot = file;
+    return file;
+}
+}  // namespace
+
 FontSet::FontSet(const std::string& dir) {
     std::lock_guard lock(fontLibrary());
     if (TTF_Init() != 0)
@@ -137,14 +154,14 @@ FontSet::FontSet(const std::string& dir) {
         for (int i = 0; i < 8; ++i) {
             auto same = std::find(opened.begin(), opened.end(), kFaceFiles[i]);
             if (same == opened.end()) {
-                files_.push_back(std::make_unique<FontFile>(dir + "/" + kFaceFiles[i]));
+                files_.push_back(sharedFontFile(dir + "/" + kFaceFiles[i]));
                 same = opened.insert(opened.end(), kFaceFiles[i]);
             }
             fileOf_[i] = static_cast<int>(same - opened.begin());
         }
         const std::string fallback = dir + "/" + kFallbackFace;
         if (::access(fallback.c_str(), R_OK) == 0) {
-            files_.push_back(std::make_unique<FontFile>(fallback));
+            files_.push_back(sharedFontFile(fallback));
             fileOf_[Fallback] = static_cast<int>(files_.size() - 1);
             fallback_ = true;
         }
