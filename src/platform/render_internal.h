@@ -199,6 +199,7 @@ private:
     std::vector<Done> done_;
     int running_ = 0;
     bool stop_ = false;
+    std::vector<SDL_PixelFormat*> layouts_;  // held while the worker runs (see the constructor)
     std::thread worker_;
 };
 

@@ -45,6 +45,13 @@ Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color ti
 
 Preparer::Preparer(const std::string& fontDir, std::string artDir)
     : fonts_(fontDir), artDir_(std::move(artDir)) {
+    // SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and
+    // freed with the last, under a lock of its own. Those the worker's surfaces take (the art's RGBA, the
+    // prepared ARGB) are held for the preparer's life, so that none is made or freed while both threads
+    // work; ThreadSanitizer, which cannot see SDL's lock, would take it for a race.
+    for (Uint32 layout :
+         {Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB24}})
+        if (SDL_PixelFormat* held = SDL_AllocFormat(layout)) layouts_.push_back(held);
     if (kWorker) worker_ = std::thread([this] { work(); });
 }
 
@@ -56,6 +63,7 @@ Preparer::~Preparer() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    for (SDL_PixelFormat* held : layouts_) SDL_FreeFormat(held);
 }
 
 void Preparer::add(Job job) {
