@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/window.h"
 #include "dialogue/newPanelController.h"
+#include "platform/render_window.h"
 #include "progress/progress.h"
 #include "scene/render.h"
 #include "topics/catalogue.h"
@@ -47,8 +48,7 @@ struct Screen {
     }
     void settle() {
         for (int i = 0; i < 180; ++i) app->frame();  // past the fade-in
-        // And a few frames that paint nothing, as a screen that stands still has: a backdrop stretched
-        // straight into the output is prepared as a picture in them.
+        // And a few frames that paint nothing, as a screen that stands still has.
         for (int i = 0; i < 3; ++i) renderer->draw();
     }
     void frame() {
@@ -201,7 +201,6 @@ void BM_RenderOpen(benchmark::State& state) {
     }
     state.counters["layouts"] = static_cast<double>(s.renderer->stats().layouts);
     state.counters["bakes"] = static_cast<double>(s.renderer->stats().bakes);
-    state.counters["layers"] = static_cast<double>(s.renderer->stats().layers);
 }
 constexpr char kMenuButton[] = "Canvas/TopBar/MenuButton";
 constexpr char kMenuClose[] = "Canvas/Menu/CloseButton";
@@ -246,5 +245,65 @@ BENCHMARK(BM_RenderFirstOpen<FirstOpen::MenuOverDemo>)
     ->Name("BM_RenderFirstOpenMenuOverDemo")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
+
+}  // namespace
+
+namespace {
+
+// The same screens in a real window at 1920x1080, on whichever renderer SDL gives it (set SDL_RENDER_DRIVER,
+// e.g. "opengl" for Mesa's GL under Xvfb, "software" for the fallback): a full redraw, which an accelerated
+// renderer does on any change, and a frame with no change, which it neither draws nor shows. Wall time, as
+// a graphics driver may draw on threads of its own. Needs a display (run under xvfb-run).
+template <void (*Show)(Screen&), bool Change>
+void BM_RenderWindow(benchmark::State& state) {
+    std::string why;
+    if (!scene::videoAvailable(why)) {
+        state.SkipWithError(("no display: " + why).c_str());
+        return;
+    }
+    Screen s;
+    Show(s);
+    scene::WindowOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    scene::Window window(s.app->engine(), app::renderAssets(*s.app), options);
+    scene::UiState ui;
+    for (int i = 0; i < 3; ++i) {
+        window.prepareFrame();
+        s.app->frame();
+        window.repaint(ui);
+    }
+    long painted = window.stats().frames;
+    for (auto _ : state) {
+        window.prepareFrame();
+        s.app->frame();
+        if (Change)
+            window.repaint(ui);
+        else
+            window.present(ui);
+    }
+    state.SetLabel(window.rendererName());
+    state.counters["painted"] = static_cast<double>(window.stats().frames - painted);
+}
+BENCHMARK(BM_RenderWindow<onPanel, true>)
+    ->Name("BM_RenderWindowRedrawPanel")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderWindow<onTree, true>)
+    ->Name("BM_RenderWindowRedrawTree")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderWindow<onMenu, true>)
+    ->Name("BM_RenderWindowRedrawMenu")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderWindow<onDetail, true>)
+    ->Name("BM_RenderWindowRedrawDetail")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RenderWindow<onPanel, false>)
+    ->Name("BM_RenderWindowSteadyPanel")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

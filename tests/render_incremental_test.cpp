@@ -60,15 +60,12 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_EQ(renderer->stats().pixels - before, screen) << "closing the backdrop repaints the screen";
     EXPECT_TRUE(sameAsFull());
 
-    // Under a backdrop that stays, what lies beneath is composed once and changes over it paint on that.
-    // The pixels are what is checked; the count only makes sure the change was painted from the layer, so
-    // that the comparison covers that way of painting.
+    // A change over a backdrop that stays repaints what lies beneath it too.
     node("Backdrop").setActive(true);
     renderer->draw();
     renderer->draw();
     node("Title").label->setText("Menu");
     renderer->draw();
-    ASSERT_EQ(renderer->stats().fromLayer, 1);
     scene::OffscreenRenderer fresh(*f.engine, assets());
     fresh.draw();
     EXPECT_TRUE(sameScreenAs(fresh));
@@ -77,7 +74,7 @@ TEST_F(Render, OnlyWhatChangedIsPaintedAgainAndTheResultMatchesAFullRepaint) {
     EXPECT_TRUE(sameAsFull()) << "a change under the backdrop";
 }
 
-TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTheScreenStaysRight) {
+TEST_F(Render, ChangesOverASeeThroughBackdropAndAnOpaqueCardOnItPaintAsAFreshScreen) {
     load(R"(
       - {name: Below, rect: [200, 200, 600, 300], image: {color: [0, 200, 0, 255]}}
       - {name: Backdrop, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 0, 170]}}
@@ -85,9 +82,7 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
       - {name: Note, rect: [320, 270, 360, 80], label: {text: "One", maxSize: 40}}
       - {name: Aside, rect: [1000, 600, 300, 100], label: {text: "Two", maxSize: 40}}
 )");
-    // The layer under the backdrop is composed (the count only makes sure the frames below paint on it).
     for (int i = 0; i < 3; ++i) renderer->draw();
-    ASSERT_GE(renderer->stats().layers, 1);
     auto sameAsFresh = [&] {
         scene::OffscreenRenderer fresh(*f.engine, assets());
         fresh.draw();
@@ -101,8 +96,6 @@ TEST_F(Render, WhatAnOpaquePictureOverABackdropHidesIsNotCopiedFromTheLayerAndTh
         renderer->draw();
         EXPECT_TRUE(sameAsFresh()) << t;
     }
-    // Leaving out what the card hides changes no pixel, only the work done: the count is all that shows it.
-    EXPECT_GT(renderer->stats().underOpaque, 0) << "the card's middle was not copied from the layer";
     node("Card").setRect({1200, 150, 400, 120});
     renderer->draw();
     EXPECT_TRUE(sameAsFresh()) << "a card that moved hides nothing where it was";
@@ -133,20 +126,6 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
         ASSERT_TRUE(sameScreenAs(full)) << "frame " << i;
     }
     EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
-    // The backdrop is stretched two ways, to the same pixels: straight into the output while it is new, and
-    // from a copy prepared at its sprite's size in frames that paint nothing. The counts only make sure
-    // each comparison covers the way it is meant to.
-    ASSERT_GT(renderer->stats().straight, 0) << "the backdrop is stretched straight into the output";
-    ASSERT_EQ(renderer->stats().stretches, 0);
-    renderer->draw();
-    renderer->draw();
-    ASSERT_EQ(renderer->stats().stretches, 1) << "the backdrop is stretched from its sprite-sized copy";
-    long straight = renderer->stats().straight;
-    node("Over").transform().translate({0.5f, 0, 0});
-    renderer->draw();
-    full.repaint();
-    ASSERT_EQ(renderer->stats().straight, straight);
-    EXPECT_TRUE(sameScreenAs(full));
 }
 
 TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
@@ -222,11 +201,14 @@ protected:
             frames(20);
         }
     }
+    // Frames a sixtieth of a second apart: what is being prepared on the side is done between them, as it
+    // would be in that time (and the checks do not hang on how busy the machine is).
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             ui.update(1.0 / 60);
             app_->frame();
             renderer_->draw(ui.state());
+            renderer_->finishPreparing();
         }
     }
     void tapNode(scene::Node& n) { n.button->onClick.fire(); }
@@ -260,8 +242,10 @@ TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
 
 TEST_F(MainSceneFrames, ReopeningTheMenuTreeOrDetailLaysOutAndBakesNothing) {
     frames(60);
+    // The frame's own misses: what was prepared ahead is not one.
     auto misses = [&] {
-        return renderer_->stats().layouts + renderer_->stats().bakes + renderer_->stats().rasters;
+        const scene::RenderStats& s = renderer_->stats();
+        return s.layouts + s.bakes + s.rasters - s.warmed;
     };
     // The menu shows the learned count stored when it last opened: open it twice to see the new one.
     tap("Canvas/TopBar/MenuButton");
@@ -300,6 +284,10 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
     frames(1);
     EXPECT_EQ(misses(), before) << "the captions carry their interface texts before the menu first shows";
     EXPECT_EQ(node("Canvas/Menu/TreeButton").label->text(), "Topic Tree");
+    // What was made on the side looks as what a renderer makes for itself when it first draws the menu.
+    scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
+    fresh.draw(ui.state());
+    EXPECT_TRUE(sameScreens(*renderer_, fresh));
 }
 
 TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {

@@ -170,9 +170,8 @@ TEST_F(Render, ASpriteReadAgainAfterItsPixelsWereLetGoDrawsTheSame) {
 }
 
 TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel) {
-    // The crate's middle is copied and only its rounded edges are blended; the card's middle, a gradient
-    // from top to bottom inside a rim, is filled row band by row band. The sum must be the picture,
-    // mirrored piece by piece when flipped.
+    // The crate's rounded edges and the card's rim over the ground, every pixel the source over what
+    // lies below, and mirrored whole when flipped.
     load(R"(
       - {name: Crate, rect: [100, 100, 140, 140], image: {sprite: crate}}
       - {name: Mirrored, rect: [700, 100, 140, 140], sprite: {sprite: crate, flipX: true, flipY: true}}
@@ -180,10 +179,6 @@ TEST_F(Render, APictureWithSeeThroughEdgesIsTheSourceOverWhatLiesBelowEveryPixel
       - {name: MirroredCard, rect: [900, 300, 660, 460], sprite: {sprite: detail-card, flipX: true, flipY: true}}
 )");
     renderer->draw();
-    // The counts make sure the pixels below come from the two ways of painting a middle (copied apart, and
-    // filled by row bands), and that a mirrored node shares its picture, which no pixel can show.
-    EXPECT_EQ(renderer->stats().interiors, 2) << "one picture each, shared by both nodes";
-    EXPECT_EQ(renderer->stats().fills, 1) << "the card";
     struct Picture {
         const char* sprite;
         int x, y, mirroredX;
@@ -225,40 +220,6 @@ TEST_F(Render, ASeeThroughFillCoversExactlyItsRectInTheBlendedColour) {
         << "nothing around it is veiled";
 }
 
-TEST(OpaqueInterior, IsAllOpaqueAndTakesMostOfTheOpaqueMiddle) {
-    struct Shape {
-        const char* what;
-        std::vector<std::string> rows;  // '#' opaque, '+' half, '.' clear
-        int minArea;                    // 0: no interior
-    };
-    const Shape shapes[] = {
-        {"solid", {"####", "####", "####"}, 12},
-        {"rounded", {".####.", "######", "######", "######", ".####."}, 18},
-        {"soft rim", {"++++++", "+####+", "+####+", "++++++"}, 8},
-        {"clear middle", {"#####", "##.##", "#####"}, 0},
-        {"plus", {"..#..", "..#..", "#####", "..#..", "..#.."}, 5},
-    };
-    for (const Shape& shape : shapes) {
-        int h = static_cast<int>(shape.rows.size()), w = static_cast<int>(shape.rows[0].size());
-        scene::Pixels s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-        auto* px = static_cast<uint32_t*>(s->pixels);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                char c = shape.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-                px[y * s->pitch / 4 + x] = (c == '#' ? 0xFF336699u : c == '+' ? 0x80336699u : 0u);
-            }
-        SDL_Rect r = scene::opaqueInterior(s.get());
-        EXPECT_GE(r.w * r.h, shape.minArea) << shape.what;
-        if (shape.minArea == 0) {
-            EXPECT_EQ(r.w * r.h, 0) << shape.what;
-        }
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x)
-                EXPECT_EQ(shape.rows[static_cast<size_t>(y)][static_cast<size_t>(x)], '#')
-                    << shape.what << " at " << x << "," << y;
-    }
-}
-
 TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     load("      - {name: Picture, rect: [0, 0, 480, 270], image: {sprite: tree-backdrop}}\n");
     renderer->draw();  // at the sprite's own size
@@ -266,22 +227,14 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
     for (int y = 0; y < 270; y += 9)
         for (int x = 0; x < 480; x += 9) own.push_back(at(x, y));
     node("Picture").setRect({0, 0, 1920, 1080});
-    // Stretched straight into the output, then (after two frames that paint nothing) copied as a picture.
-    for (const char* how : {"straight", "prepared"}) {
-        renderer->repaint();
-        // Only to make sure the pixels below come from the way of stretching named.
-        ASSERT_GT(how[0] == 's' ? renderer->stats().straight : renderer->stats().stretches, 0) << how;
-        // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture
-        // shows the same colour there; a shift, a swapped channel or a seam would not.
-        size_t k = 0;
-        for (int y = 0; y < 270; y += 9)
-            for (int x = 0; x < 480; x += 9, ++k)
-                ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
-                    << how << " " << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs "
-                    << show(own[k]);
-        renderer->draw();
-        renderer->draw();
-    }
+    renderer->repaint();
+    // Four times the size: output pixel 4x+1 samples just beside source pixel x, so a smooth picture shows
+    // the same colour there; a shift, a swapped channel or a seam would not.
+    size_t k = 0;
+    for (int y = 0; y < 270; y += 9)
+        for (int x = 0; x < 480; x += 9, ++k)
+            ASSERT_TRUE(near(at(4 * x + 1, 4 * y + 1), own[k], 3))
+                << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
 }
 
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {

@@ -27,8 +27,7 @@ constexpr double kLongestRest = 1.0;
 
 // The painter's counts that show work done in a frame: painting, or preparing ahead.
 auto workDone(const scene::RenderStats& s) {
-    return std::make_tuple(s.frames, s.layouts, s.recolours, s.bakes, s.rasters, s.stretches, s.warmed,
-                           s.layers);
+    return std::make_tuple(s.frames, s.layouts, s.recolours, s.bakes, s.rasters, s.stretches, s.warmed);
 }
 
 bool tap(scene::Node* n) {
@@ -81,9 +80,6 @@ scene::RenderAssets renderAssets(App& app) {
     scene::RenderAssets assets;
     assets.artDir = app.options().contentDir + "/art";
     assets.fontDir = scene::defaultFontDir();
-    // The menu, the topic tree with its detail panel, and the milestone board open over the panels.
-    assets.warmRoots = {"Canvas/Menu", "Canvas/TreePanel", "Canvas/TreePanel/Detail", "Canvas/Progress",
-                        "Canvas/PracticeOfferCard"};
     return assets;
 }
 

@@ -30,8 +30,7 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets)
         throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     painter_ =
-        std::make_unique<Painter>(engine, surface_->renderer, std::move(assets), SDL_PIXELFORMAT_RGB888,
-                                  [surface = surface_.get()] { return surface->surface; });
+        std::make_unique<Painter>(engine, surface_->renderer, std::move(assets), SDL_PIXELFORMAT_RGB888);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
@@ -51,11 +50,12 @@ Viewport referenceView(const Gui& gui) {
 
 // The surface keeps its pixels: a frame that changes nothing drawn is not painted again.
 void OffscreenRenderer::draw(const UiState& ui) {
-    if (painter_->paint(referenceView(engine_.gui()), ui, true)) SDL_RenderPresent(surface_->renderer);
+    if (painter_->paint(referenceView(engine_.gui()), ui, Painter::Output::Kept))
+        SDL_RenderPresent(surface_->renderer);
 }
 
 void OffscreenRenderer::repaint(const UiState& ui) {
-    painter_->paint(referenceView(engine_.gui()), ui, false);
+    painter_->paint(referenceView(engine_.gui()), ui, Painter::Output::Lost);
     SDL_RenderPresent(surface_->renderer);
 }
 
@@ -119,6 +119,10 @@ bool OffscreenRenderer::writePng(const std::string& path, std::string& error) co
         return false;
     }
     return writeFileWhole(path, png, error);
+}
+
+void OffscreenRenderer::finishPreparing() {
+    painter_->finishPreparing();
 }
 
 LabelLayoutInfo OffscreenRenderer::layoutOf(const Node& node) {

@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -31,340 +34,12 @@ constexpr Color kCodeText{232, 238, 248, 255};
 // Enough for four faces at the handful of sizes a screen uses; a size search opens a few more for a moment.
 constexpr size_t kMaxOpenFonts = 40;
 
-int styleOf(const TextSpan& s) {
-    return (s.bold ? FontSet::Bold : 0) | (s.italic ? FontSet::Italic : 0) | (s.code ? FontSet::Mono : 0);
+// The font library is shared by the font sets of every thread: starting it, and opening and closing faces,
+// are one at a time (each face itself is used by one thread only).
+std::mutex& fontLibrary() {
+    static std::mutex m;
+    return m;
 }
-
-int measure(TTF_Font* font, const std::string& text) {
-    if (text.empty()) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-    return w;
-}
-
-// The byte length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead < 0xF8) return 4;
-    if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-// Where a word broken before `end` (the most that fits from `from`) reads best: after the last ".", "(",
-// "{", "[" or "," of the second half of the piece, or before a "->" there, as code is wrapped by hand; else
-// at `end` itself, between letters.
-size_t codeBreakBefore(const std::string& text, size_t from, size_t end) {
-    for (size_t k = end; k > from + (end - from) / 2; --k) {
-        char before = text[k - 1];
-        if (before == '.' || before == '(' || before == '{' || before == '[' || before == ',') return k;
-        if (text[k] == '-' && k + 1 < text.size() && text[k + 1] == '>') return k;
-    }
-    return end;
-}
-
-using Piece = TextToken::Piece;
-using Token = TextToken;
-
-std::vector<Token> tokenize(const std::vector<TextSpan>& spans) {
-    std::vector<Token> out;
-    bool inWord = false;
-    for (size_t s = 0; s < spans.size(); ++s) {
-        for (char c : spans[s].text) {
-            if (c == '\n' || c == ' ' || c == '\t' || c == '\r') {
-                inWord = false;
-                if (c == '\r') continue;
-                Token t{c == '\n' ? Token::Break : c == ' ' ? Token::Space : Token::Tab, {}, s};
-                out.push_back(std::move(t));
-                continue;
-            }
-            if (!inWord) {
-                out.push_back({Token::Word, {}, s});
-                inWord = true;
-            }
-            auto& pieces = out.back().pieces;
-            if (pieces.empty() || pieces.back().span != s) pieces.push_back({s, {}});
-            pieces.back().text += c;
-        }
-    }
-    return out;
-}
-
-class Attempt {
-public:
-    Attempt(FontSet& fonts, const std::vector<TextSpan>& spans, const std::vector<Token>& tokens, int px,
-            const LayoutRequest& req, bool breakWords)
-        : fonts_(fonts), spans_(spans), tokens_(tokens), px_(px), req_(req), breakWords_(breakWords) {}
-
-    TextLayout run() {
-        TTF_Font* regular = fonts_.get(FontSet::Regular, px_);
-        lineSkip_ = regular ? TTF_FontLineSkip(regular) : px_;
-        computeTabStops();
-        size_t hardLine = 0, tab = 0;
-        for (const Token& t : tokens_) {
-            switch (t.kind) {
-                case Token::Break:
-                    finishLine();
-                    ++hardLine;
-                    tab = 0;
-                    softWrapped_ = false;
-                    break;
-                case Token::Space:
-                    // Spaces that a wrap carried to the start of a line are dropped; indentation after a line
-                    // feed stays.
-                    if (softWrapped_ && runs_.empty() && x_ == 0) break;
-                    pending_ += spaceWidth(t.span);
-                    pendingText_ += ' ';
-                    break;
-                case Token::Tab: {
-                    int stop = tab < stops_[hardLine].size() ? stops_[hardLine][tab] : 0;
-                    x_ = std::max(stop, x_ + pending_ + spaceWidth(t.span));
-                    pending_ = 0;
-                    pendingText_.clear();
-                    noMerge_ = true;
-                    ++tab;
-                    break;
-                }
-                case Token::Word:
-                    placeWord(t);
-                    break;
-            }
-        }
-        finishLine();
-        return build();
-    }
-
-private:
-    int face(size_t span) {
-        if (faces_.empty())
-            for (const TextSpan& s : spans_) faces_.push_back(fonts_.faceFor(styleOf(s), s.text));
-        return faces_[span];
-    }
-    TTF_Font* font(size_t span) { return fonts_.get(face(span), px_); }
-    // Shaping a string is the cost of a layout: each string is measured once per attempt.
-    int width(size_t span, const std::string& text) {
-        if (text.empty()) return 0;
-        auto& known = widths_[face(span)];
-        auto it = known.find(text);
-        if (it != known.end()) return it->second;
-        TTF_Font* f = font(span);
-        int w = f ? measure(f, text) : 0;
-        known.emplace(text, w);
-        return w;
-    }
-    int spaceWidth(size_t span) {
-        TTF_Font* f = font(span);
-        return f ? width(span, " ") : px_ / 3;
-    }
-    int wordWidth(const Token& t) {
-        int w = 0;
-        for (const auto& p : t.pieces) w += width(p.span, p.text);
-        return w;
-    }
-
-    // Tab columns: consecutive lines that hold tabs share their columns, each as wide as its widest cell.
-    void computeTabStops() {
-        std::vector<std::vector<int>> cells(1);  // per hard line, the width of each cell before a tab
-        int cell = 0, pending = 0;
-        for (const Token& t : tokens_) {
-            if (t.kind == Token::Break) {
-                cells.emplace_back();
-                cell = pending = 0;
-            } else if (t.kind == Token::Tab) {
-                cells.back().push_back(cell);
-                cell = pending = 0;
-            } else if (t.kind == Token::Space) {
-                pending += spaceWidth(t.span);
-            } else {
-                cell += pending + wordWidth(t);
-                pending = 0;
-            }
-        }
-        stops_.assign(cells.size(), {});
-        int gap = px_;
-        for (size_t first = 0; first < cells.size();) {
-            if (cells[first].empty()) {
-                ++first;
-                continue;
-            }
-            size_t last = first;
-            while (last + 1 < cells.size() && !cells[last + 1].empty()) ++last;
-            size_t columns = 0;
-            for (size_t l = first; l <= last; ++l) columns = std::max(columns, cells[l].size());
-            std::vector<int> starts(columns);
-            int x = 0;
-            for (size_t c = 0; c < columns; ++c) {
-                int widest = 0;
-                for (size_t l = first; l <= last; ++l)
-                    if (c < cells[l].size()) widest = std::max(widest, cells[l][c]);
-                x += widest + gap;
-                starts[c] = x;
-            }
-            for (size_t l = first; l <= last; ++l) stops_[l] = starts;
-            first = last + 1;
-        }
-    }
-
-    // Places a piece and returns where it ends. A piece that continues the line's last run in the same
-    // style joins it, spaces included, and the run is measured again as the one string it is drawn as.
-    int addRun(size_t span, const std::string& text, int at, int w) {
-        int end = at + w;
-        if (!runs_.empty() && !noMerge_ && runs_.back().span == span &&
-            runs_.back().x + runs_.back().w + pendingAt_ == at) {
-            LaidRun& last = runs_.back();
-            last.text += pendingText_ + text;
-            last.w = std::max(end - last.x, measure(font(span), last.text));
-            end = last.x + last.w;
-        } else {
-            runs_.push_back({text, span, at, 0, w});
-        }
-        pendingAt_ = 0;
-        pendingText_.clear();
-        noMerge_ = false;
-        return end;
-    }
-
-    void wrap() {
-        finishLine();
-        softWrapped_ = true;
-    }
-
-    void placeWord(const Token& t) {
-        int w = wordWidth(t);
-        if (!runs_.empty() && x_ + pending_ + w > req_.width) wrap();
-        int room = req_.width - x_ - pending_;
-        if (w > room) overflow_ = true;
-        if (w <= room || !breakWords_) {
-            int at = x_ + pending_;
-            pendingAt_ = pending_;
-            for (const auto& p : t.pieces) at = addRun(p.span, p.text, at, width(p.span, p.text));
-            x_ = at;
-            pending_ = 0;
-            return;
-        }
-        // Only at the smallest size (or where the request asks): a word wider than the rect is broken between
-        // letters.
-        for (const auto& p : t.pieces) {
-            TTF_Font* f = font(p.span);
-            size_t from = 0;
-            while (from < p.text.size()) {
-                int avail = req_.width - x_ - pending_;
-                size_t end = from;
-                while (end < p.text.size()) {
-                    size_t next = std::min(p.text.size(),
-                                           end + sequenceLength(static_cast<unsigned char>(p.text[end])));
-                    if (measure(f, p.text.substr(from, next - from)) > avail) break;
-                    end = next;
-                }
-                const size_t most = end;
-                if (end < p.text.size()) end = codeBreakBefore(p.text, from, end);
-                if (end == from) {
-                    if (!runs_.empty() || x_ > 0) {
-                        wrap();
-                        continue;
-                    }
-                    // A letter wider than the whole rect: place it anyway.
-                    end = std::min(p.text.size(),
-                                   from + sequenceLength(static_cast<unsigned char>(p.text[from])));
-                }
-                std::string chunk = p.text.substr(from, end - from);
-                int cw = measure(f, chunk);
-                pendingAt_ = pending_;
-                x_ = addRun(p.span, chunk, x_ + pending_, cw);
-                pending_ = 0;
-                from = end;
-                if (end < most) wrap();  // broken at a join: the rest starts the next line
-            }
-        }
-    }
-
-    void finishLine() {
-        Line line;
-        line.width = x_;
-        line.runs = std::move(runs_);
-        lines_.push_back(std::move(line));
-        runs_.clear();
-        x_ = pending_ = pendingAt_ = 0;
-        pendingText_.clear();
-        noMerge_ = false;
-    }
-
-    TextLayout build() {
-        TextLayout out;
-        out.spans = spans_;
-        out.px = px_;
-        // Empty lines at the end (a closing line feed) take no room.
-        while (!lines_.empty() && lines_.back().runs.empty()) lines_.pop_back();
-        out.lines = static_cast<int>(lines_.size());
-        int height = out.lines * lineSkip_;
-        out.fits = (!overflow_ || req_.breakLongWords) && height <= req_.height;
-        // A merged run is drawn as one string, which can come out a little wider than its pieces measured
-        // one by one (shaping and kerning across the joins): take the width it really has.
-        for (auto& l : lines_) {
-            for (auto& r : l.runs) {
-                r.w = std::max(r.w, measure(font(r.span), r.text));
-                l.width = std::max(l.width, r.x + r.w);
-            }
-        }
-        int widest = 0;
-        for (const auto& l : lines_) widest = std::max(widest, l.width);
-        bool centred = req_.h == HAlign::Centre;
-        out.boxW = std::max(1, centred ? std::max(widest, req_.width) : widest);
-        out.boxH = std::max(1, std::min(height, req_.height));
-        out.boxX = 0;
-        out.boxY = 0;
-        if (height < req_.height) {
-            if (req_.v == VAlign::Middle) out.boxY = (req_.height - height) / 2;
-            if (req_.v == VAlign::Bottom) out.boxY = req_.height - height;
-        }
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            int y = static_cast<int>(i) * lineSkip_;
-            if (y >= out.boxH) break;
-            int shift = centred ? std::max(0, (out.boxW - lines_[i].width) / 2) : 0;
-            for (auto& r : lines_[i].runs) {
-                r.x += shift;
-                r.y = y;
-                if (spans_[r.span].color || spans_[r.span].code) out.anyColoured = true;
-                out.runs.push_back(std::move(r));
-            }
-        }
-        // A centred text's box is cut to its lines (a caption is often far narrower than its button): its
-        // pixels are fewer to keep and to blend. Not with a code line, whose band spans the box.
-        bool anyCode = std::any_of(out.runs.begin(), out.runs.end(),
-                                   [&](const LaidRun& r) { return spans_[r.span].code; });
-        if (centred && !anyCode && !out.runs.empty()) {
-            int left = out.boxW, right = 0;
-            for (const LaidRun& r : out.runs) {
-                left = std::min(left, r.x);
-                right = std::max(right, r.x + r.w);
-            }
-            for (LaidRun& r : out.runs) r.x -= left;
-            out.boxX = left;
-            out.boxW = std::max(1, right - left);
-        }
-        return out;
-    }
-
-    struct Line {
-        std::vector<LaidRun> runs;
-        int width = 0;
-    };
-
-    FontSet& fonts_;
-    const std::vector<TextSpan>& spans_;
-    const std::vector<Token>& tokens_;
-    int px_;
-    const LayoutRequest& req_;
-    bool breakWords_;
-    int lineSkip_ = 0;
-    std::vector<std::vector<int>> stops_;
-    std::vector<int> faces_;                          // per span
-    std::unordered_map<std::string, int> widths_[9];  // per face
-    std::vector<Line> lines_;
-    std::vector<LaidRun> runs_;
-    int x_ = 0, pending_ = 0, pendingAt_ = 0;
-    std::string pendingText_;
-    bool noMerge_ = false, softWrapped_ = false, overflow_ = false;
-};
 
 // `src`'s colour with alpha `sa` over `dst`'s with alpha `da` (straight alpha, their own alpha bytes
 // ignored), for the pixels where both show: neither alpha is 0.
@@ -455,7 +130,23 @@ FontFile::~FontFile() {
 #endif
 }
 
+namespace {
+// A font file is mapped once in the process however many font sets (one a thread) use it: read only, it is
+// shared as it is, and its pages are resident once.
+std::shared_ptr<const FontFile> sharedFontFile(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<const FontFile>> files;
+    std::lock_guard lock(mutex);
+    std::weak_ptr<const FontFile>& slot = files[path];
+    if (std::shared_ptr<const FontFile> file = slot.lock()) return file;
+    auto file = std::make_shared<const FontFile>(path);
+    slot = file;
+    return file;
+}
+}  // namespace
+
 FontSet::FontSet(const std::string& dir) {
+    std::lock_guard lock(fontLibrary());
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     try {
@@ -463,14 +154,14 @@ FontSet::FontSet(const std::string& dir) {
         for (int i = 0; i < 8; ++i) {
             auto same = std::find(opened.begin(), opened.end(), kFaceFiles[i]);
             if (same == opened.end()) {
-                files_.push_back(std::make_unique<FontFile>(dir + "/" + kFaceFiles[i]));
+                files_.push_back(sharedFontFile(dir + "/" + kFaceFiles[i]));
                 same = opened.insert(opened.end(), kFaceFiles[i]);
             }
             fileOf_[i] = static_cast<int>(same - opened.begin());
         }
         const std::string fallback = dir + "/" + kFallbackFace;
         if (::access(fallback.c_str(), R_OK) == 0) {
-            files_.push_back(std::make_unique<FontFile>(fallback));
+            files_.push_back(sharedFontFile(fallback));
             fileOf_[Fallback] = static_cast<int>(files_.size() - 1);
             fallback_ = true;
         }
@@ -481,6 +172,7 @@ FontSet::FontSet(const std::string& dir) {
 }
 
 FontSet::~FontSet() {
+    std::lock_guard lock(fontLibrary());
     for (auto& o : open_) TTF_CloseFont(o.font);
     TTF_Quit();
 }
@@ -497,16 +189,39 @@ TTF_Font* FontSet::get(int style, int px) {
     if (open_.size() >= kMaxOpenFonts) {
         auto oldest = std::min_element(open_.begin(), open_.end(),
                                        [](const Open& a, const Open& b) { return a.used < b.used; });
+        std::lock_guard lock(fontLibrary());
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
     const FontFile& file = *files_[static_cast<size_t>(fileOf_[style == Fallback ? Fallback : style & 7])];
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+    TTF_Font* font = nullptr;
+    if (rw) {
+        std::lock_guard lock(fontLibrary());
+        font = TTF_OpenFontRW(rw, 1, px);
+    }
     if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     open_.push_back({style, px, font, tick_});
     return font;
+}
+
+void FontSet::closeAll() {
+    std::lock_guard lock(fontLibrary());
+    for (auto& o : open_) TTF_CloseFont(o.font);
+    open_.clear();
+}
+
+int FontSet::width(int face, int px, const std::string& text) {
+    TTF_Font* font = get(face, px);
+    if (!font) return -1;
+    int w = 0, h = 0;
+    return text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0 ? 0 : w;
+}
+
+int FontSet::lineSkip(int face, int px) {
+    TTF_Font* font = get(face, px);
+    return font ? TTF_FontLineSkip(font) : 0;
 }
 
 int FontSet::faceFor(int style, const std::string& text) {
@@ -523,103 +238,6 @@ int FontSet::faceFor(int style, const std::string& text) {
         if (code >= 0x20 && !TTF_GlyphIsProvided32(font, code)) return Fallback;
     }
     return style;
-}
-
-// The words are found once, for all the attempts.
-LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req)
-    : spans_(std::move(spans)), req_(req), tokens_(tokenize(spans_)) {
-    maxPx_ = std::max(1, req.maxPx);
-    minPx_ = std::clamp(req.minPx, 1, maxPx_);
-}
-
-TextLayout LayoutSearch::attempt(FontSet& fonts, int px, bool breakWords) {
-    return Attempt(fonts, spans_, tokens_, px, req_, breakWords || req_.breakLongWords).run();
-}
-
-// The largest size that fits, by bisection (a smaller size never needs more room), one attempt a step. A
-// text's height grows with the square of its size (more lines, each taller): the size that should just fit
-// is tried first, and then its neighbour, which most often settles it in two attempts.
-void LayoutSearch::step(FontSet& fonts) {
-    switch (phase_) {
-        case Phase::Largest: {
-            best_ = attempt(fonts, maxPx_, maxPx_ == minPx_);
-            if (best_.fits || maxPx_ == minPx_) {
-                phase_ = Phase::Done;
-                return;
-            }
-            lo_ = minPx_;
-            hi_ = maxPx_ - 1;
-            TTF_Font* regular = fonts.get(FontSet::Regular, maxPx_);
-            int height = best_.lines * (regular ? TTF_FontLineSkip(regular) : maxPx_);
-            phase_ = Phase::Bisect;
-            if (height > req_.height && req_.height > 0 && lo_ < hi_) {
-                guess_ = std::clamp(
-                    static_cast<int>(maxPx_ * std::sqrt(static_cast<double>(req_.height) / height)), lo_,
-                    hi_);
-                phase_ = Phase::Guess;
-            }
-            break;
-        }
-        case Phase::Guess:
-            if (TextLayout l = attempt(fonts, guess_, false); l.fits) {
-                keep(std::move(l));
-                lo_ = guess_ + 1;
-                phase_ = Phase::Larger;
-            } else {
-                hi_ = guess_ - 1;
-                phase_ = Phase::Smaller;
-            }
-            if (lo_ > hi_) phase_ = Phase::Bisect;
-            break;
-        case Phase::Larger:
-            if (TextLayout l = attempt(fonts, lo_, false); l.fits) {
-                keep(std::move(l));
-                ++lo_;
-            } else {
-                hi_ = lo_ - 1;
-            }
-            phase_ = Phase::Bisect;
-            break;
-        case Phase::Smaller:
-            if (TextLayout l = attempt(fonts, hi_, false); l.fits) {
-                keep(std::move(l));
-                lo_ = hi_ + 1;
-            } else {
-                --hi_;
-            }
-            phase_ = Phase::Bisect;
-            break;
-        case Phase::Bisect: {
-            if (lo_ > hi_) {
-                // Nothing fits: the smallest size, with words broken where they must be.
-                best_ = attempt(fonts, minPx_, true);
-                phase_ = Phase::Done;
-                return;
-            }
-            int mid = (lo_ + hi_) / 2;
-            if (TextLayout l = attempt(fonts, mid, false); l.fits) {
-                keep(std::move(l));
-                lo_ = mid + 1;
-            } else {
-                hi_ = mid - 1;
-            }
-            break;
-        }
-        case Phase::Done:
-            return;
-    }
-    if (phase_ == Phase::Bisect && lo_ > hi_ && found_) phase_ = Phase::Done;
-}
-
-void LayoutSearch::keep(TextLayout l) {
-    best_ = std::move(l);
-    found_ = true;
-}
-
-TextLayout layoutText(FontSet& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
-    LayoutSearch search(std::move(spans), req);
-    while (!search.done()) search.step(fonts);
-    return search.take();
 }
 
 bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job, long pixels) {
@@ -652,7 +270,7 @@ bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job,
         if (!group) group = surface();
         if (!group) continue;
         Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
-        TTF_Font* font = fonts.get(fonts.faceFor(styleOf(span), span.text), layout.px);
+        TTF_Font* font = fonts.get(fonts.faceFor(fontStyleOf(span), span.text), layout.px);
         if (!font) continue;
         int y = run.y + baseAscent - TTF_FontAscent(font);
         int width = run.w;
@@ -724,6 +342,110 @@ void tintText(const TextImage& image, Color c, void* out, int pitch) {
     }
 }
 
+namespace {
+// Where output column (or row) i samples a source of `from` pixels stretched to `to`: the pixel centres
+// lined up, the two source pixels around the sample and the second one's weight out of 256.
+struct Tap {
+    int first, second;
+    uint16_t weight;
+};
+std::vector<Tap> tapsFor(int from, int to) {
+    std::vector<Tap> taps(static_cast<size_t>(to));
+    float step = static_cast<float>(from) / static_cast<float>(to);
+    for (int i = 0; i < to; ++i) {
+        float at = std::max(0.f, (static_cast<float>(i) + 0.5f) * step - 0.5f);
+        int first = std::min(static_cast<int>(at), from - 1);
+        auto weight = static_cast<uint16_t>(std::lround((at - static_cast<float>(first)) * 256));
+        taps[static_cast<size_t>(i)] = {first, std::min(first + 1, from - 1), weight};
+    }
+    return taps;
+}
+
+// The mixing loops below are what a stretch spends its time in; GCC turns them into vector code only
+// when asked (clang does at -O2), and on x86-64 they are built twice, for AVX2 as well, the wider vectors
+// taken where the processor has them.
+#if defined(__GNUC__) && !defined(__clang__)
+#define MENTOREL_VECTORIZE_LOOPS __attribute__((optimize("tree-vectorize")))
+#else
+#define MENTOREL_VECTORIZE_LOOPS
+#endif
+// A ThreadSanitizer build keeps one version: the code that picks between them runs while the program is
+// loaded, before the sanitizer's runtime has started, and its instrumented entry would crash there.
+#if defined(__SANITIZE_THREAD__)
+#define MENTOREL_THREAD_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MENTOREL_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
+    !defined(MENTOREL_THREAD_SANITIZER)
+#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS __attribute__((target_clones("avx2", "default")))
+#else
+#define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS
+#endif
+
+// out = a + (b - a) * weight / 256, byte by byte; the sums fit 16 bits (255 * 256 + 128).
+MENTOREL_VECTORIZE void mixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 uint8_t* __restrict out, size_t n, uint16_t weight) {
+    auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * weight + 128) >> 8);
+}
+// The same with a weight for each byte.
+MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                     const uint16_t* __restrict weights, uint8_t* __restrict out, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<uint8_t>(
+            static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - weights[i]) + b[i] * weights[i] + 128) >>
+            8);
+}
+#undef MENTOREL_VECTORIZE
+#undef MENTOREL_VECTORIZE_LOOPS
+#undef MENTOREL_THREAD_SANITIZER
+
+}  // namespace
+
+void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
+                 int pitch) {
+    // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
+    // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
+    std::vector<Tap> across = tapsFor(srcW, w), down = tapsFor(src->h, h);
+    auto width = static_cast<size_t>(part.w);
+    const Tap* columns = across.data() + part.x;
+    std::vector<uint16_t> weights(width * 4);
+    for (size_t x = 0; x < width; ++x)
+        for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = columns[x].weight;
+    std::vector<uint32_t> left(width), right(width);
+    std::vector<uint32_t> wide[2] = {std::vector<uint32_t>(width), std::vector<uint32_t>(width)};
+    int wideRow[2] = {-1, -1};
+    int oldest = 0;
+    auto widened = [&](int y) -> const uint8_t* {
+        for (int k = 0; k < 2; ++k)
+            if (wideRow[k] == y) return reinterpret_cast<const uint8_t*>(wide[k].data());
+        int k = oldest;
+        oldest = 1 - oldest;
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
+                                              static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
+        for (size_t x = 0; x < width; ++x) {
+            left[x] = row[columns[x].first];
+            right[x] = row[columns[x].second];
+        }
+        mixBytesEach(reinterpret_cast<const uint8_t*>(left.data()),
+                     reinterpret_cast<const uint8_t*>(right.data()), weights.data(),
+                     reinterpret_cast<uint8_t*>(wide[k].data()), width * 4);
+        wideRow[k] = y;
+        return reinterpret_cast<const uint8_t*>(wide[k].data());
+    };
+    for (int y = 0; y < part.h; ++y) {
+        const Tap& t = down[static_cast<size_t>(part.y + y)];
+        const uint8_t* a = widened(t.first);
+        const uint8_t* b = widened(t.second);
+        mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
+    }
+}
+
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;
@@ -734,9 +456,8 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
     if (from.w == w && from.h == h) {
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(src, &from, out.get(), nullptr);
-    } else if (SDL_SoftStretchLinear(src, &from, out.get(), nullptr) != 0) {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(src, &from, out.get(), nullptr);
+    } else {
+        stretchInto(src, from.w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(out->pixels), out->pitch);
     }
     opaque = true;
     bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
@@ -766,52 +487,12 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
-SDL_Rect opaqueInterior(const SDL_Surface* s) {
-    auto opaqueAt = [s](int x, int y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        return (row[x] >> 24) == 255;
-    };
-    int cx = s->w / 2, cy = s->h / 2;
-    if (s->w <= 0 || s->h <= 0 || !opaqueAt(cx, cy)) return {0, 0, 0, 0};
-    // Each row's run of opaque pixels through the middle column...
-    std::vector<int> left(static_cast<size_t>(s->h)), right(static_cast<size_t>(s->h));
-    for (int y = 0; y < s->h; ++y) {
-        int l = cx, r = cx;
-        if (opaqueAt(cx, y)) {
-            while (l > 0 && opaqueAt(l - 1, y)) --l;
-            while (r < s->w && opaqueAt(r, y)) ++r;
-        }
-        left[static_cast<size_t>(y)] = l;
-        right[static_cast<size_t>(y)] = r;
-    }
-    // ...then rows are taken from the middle one outwards, on the side whose run is wider, and the largest
-    // rectangle met on the way is kept.
-    int top = cy, bottom = cy + 1, l = left[static_cast<size_t>(cy)], r = right[static_cast<size_t>(cy)];
-    SDL_Rect best{l, top, r - l, 1};
-    while (true) {
-        auto width = [&](int y) {
-            return std::min(r, right[static_cast<size_t>(y)]) - std::max(l, left[static_cast<size_t>(y)]);
-        };
-        int up = top > 0 ? width(top - 1) : 0, down = bottom < s->h ? width(bottom) : 0;
-        if (up <= 0 && down <= 0) break;
-        int y = up >= down ? --top : bottom++;
-        l = std::max(l, left[static_cast<size_t>(y)]);
-        r = std::min(r, right[static_cast<size_t>(y)]);
-        if ((r - l) * (bottom - top) > best.w * best.h) best = {l, top, r - l, bottom - top};
-    }
-    return best;
-}
-
 Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;
     Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!out) return nullptr;
-    if (SDL_SoftStretchLinear(src, nullptr, out.get(), nullptr) != 0) {
-        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(src, nullptr, out.get(), nullptr);
-    }
+    stretchInto(src, src->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(out->pixels), out->pitch);
     opaque = allOpaque(out.get());
     return out;
 }

@@ -190,9 +190,7 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
     // The software renderer draws into the window's own surface, in the window's format.
     Uint32 output = software ? SDL_GetWindowPixelFormat(impl_->window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    std::function<SDL_Surface*()> pixels;
-    if (software) pixels = [window = impl_->window] { return SDL_GetWindowSurface(window); };
-    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets), output, pixels);
+    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets), output);
 }
 
 Window::~Window() = default;
@@ -267,9 +265,18 @@ void Window::prepareFrame() {
 }
 
 void Window::present(const UiState& ui) {
-    bool reuse = impl_->keepsPixels && !impl_->mustRepaint;
+    // The software renderer keeps its pixels; a graphics card's back buffer holds nothing after it was
+    // shown, so there any change redraws everything, and a frame with none is not drawn nor shown.
+    Painter::Output kept = impl_->mustRepaint   ? Painter::Output::Lost
+                           : impl_->keepsPixels ? Painter::Output::Kept
+                                                : Painter::Output::Shown;
     impl_->mustRepaint = false;
-    if (impl_->painter->paint(impl_->view(), ui, reuse)) SDL_RenderPresent(impl_->renderer);
+    if (impl_->painter->paint(impl_->view(), ui, kept)) SDL_RenderPresent(impl_->renderer);
+}
+
+void Window::repaint(const UiState& ui) {
+    impl_->mustRepaint = true;
+    present(ui);
 }
 
 void Window::setTextInput(bool on) {
@@ -315,6 +322,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_typed_key(int which) {
 double Window::seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 ? info.name : "";
 }
 
 const RenderStats& Window::stats() const {

@@ -50,6 +50,10 @@ public:
     void prepareFrame();
     // Draws the current state and shows it.
     void present(const UiState& ui);
+    // Draws everything again and shows it, as when the window was uncovered.
+    void repaint(const UiState& ui);
+    // The renderer SDL gave the window ("software", "opengl", ...).
+    std::string rendererName() const;
     // Turns the platform's text input (and on-screen keyboard) on while a field has focus.
     void setTextInput(bool on);
     // Seconds since the window was opened, from a monotonic clock.

@@ -253,6 +253,9 @@ public:
     // Lines a component asks the renderer for: drawn after this node's own widgets, under its children.
     // Scene::copy leaves them out, as they point at other nodes.
     std::vector<Connector> connectors;
+    // A screen that opens over others (scene key `prepare`): while it is closed the renderer prepares what
+    // it will draw, so that opening it lays nothing out.
+    bool prepare = false;
 
     // The demos' world objects: a 2D physics body (stepped by the physics world), a sprite and its player.
     // Scene::copy leaves these to Engine::copyExtras.

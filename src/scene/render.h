@@ -43,9 +43,6 @@ struct UiState {
 struct RenderAssets {
     std::string artDir;   // content/art
     std::string fontDir;  // the DejaVu family
-    // Screens that open over the panels (paths of their roots): their texts and pictures are prepared while
-    // they are closed, a little each frame, and kept, so that opening them lays nothing out.
-    std::vector<std::string> warmRoots;
 };
 // The fonts' folder on this system (Debian's fonts-dejavu-core and fonts-dejavu-extra).
 std::string defaultFontDir();
@@ -59,22 +56,16 @@ struct LabelLayoutInfo {
 
 struct RenderStats {
     long frames = 0;
-    long layouts = 0;           // label layouts built (a text, size or rect change)
-    long recolours = 0;         // colour-only changes, which reuse the layout
-    long unchanged = 0;         // frames that changed nothing drawn, left as they were
-    long bakes = 0;             // pictures scaled and tinted (a cache miss)
-    long rasters = 0;           // texts drawn from their layout into a texture
-    long stretches = 0;         // large pictures stretched from a copy prepared at their sprite's size
-    long straight = 0;          // opaque ones stretched straight into the output instead, clipped
-    long regions = 0;           // rectangles painted again, over all painted frames
-    long long pixels = 0;       // output pixels inside those rectangles
-    long warmed = 0;            // texts and pictures prepared ahead for a screen that was closed
-    long layers = 0;            // compositions of what lies under a backdrop
-    long fromLayer = 0;         // regions painted from such a composition
-    long long underOpaque = 0;  // layer pixels not copied, since an opaque picture over them hides them
-    long interiors = 0;    // pictures prepared with an opaque middle to copy apart from their blended edges
-    long fills = 0;        // pictures whose middle is rows of one colour, filled instead of kept as pixels
-    size_t textBytes = 0;  // held now by the caches of laid-out texts
+    long layouts = 0;         // label layouts built (a text, size or rect change)
+    long recolours = 0;       // colour-only changes, which reuse the layout
+    long unchanged = 0;       // frames that changed nothing drawn, left as they were
+    long bakes = 0;           // pictures scaled and tinted (a cache miss)
+    long rasters = 0;         // texts drawn from their layout into a texture
+    long stretches = 0;       // large pictures stretched from a copy prepared at their sprite's size
+    long regions = 0;         // rectangles painted again, over all painted frames
+    long long pixels = 0;     // output pixels inside those rectangles
+    long warmed = 0;          // texts and pictures prepared ahead for a screen that was closed
+    size_t textBytes = 0;     // held now by the caches of laid-out texts
     size_t pictureBytes = 0;  // and of prepared pictures
     size_t pinnedBytes = 0;   // of those, kept ready for the closed screens
 };
@@ -105,6 +96,9 @@ public:
     // when it cannot be made or written.
     bool writePng(const std::string& path, std::string& error) const;
 
+    // Waits until what is prepared ahead on the side (the closed screens, the panel ahead) is done: checks
+    // and benchmarks run frames faster than a screen shows them.
+    void finishPreparing();
     // Lays out the label on `node` in its rect as the renderer would.
     LabelLayoutInfo layoutOf(const Node& node);
     const RenderStats& stats() const;

@@ -262,6 +262,7 @@ std::unique_ptr<Node> cloneTree(Scene& scene, const Node& original, ComponentReg
     auto copy = scene.makeNode(original.name());
     copy->setTag(original.tag());
     copy->setActive(original.activeSelf());
+    copy->prepare = original.prepare;
     copy->size = original.size;
     copy->position = original.position;
     copy->rotation = original.rotation;

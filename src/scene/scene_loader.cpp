@@ -18,9 +18,9 @@ constexpr size_t kMaxInstances = 10000;
 constexpr int kMaxIncludeDepth = 8;
 
 const std::set<std::string> kNodeKeys = {
-    "name",   "tag",      "active", "rect",     "position",   "euler",      "label",  "text",
-    "image",  "button",   "slider", "input",    "components", "children",   "import", "body",
-    "sprite", "animator", "toggle", "dropdown", "scrollbar",  "scrollView", "anchors"};
+    "name",   "tag",      "active", "rect",     "position",   "euler",      "label",   "text",
+    "image",  "button",   "slider", "input",    "components", "children",   "import",  "body",
+    "sprite", "animator", "toggle", "dropdown", "scrollbar",  "scrollView", "anchors", "prepare"};
 
 class Loader {
 public:
@@ -253,6 +253,7 @@ private:
         if (const YamlNode* v = desc.find("name")) n.setName(substitute(r.text(*v, "name"), index));
         if (const YamlNode* v = desc.find("tag")) n.setTag(substitute(r.text(*v, "tag"), index));
         if (const YamlNode* v = desc.find("active")) n.setActive(r.boolean(*v, "active"));
+        if (const YamlNode* v = desc.find("prepare")) n.prepare = r.boolean(*v, "prepare");
         if (const YamlNode* v = desc.find("rect")) {
             auto f = numbers(*v, 4, r, "rect");
             n.setRect({f[0], f[1], f[2], f[3]});

@@ -9,6 +9,7 @@
 //     - name: Canvas
 //       tag: T                     # optional
 //       active: false              # own active flag, default true
+//       prepare: true              # a screen that opens over others: made ready while closed
 //       rect: [x, y, w, h]         # on the 1920x1080 canvas, origin top left, whatever the parent; kept as
 //                                  # the node's size and its position (the rect's centre) under its parent
 //       position: [x, y, z]        # in units (100 px), y up, from the parent's position; after rect, moves

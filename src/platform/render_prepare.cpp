@@ -1,0 +1,161 @@
+// Texts and pictures made ahead, on a worker thread where there are threads.
+#include <SDL_image.h>
+
+#include <limits>
+
+#include "platform/render_internal.h"
+#include "scene/input_file.h"
+
+namespace scene {
+namespace {
+constexpr size_t kMaxArtBytes = 32u << 20;  // one art file; the course's largest is under 20 kB
+
+// No threads in the browser build: its jobs are run by runHere.
+#ifdef __EMSCRIPTEN__
+constexpr bool kWorker = false;
+#else
+constexpr bool kWorker = true;
+#endif
+}  // namespace
+
+Pixels loadArt(const std::string& artDir, const std::string& file) {
+    // Through the input file rules: art that is a FIFO, a device or too large shows as absent art does.
+    std::string bytes, why;
+    InputFile input;
+    if (InputFile::open(artDir + "/" + file, kMaxArtBytes, input, why) != InputFile::Outcome::Opened ||
+        !input.readAll(bytes, why))
+        return nullptr;
+    SDL_RWops* from = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Pixels loaded(from ? IMG_Load_RW(from, 1) : nullptr);
+    if (!loaded) return nullptr;
+    return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+
+Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
+                     float crop, bool& opaque) {
+    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
+    Pixels pixels = bakePicture(base, w, h, tint, crop, opaque);
+    if (!pixels || !top) return pixels;
+    bool topOpaque = false;
+    Pixels over = bakePicture(top, w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+    if (over) blendInto(pixels.get(), over.get(), 0, 0);
+    opaque = opaque || topOpaque;
+    return pixels;
+}
+
+Preparer::Preparer(const std::string& fontDir, std::string artDir)
+    : fonts_(fontDir), artDir_(std::move(artDir)) {
+    // SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and
+    // freed with the last, under a lock of its own. Those the worker's surfaces take (the art's RGBA, the
+    // prepared ARGB) are held for the preparer's life, so that none is made or freed while both threads
+    // work; ThreadSanitizer, which cannot see SDL's lock, would take it for a race.
+    for (Uint32 layout :
+         {Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB24}})
+        if (SDL_PixelFormat* held = SDL_AllocFormat(layout)) layouts_.push_back(held);
+    if (kWorker) worker_ = std::thread([this] { work(); });
+}
+
+Preparer::~Preparer() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    for (SDL_PixelFormat* held : layouts_) SDL_FreeFormat(held);
+}
+
+void Preparer::add(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!keys_.insert(job.key).second) return;
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+bool Preparer::has(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    return keys_.count(key) > 0;
+}
+
+std::vector<Preparer::Done> Preparer::take() {
+    std::lock_guard lock(mutex_);
+    std::vector<Done> out;
+    out.swap(done_);
+    for (const Done& d : out) keys_.erase(d.job.key);
+    return out;
+}
+
+Preparer::Done Preparer::run(const Job& job) {
+    Done d;
+    d.job = job;
+    if (job.text) {
+        d.layout = layoutText(fonts_, job.spans, job.request);
+        TextImage image = renderLayout(fonts_, d.layout);
+        const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
+        if (any) {
+            d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, any->w, any->h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (d.pixels) tintText(image, job.colour, d.pixels->pixels, d.pixels->pitch);
+        }
+        return d;
+    }
+    Pixels base = loadArt(artDir_, job.sprite + ".png");
+    Pixels top = base ? loadArt(artDir_, job.sprite + "+top.png") : nullptr;
+    if (base)
+        d.pixels =
+            composeSprite(base.get(), top.get(), job.w, job.h, job.tint, job.topShade, job.crop, d.opaque);
+    return d;
+}
+
+void Preparer::work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        if (queue_.empty()) continue;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        Done d = run(job);
+        lock.lock();
+        --running_;
+        done_.push_back(std::move(d));
+        if (queue_.empty()) {
+            // Nothing more to make for now: the faces and the glyphs they keep are let go until there is.
+            lock.unlock();
+            fonts_.closeAll();
+            lock.lock();
+            if (queue_.empty() && running_ == 0) settled_.notify_all();
+        }
+    }
+}
+
+void Preparer::runHere(int jobs) {
+    if (kWorker) return;
+    for (int i = 0; i < jobs; ++i) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Done d = run(job);
+        std::lock_guard lock(mutex_);
+        done_.push_back(std::move(d));
+    }
+}
+
+void Preparer::finish() {
+    if (!kWorker) {
+        runHere(std::numeric_limits<int>::max());
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    settled_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+}
+
+}  // namespace scene
