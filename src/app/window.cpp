@@ -1,12 +1,10 @@
 // The window front end: the frame loop of the desktop app.
 #include "app/window.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "app/locations.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
+#include "platform/window_rest.h"
 #include "scene/engine.h"
 
 namespace app {
@@ -125,6 +124,20 @@ WindowFrames::WindowFrames(App& app, const scene::WindowOptions& options)
 
 WindowFrames::~WindowFrames() {
     app_.engine().sound().finishPreparingDevice();
+#ifndef MENTOREL_FULL_TEARDOWN
+    // The window, its renderer and the painter's caches are left to the system, which takes them back with
+    // the process (and the display server with its connection): taking them down piece by piece, textures
+    // and round trips to the display, was most of the closing. Nothing in them is written anywhere, and the
+    // store is committed and closed after this (App::finish). A build for the leak checker frees them.
+    (void)window_.release();
+#endif
+}
+
+void WindowFrames::reportClosing() const {
+    if (!report_) return;
+    // For the exit benchmark: the quit is taken, what follows is closing.
+    std::fprintf(stderr, "mentorel: closing\n");
+    std::fflush(stderr);
 }
 
 double WindowFrames::seconds() const {
@@ -165,6 +178,12 @@ bool WindowFrames::frame(bool rested) {
                 break;
         }
     }
+    if (!running) {
+        // A quit is taken at once: no further frame of the engine nor picture for a window about to go.
+        reportClosing();
+        frameLog_.end(window_->stats().frames);
+        return false;
+    }
     double now = window_->seconds();
     double dt = std::min(now - last_, rested ? kLongestRest : kLongestFrame);
     last_ = now;
@@ -181,11 +200,7 @@ bool WindowFrames::frame(bool rested) {
         std::fflush(stderr);
         if (std::string(report_) == "exit") running = false;
     }
-    if (!running && report_) {
-        // For the exit benchmark: the quit is taken, what follows is closing.
-        std::fprintf(stderr, "mentorel: closing\n");
-        std::fflush(stderr);
-    }
+    if (!running) reportClosing();
     first_ = false;
     return running;
 }
@@ -200,8 +215,8 @@ int runWindow(App& app) {
             double start = frames.seconds();
             running = frames.frame();
             double spent = frames.seconds() - start;
-            if (running && spent < kFramePeriod)  // no wait after the last frame
-                std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
+            // No wait after the last frame; a quit during the wait (a close, a SIGTERM) is taken at once.
+            if (running && spent < kFramePeriod) scene::restUnlessQuit(kFramePeriod - spent);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
