@@ -124,13 +124,6 @@ WindowFrames::WindowFrames(App& app, const scene::WindowOptions& options)
 
 WindowFrames::~WindowFrames() {
     app_.engine().sound().finishPreparingDevice();
-#ifndef MENTOREL_FULL_TEARDOWN
-    // The window, its renderer and the painter's caches are left to the system, which takes them back with
-    // the process (and the display server with its connection): taking them down piece by piece, textures
-    // and round trips to the display, was most of the closing. Nothing in them is written anywhere, and the
-    // store is committed and closed after this (App::finish). A build for the leak checker frees them.
-    (void)window_.release();
-#endif
 }
 
 void WindowFrames::reportClosing() const {
@@ -210,14 +203,24 @@ int runWindow(App& app) {
     options.fullscreen = app.options().fullscreen;
     options.iconPath = windowIconFor(app.options().contentDir);
     try {
-        WindowFrames frames(app, options);
+        auto frames = std::make_unique<WindowFrames>(app, options);
         for (bool running = true; running;) {
-            double start = frames.seconds();
-            running = frames.frame();
-            double spent = frames.seconds() - start;
+            double start = frames->seconds();
+            running = frames->frame();
+            double spent = frames->seconds() - start;
             // No wait after the last frame; a quit during the wait (a close, a SIGTERM) is taken at once.
             if (running && spent < kFramePeriod) scene::restUnlessQuit(kFramePeriod - spent);
         }
+#ifndef MENTOREL_FULL_TEARDOWN
+        // The window, its renderer and the painter's caches are left to the system, which takes them back
+        // with the process (and the display server with its connection): taking them down piece by piece,
+        // textures and round trips to the display, was most of the closing. Nothing in them is written
+        // anywhere; the store is committed and closed after this (App::finish), and the process then ends as
+        // usual. Only a sound output still opening is waited for, so that no thread is inside SDL at exit.
+        // A build for the leak checker frees it all.
+        app.engine().sound().finishPreparingDevice();
+        (void)frames.release();
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
         return 1;
