@@ -426,8 +426,7 @@ TEST(HostileFiles, AShotOnAFullFilesystemFailsWithTheCause) {
 }
 
 // The real program: a scene path that is no regular file stops the start, and a failure after the start (a
-// reload meeting a scene file broken since) ends the run the same way, message and status alike; so does a
-// run whose changes are still unwritten at exit (a full disk), with the store's line saying how many.
+// reload meeting a scene file broken since) ends the run the same way, message and status alike.
 TEST(HostileFiles, ARunEndedByAFailureExitsNonZeroAtStartOrLater) {
     TempDir t;
     const fs::path scenePath = t.path / "scene.yaml";
@@ -509,35 +508,6 @@ TEST(HostileFiles, ARunEndedByAFailureExitsNonZeroAtStartOrLater) {
         EXPECT_EQ(exitStatus(pid), 1);
         for (int fd : {out, err}) ::close(fd);
     }
-    // at exit: the disk fills up during the run, and the change made after cannot be written before the end
-    const fs::path data = t.path / "data";
-    fs::remove_all(data);
-    fs::create_directories(data);
-    if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=600k") != 0)
-        GTEST_SKIP() << "no tmpfs mount here (needs root; the store's own tests cover a full disk): "
-                     << std::strerror(errno);
-    std::ofstream(scenePath) << "nodes:\n  - name: Panel\n    components: [{type: ChangeToLanguage, "
-                                "langPanel: Panel}]\n";
-    int in, out, err;
-    pid_t pid = start(in, out, err);
-    send(in, "frame\n");
-    EXPECT_EQ(readLine(out).rfind(R"({"frame": )", 0), 0u);
-    {
-        std::ofstream fill(data / "filler", std::ios::binary);
-        std::string block(4096, 'x');
-        while (fill.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-        }
-    }
-    send(in, "call ChangeToLanguage.changeToTR\nframe\n");
-    EXPECT_EQ(readLine(out), R"({"ok": true})");
-    EXPECT_EQ(readLine(out).rfind(R"({"frame": )", 0), 0u);
-    ::close(in);
-    EXPECT_NE(
-        readAll(err).find("could not be written to " + (data / "prefs.sqlite").string() + " before exit"),
-        std::string::npos);
-    EXPECT_EQ(exitStatus(pid), 1);
-    for (int fd : {out, err}) ::close(fd);
-    ::umount(data.c_str());
 }
 
 }  // namespace

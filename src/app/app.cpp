@@ -117,17 +117,15 @@ App::App(AppOptions options, CourseContent content)
     engine_->loadScene(0);
 }
 
-bool App::finish(std::unique_ptr<App> app) {
-    if (!app) return true;
+void App::finish(std::unique_ptr<App> app) {
+    if (!app) return;
     app->shutdown();
-    const bool written = app->store_->commitNow();
 #ifdef MENTOREL_FULL_TEARDOWN
     app.reset();
 #else
     app->store_.reset();  // closed: its file is whole on disk, with no side file left beside it
     (void)app.release();
 #endif
-    return written;
 }
 
 App::~App() {

@@ -69,9 +69,7 @@ public:
     // Ends the run: the quit hooks run, the store is committed and closed. The rest (the scene, the engine,
     // the caches) is left for the system to take back with the process, as freeing a large scene node by
     // node is a good part of a short run; a build for the leak checker (MENTOREL_FULL_TEARDOWN) frees it all.
-    // False when changes of the run could not be written (the store's log line says how many): the run
-    // then ends as a failure.
-    [[nodiscard]] static bool finish(std::unique_ptr<App> app);
+    static void finish(std::unique_ptr<App> app);
 
 private:
     AppOptions options_;

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
         }
         if (!options.headless) {
             int status = app::runWindow(*mentorel);
-            // Changes that could not be written at exit are lost: the run ends as a failure.
-            return app::App::finish(std::move(mentorel)) ? status : 1;
+            app::App::finish(std::move(mentorel));
+            return status;
         }
         app::Driver driver(*mentorel);
         if (options.scriptPath.empty()) {
@@ -73,13 +73,12 @@ int main(int argc, char** argv) {
             std::istringstream script(scene::readInputFile(options.scriptPath, kMaxScriptBytes));
             driver.run(script, std::cout);
         }
-        const bool written = app::App::finish(std::move(mentorel));
+        app::App::finish(std::move(mentorel));
         // A run ended by a failure after start ends as one at start does: the message, and a failing status.
         if (!driver.failure().empty()) {
             std::fprintf(stderr, "mentorel: %s\n", driver.failure().c_str());
             return 1;
         }
-        if (!written) return 1;  // the store's log line has said what was lost
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
         return 1;

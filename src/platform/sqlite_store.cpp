@@ -361,19 +361,15 @@ public:
     SqliteStore(std::string dir, DebugLog& log)
         : dir_(std::move(dir)), path_(dir_ + "/prefs.sqlite"), log_(log) {}
     ~SqliteStore() override {
-        if (!commitNow())
+        retryGap_ = 0;
+        wait_ = 0;
+        if (!commit() && hasPending())
             log_.notice("store: " + std::to_string(pending_.size()) + " changes could not be written to " +
                         path_ + " before exit");
     }
 
     // Opens at start: the values come from the file when it can be read, and the outcome is logged once.
     void start() { connect(true); }
-
-    bool commitNow() override {
-        retryGap_ = 0;
-        wait_ = 0;
-        return commit() || !hasPending();
-    }
 
     bool commit() override {
         if (pending_.empty()) return true;

@@ -42,9 +42,6 @@ public:
     // Writes what is pending to the backing; false when it cannot yet, with everything still pending (reads
     // are unaffected) so that a later commit writes it.
     virtual bool commit() = 0;
-    // Commits at once, past any pause a failing backing has made commits take between attempts: the last
-    // chance, at exit. False when something is still pending.
-    virtual bool commitNow() { return commit(); }
 
 protected:
     struct PendingOp {
