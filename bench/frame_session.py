@@ -2,7 +2,7 @@
 """Frame times of a scripted window session, and how start-up grows with the course; standard library only.
 
   bench/frame_session.py [--binary build/mentorel] [--baseline PATH [--baseline-content DIR] |
-                         --baseline-commit 2980339]
+                         --baseline-commit 2980339 | --no-baseline]
                          [--idle 40] [--jobs 5] [--no-growth] [--no-session]
                          [--renderer software|opengl|opengles2]
 
@@ -12,10 +12,7 @@ worktree (the frame log below is added to its window loop first, the same few li
 Each binary reads the content of its own tree: the baseline's course files are of an older form.
 
 The session runs under a virtual X server (Xvfb) with a 1920x1080 screen, the window full screen with SDL's
-software renderer (or, with --renderer opengl or opengles2, SDL's accelerated renderer on that API, which
-under Xvfb is Mesa's software GL, llvmpipe, drawing on threads of its own: each frame's wall time is then
-printed beside its CPU time on the app's thread; a session whose process has not loaded a GL driver, or has
-loaded one for the software renderer, stops), driven by keys and taps sent through the X server's test extension as a learner's would
+software renderer, driven by keys and taps sent through the X server's test extension as a learner's would
 arrive: first launch, a walk over 15 panels, then the menu, the topic tree, a topic's detail panel and the
 milestone board, each opened and closed twice with --idle seconds of real time between (nothing is sped up:
 the app's caches see the real idle time), first over a plain panel and then, in a second launch resumed at
@@ -34,6 +31,11 @@ What the session measures is what it says:
 - Every step is proved to have landed on the screen, or the run stops: each Space of the walk changes the
   screen; a screen that opens shows its own close button where none stood at any earlier step, and holds
   it still; a screen that closes no longer shows it.
+
+With --renderer opengl or opengles2 the same session runs on SDL's accelerated renderer on that API; under
+Xvfb that is Mesa's software GL, llvmpipe (scripts/packages.sh --bench installs it), which draws on threads
+of its own, so each frame's wall time stands in for its CPU time where the binary logs one. A session whose
+process has no GL driver mapped on an accelerated renderer, or one on the software renderer, stops.
 
 The growth table: headless start (process start to exit after "quit", median of runs) and peak memory with
 the course at 1x, 10x and 100x panels: a temporary copy of each tree with the panel count raised, built
@@ -356,8 +358,9 @@ class Session:
         drivers = gl_drivers(self.proc.pid)
         if (renderer == "software") == bool(drivers):
             self.proc.kill()
-            sys.exit("frame_session: asked for the %s renderer, and the app has %s mapped" %
-                     (renderer, ", ".join(drivers) or "no GL driver"))
+            sys.exit("frame_session: asked for the %s renderer, and the app has %s mapped%s" %
+                     (renderer, ", ".join(drivers) or "no GL driver",
+                      "" if drivers else " (scripts/packages.sh --bench installs Mesa's)"))
         self.learner = Learner(display)
         self.placed = self.fill_screen()
         self.learner.point(960, 540)  # with no window manager the keyboard follows the pointer
