@@ -2,8 +2,9 @@
 """Frame times of a scripted window session, and how start-up grows with the course; standard library only.
 
   bench/frame_session.py [--binary build/mentorel] [--baseline PATH [--baseline-content DIR] |
-                         --baseline-commit 2980339]
+                         --baseline-commit 2980339 | --no-baseline]
                          [--idle 40] [--jobs 5] [--no-growth] [--no-session]
+                         [--renderer software|opengl|opengles2]
 
 Both the binary under test and a baseline run side by side in one run, and every figure is also given as a
 ratio to the baseline. Without --baseline, the baseline is built from --baseline-commit in a temporary git
@@ -30,6 +31,11 @@ What the session measures is what it says:
 - Every step is proved to have landed on the screen, or the run stops: each Space of the walk changes the
   screen; a screen that opens shows its own close button where none stood at any earlier step, and holds
   it still; a screen that closes no longer shows it.
+
+With --renderer opengl or opengles2 the same session runs on SDL's accelerated renderer on that API; under
+Xvfb that is Mesa's software GL, llvmpipe (scripts/packages.sh --bench installs it), which draws on threads
+of its own, so each frame's wall time stands in for its CPU time where the binary logs one. A session whose
+process has no GL driver mapped on an accelerated renderer, or one on the software renderer, stops.
 
 The growth table: headless start (process start to exit after "quit", median of runs) and peak memory with
 the course at 1x, 10x and 100x panels: a temporary copy of each tree with the panel count raised, built
@@ -329,11 +335,18 @@ def rehearse(binary, content, data, steps):
         shutil.rmtree(copy, ignore_errors=True)
 
 
+def gl_drivers(pid):
+    """The GL drivers (Mesa's *_dri.so) the process has mapped."""
+    with open("/proc/%d/maps" % pid) as f:
+        return sorted({os.path.basename(line.split()[-1]) for line in f if line.rstrip().endswith("_dri.so")})
+
+
 class Session:
     """One launch of the window with its frame log; marks say when each step began and ended, and every step
     is proved to have landed on the screen, or the run stops."""
 
-    def __init__(self, binary, env, data, content, display):
+    def __init__(self, binary, env, data, content, display, renderer):
+        self.renderer = renderer
         fd, self.log_path = tempfile.mkstemp(prefix="mentorel-frames-")
         os.close(fd)
         self.proc = subprocess.Popen([binary, "--fullscreen", "--data-dir", data, "--content", content],
@@ -342,6 +355,12 @@ class Session:
         for line in self.proc.stderr:
             if "first frame shown" in line:
                 break
+        drivers = gl_drivers(self.proc.pid)
+        if (renderer == "software") == bool(drivers):
+            self.proc.kill()
+            sys.exit("frame_session: asked for the %s renderer, and the app has %s mapped%s" %
+                     (renderer, ", ".join(drivers) or "no GL driver",
+                      "" if drivers else " (scripts/packages.sh --bench installs Mesa's)"))
         self.learner = Learner(display)
         self.placed = self.fill_screen()
         self.learner.point(960, 540)  # with no window manager the keyboard follows the pointer
@@ -420,16 +439,20 @@ class Session:
         self.learner.close()
         self.proc.terminate()
         self.proc.wait(timeout=20)
-        frames = []
+        frames, self.walls = [], []
         with open(self.log_path) as f:
             for line in f:
-                t, ms, painted = line.split()
+                t, ms, painted, *wall = line.split()  # an older binary writes no wall time
                 frames.append((float(t), float(ms), painted == "1"))
+                self.walls.append(float(wall[0]) if wall else None)
         os.unlink(self.log_path)
+        if self.renderer != "software" and all(w is not None for w in self.walls):
+            # On a GL renderer the wall time stands in for the CPU time: it holds the driver's threads too.
+            frames = [(t, max(ms, wall), p) for (t, ms, p), wall in zip(frames, self.walls)]
         return frames, self.marks, peak
 
 
-def run_session(binary, env, content, display, idle):
+def run_session(binary, env, content, display, idle, renderer="software"):
     """The scripted session; returns the frames, the marks and the peak memory of both launches, and whether
     the bench had to place the window over the screen itself."""
     results, placed = [], False
@@ -440,7 +463,7 @@ def run_session(binary, env, content, display, idle):
         if plan is None:
             sys.exit("frame_session: neither binary answers the driver's `where`")
         aims, rects = plan
-        s = Session(binary, env, data, content, display)
+        s = Session(binary, env, data, content, display, renderer)
         placed = placed or s.placed
         if resume_at is not None:
             s.learner.point(1900, 1060)  # off the demo's buttons
@@ -491,12 +514,17 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--no-growth", action="store_true")
     ap.add_argument("--no-session", action="store_true")
+    ap.add_argument("--no-baseline", action="store_true", help="the session of --binary alone")
+    ap.add_argument("--renderer", choices=("software", "opengl", "opengles2"), default="software",
+                    help="SDL's renderer for the session: its own software one, or the accelerated one on GL")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="mentorel-frame-session-")
     base_tree = os.path.join(work, "baseline")
     try:
-        if args.baseline:
+        if args.no_baseline:
+            baseline = base_content = base_tree = None
+        elif args.baseline:
             baseline = os.path.abspath(args.baseline)
             base_tree = None
             base_content = args.baseline_content or os.path.join(os.path.dirname(os.path.dirname(baseline)),
@@ -508,52 +536,69 @@ def main():
             add_frame_log(base_tree)
             baseline = build(base_tree, args.jobs)
             base_content = os.path.join(base_tree, "content")
-        binaries = [("baseline", baseline, base_tree), ("this tree", os.path.abspath(args.binary), ROOT)]
-        contents = {"baseline": os.path.abspath(base_content), "this tree": os.path.join(ROOT, "content")}
+        binaries = [("this tree", os.path.abspath(args.binary), ROOT)]
+        contents = {"this tree": os.path.join(ROOT, "content")}
+        if baseline:
+            binaries.insert(0, ("baseline", baseline, base_tree))
+            contents["baseline"] = os.path.abspath(base_content)
 
         if not args.no_session:
             display = ":%d" % (80 + os.getpid() % 9)
             xvfb = start_xvfb(display)
             env = dict(os.environ, DISPLAY=display)
             env.pop("SDL_VIDEODRIVER", None)
+            if args.renderer != "software":
+                env["SDL_RENDER_DRIVER"] = args.renderer
             try:
                 sums, placed = {}, {}
                 for label, binary, _ in binaries:
                     log("session: %s" % label)
-                    results, placed[label] = run_session(binary, env, contents[label], display, args.idle)
+                    results, placed[label] = run_session(binary, env, contents[label], display, args.idle,
+                                                         args.renderer)
                     sums[label] = summarise(results)
             finally:
                 xvfb.terminate()
                 xvfb.wait()
-            b, n = sums["baseline"], sums["this tree"]
-            print("Window session at 1920x1080 (software renderer, %g s idle between steps), CPU ms per frame; "
-                  "every step proved on the screen:" % args.idle)
+            n, b = sums["this tree"], sums.get("baseline")
+            unit = "CPU ms on the app's thread" if args.renderer == "software" else \
+                "wall ms (the GL driver's threads included; CPU ms for a binary that logs no wall time)"
+            print("Window session at 1920x1080 (%s renderer, %g s idle between steps), %s per frame; "
+                  "every step proved on the screen:" % (args.renderer, args.idle, unit))
             for label in placed:
                 if placed[label]:
                     print("  (%s: its window stayed at its windowed size; the bench placed it over the screen)" %
                           label)
-            print("  worst frame after the first: %.1f ms (baseline %.1f ms, %s)" %
-                  (n["worst"], b["worst"], ratio(n["worst"], b["worst"])))
+
+            def base(text, new=None, old=None):
+                """The baseline's figure (and this tree's ratio to it), or nothing without a baseline."""
+                if b is None:
+                    return ""
+                return "   baseline " + text + ("   " + ratio(new, old) if new is not None else "")
+
+            print("  worst frame after the first: %.1f ms%s" %
+                  (n["worst"], base("%.1f ms" % b["worst"], n["worst"], b["worst"]) if b else ""))
             print("  opening a screen (worst frame of the opening, first / second time):")
             for name in n["open"]:
-                nv, bv = n["open"][name], b["open"].get(name, [0])
-                print("    %-20s %5.1f / %5.1f ms   baseline %5.1f / %5.1f ms   %s" %
-                      (name, nv[0], nv[-1], bv[0], bv[-1], ratio(max(nv), max(bv))))
+                nv = n["open"][name]
+                bv = b["open"].get(name, [0]) if b else [0]
+                print("    %-20s %5.1f / %5.1f ms%s" %
+                      (name, nv[0], nv[-1], base("%5.1f / %5.1f ms" % (bv[0], bv[-1]), max(nv), max(bv))))
             print("  overlay open over the live demo (median frame):")
             for name in n["overlay"]:
-                nv, bv = statistics.median(n["overlay"][name]), statistics.median(b["overlay"][name])
-                print("    %-20s %5.2f ms   baseline %5.2f ms   %s" % (name, nv, bv, ratio(nv, bv)))
+                nv = statistics.median(n["overlay"][name])
+                bv = statistics.median(b["overlay"][name]) if b else 0
+                print("    %-20s %5.2f ms%s" % (name, nv, base("%5.2f ms" % bv, nv, bv)))
             print("  frames painted while the screen stood still (painted / frames):")
             for name in n["still_painted"]:
                 np_ = [sum(x) for x in zip(*n["still_painted"][name])]
-                bp = [sum(x) for x in zip(*b["still_painted"].get(name, [(0, 0)]))]
-                print("    %-22s %4d / %-5d baseline %4d / %d" % (name, np_[0], np_[1], bp[0], bp[1]))
+                bp = [sum(x) for x in zip(*b["still_painted"].get(name, [(0, 0)]))] if b else [0, 0]
+                print("    %-22s %4d / %-5d%s" % (name, np_[0], np_[1], base("%4d / %d" % tuple(bp))))
             print("  worst frame of each step:")
             for name in n["worst_by_step"]:
-                print("    %-22s %5.1f ms   baseline %5.1f ms" % (name, n["worst_by_step"][name],
-                                                               b["worst_by_step"].get(name, 0)))
-            print("  peak memory of the session: %.1f MB (baseline %.1f MB, %s)" %
-                  (n["peak"], b["peak"], ratio(n["peak"], b["peak"])))
+                bv = b["worst_by_step"].get(name, 0) if b else 0
+                print("    %-22s %5.1f ms%s" % (name, n["worst_by_step"][name], base("%5.1f ms" % bv)))
+            print("  peak memory of the session: %.1f MB%s" %
+                  (n["peak"], base("%.1f MB" % b["peak"], n["peak"], b["peak"]) if b else ""))
 
         if not args.no_growth:
             print("Headless start (to exit after \"quit\", median of %d) and peak memory by course size:" % args.runs)

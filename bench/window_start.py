@@ -13,8 +13,8 @@ falls on all alike; medians over N rounds are printed, with each program's ratio
 - at the first frame: resident peak (VmHWM) and the shared libraries mapped, half a second after the first
   frame of a run that stays open.
 - exit: that run is then sent SIGTERM, which SDL turns into a quit; from the signal to the process's end.
-  The app's loop sees the quit at its next frame (up to one 60 Hz frame later); "closing" is the app's own
-  part, from its "closing" line (printed when it takes the quit) to the end.
+  The app's rest between frames ends on the quit; "closing" is the app's own part, from its "closing" line
+  (printed when it takes the quit) to the end.
 Memory over the course: one run of the app walks every dialogue panel with the Space key, sent through the X
 server's test extension as a learner's key presses would arrive, then reads its resident set and peak.
 """

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages named on the command line that are not installed yet (apt-get, through sudo
 # when not root). Safe to run again. Usage: scripts/packages.sh PACKAGE...
+# The window benchmarks' own, beyond the build: scripts/packages.sh --bench (a virtual display, and Mesa's
+# software GL for bench/frame_session.py --renderer opengl).
 set -euo pipefail
+if [ "${1:-}" = --bench ]; then
+  shift
+  set -- xvfb libgl1-mesa-dri "$@"
+fi
 missing=()
 for p in "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

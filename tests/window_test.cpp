@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/render_internal.h"
 #include "platform/render_window.h"
+#include "platform/window_rest.h"
 #include "render_support.h"
 #include "scene/scroll.h"
 
@@ -300,6 +302,54 @@ TEST(WindowInput, PointerEventsThatSdlMadeFromATouchArriveAsAFingers) {
     }
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(touches, (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+// Between frames the loop rests until the next one is due. A quit (the window closed, or SIGTERM, which SDL
+// turns into one) ends the rest at once; other input waits in the queue for its frame.
+TEST(WindowInput, TheRestBetweenFramesEndsAtOnceOnAQuitAndOnlyThen) {
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    Fixture f;
+    f.load("nodes:\n  - {name: Canvas, rect: [0, 0, 1920, 1080]}\n");
+    {
+        scene::Window window(*f.engine, assets(), scene::WindowOptions{});
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        SDL_PushEvent(&key);
+        auto start = Clock::now();
+        EXPECT_FALSE(scene::restUnlessQuit(0.05));
+        EXPECT_GE(Clock::now() - start, 50ms) << "a key waits for its frame";
+        EXPECT_TRUE(SDL_HasEvent(SDL_KEYDOWN)) << "and stays queued for it";
+
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        const bool sdlTakesSigterm = term.sa_handler != SIG_DFL && term.sa_handler != SIG_IGN;
+        const std::pair<const char*, void (*)()> quits[] = {
+            {"the window closed",
+             [] {
+                 SDL_Event quit{};
+                 quit.type = SDL_QUIT;
+                 SDL_PushEvent(&quit);
+             }},
+            {"SIGTERM", [] { std::raise(SIGTERM); }},
+        };
+        for (const auto& [what, quit] : quits) {
+            if (std::string(what) == "SIGTERM" && !sdlTakesSigterm) continue;  // it would end the tests
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            quit();
+            start = Clock::now();
+            EXPECT_TRUE(scene::restUnlessQuit(60.0)) << what;
+            EXPECT_LT(Clock::now() - start, 10s) << what << ": the rest of a minute ends at the quit";
+            auto events = window.poll();
+            EXPECT_TRUE(std::any_of(events.begin(), events.end(),
+                                    [](const auto& e) { return e.type == scene::InputEvent::Quit; }))
+                << what << ": the loop's next poll takes the quit";
+        }
+        EXPECT_TRUE(sdlTakesSigterm) << "SDL turns SIGTERM into a quit while the window is open";
+    }
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

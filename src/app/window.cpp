@@ -1,12 +1,10 @@
 // The window front end: the frame loop of the desktop app.
 #include "app/window.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "app/locations.h"
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
+#include "platform/window_rest.h"
 #include "scene/engine.h"
 
 namespace app {
@@ -123,6 +122,13 @@ WindowFrames::~WindowFrames() {
     app_.engine().sound().finishPreparingDevice();
 }
 
+void WindowFrames::reportClosing() const {
+    if (!report_) return;
+    // For the exit benchmark: the quit is taken, what follows is closing.
+    std::fprintf(stderr, "mentorel: closing\n");
+    std::fflush(stderr);
+}
+
 double WindowFrames::seconds() const {
     return window_->seconds();
 }
@@ -161,6 +167,12 @@ bool WindowFrames::frame(bool rested) {
                 break;
         }
     }
+    if (!running) {
+        // A quit is taken at once: no further frame of the engine nor picture for a window about to go.
+        reportClosing();
+        frameLog_.end(window_->stats().frames);
+        return false;
+    }
     double now = window_->seconds();
     double dt = std::min(now - last_, rested ? kLongestRest : kLongestFrame);
     last_ = now;
@@ -177,11 +189,7 @@ bool WindowFrames::frame(bool rested) {
         std::fflush(stderr);
         if (std::string(report_) == "exit") running = false;
     }
-    if (!running && report_) {
-        // For the exit benchmark: the quit is taken, what follows is closing.
-        std::fprintf(stderr, "mentorel: closing\n");
-        std::fflush(stderr);
-    }
+    if (!running) reportClosing();
     first_ = false;
     return running;
 }
@@ -191,14 +199,24 @@ int runWindow(App& app) {
     options.fullscreen = app.options().fullscreen;
     options.iconPath = windowIconFor(app.options().contentDir);
     try {
-        WindowFrames frames(app, options);
+        auto frames = std::make_unique<WindowFrames>(app, options);
         for (bool running = true; running;) {
-            double start = frames.seconds();
-            running = frames.frame();
-            double spent = frames.seconds() - start;
-            if (running && spent < kFramePeriod)  // no wait after the last frame
-                std::this_thread::sleep_for(std::chrono::duration<double>(kFramePeriod - spent));
+            double start = frames->seconds();
+            running = frames->frame();
+            double spent = frames->seconds() - start;
+            // No wait after the last frame; a quit during the wait (a close, a SIGTERM) is taken at once.
+            if (running && spent < kFramePeriod) scene::restUnlessQuit(kFramePeriod - spent);
         }
+#ifndef MENTOREL_FULL_TEARDOWN
+        // The window, its renderer and the painter's caches are left to the system, which takes them back
+        // with the process (and the display server with its connection): taking them down piece by piece,
+        // textures and round trips to the display, was most of the closing. Nothing in them is written
+        // anywhere; the store is committed and closed after this (App::finish), and the process then ends as
+        // usual. Only a sound output still opening is waited for, so that no thread is inside SDL at exit.
+        // A build for the leak checker frees it all.
+        app.engine().sound().finishPreparingDevice();
+        (void)frames.release();
+#endif
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mentorel: %s\n", e.what());
         return 1;

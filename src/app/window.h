@@ -38,6 +38,8 @@ public:
     double seconds() const;
 
 private:
+    void reportClosing() const;
+
     App& app_;
     std::unique_ptr<scene::Window> window_;
     scene::Interaction ui_;
