@@ -327,8 +327,8 @@ TEST_F(Render, AMultiLineFieldIsACodeEditorWhoseViewFollowsItsCaret) {
         return true;
     };
 
-    in.text = "iiiiii\nmmmmmm\n\nmm";
-    Difference endOfNarrow = caretAt(6), start = caretAt(7), middle = caretAt(10), end = caretAt(13);
+    in.text = "iiiiii\nmmm mm\n\nmm";
+    Difference endOfNarrow = caretAt(6), start = caretAt(7), middle = caretAt(11), end = caretAt(13);
     EXPECT_TRUE(rowInk(0).any() && rowInk(1).any() && rowInk(3).any());
     EXPECT_FALSE(rowInk(2).any()) << "an empty line keeps its row";
     for (const Difference& d : {start, middle, end}) {
@@ -338,12 +338,12 @@ TEST_F(Render, AMultiLineFieldIsACodeEditorWhoseViewFollowsItsCaret) {
         EXPECT_LE(d.x1 - d.x0, 3) << "a thin bar";
     }
     EXPECT_EQ(endOfNarrow.y0, top);
-    EXPECT_NEAR(endOfNarrow.x0, end.x0, 1) << "six narrow letters are as wide as six wide ones";
+    EXPECT_NEAR(endOfNarrow.x0, end.x0, 1) << "six narrow letters are as wide as six wide ones or a space";
     EXPECT_NEAR(start.x0, left - 2, 1);
     EXPECT_LE(start.x1, rowInk(1).left);
     EXPECT_GE(end.x0, rowInk(1).right - 2);
     const float advance = static_cast<float>(end.x0 - start.x0) / 6;
-    EXPECT_NEAR(middle.x0 - start.x0, 3 * advance, 1) << "three columns in";
+    EXPECT_NEAR(middle.x0 - start.x0, 4 * advance, 1) << "four columns in, the space counted";
     EXPECT_EQ(caretAt(14).y0, top + 2 * line) << "on the empty line";
     EXPECT_NEAR(caretAt(14).x0, start.x0, 1);
     EXPECT_TRUE(nothingOutside());
