@@ -221,7 +221,7 @@ void editorLook(DisplayListBuilder& out, const Node& n, bool focused) {
     constexpr float pad = 16;
     const Rect view{r.x + pad, r.y + pad / 2, r.w - 2 * pad, r.h - pad};
     const Color ink = inputInk(n);
-    const size_t rows = std::max<size_t>(1, static_cast<size_t>(view.h / kEditorLine));
+    const size_t rows = static_cast<size_t>(std::max(1.f, view.h / kEditorLine));
     const size_t caretLine = in.caretLine();
     const size_t first = caretLine >= rows ? caretLine - rows + 1 : 0;
 
@@ -236,7 +236,7 @@ void editorLook(DisplayListBuilder& out, const Node& n, bool focused) {
     const float caretX = reachOf(out, probe, text.substr(lineStart, at - lineStart));
     const float shift = std::max(0.f, caretX + kEditorCaret - view.w);
 
-    // A partly shown row below the last whole one, cut by the clip.
+    // Within the frame; the whole rows, and the one partly shown below them, cut there.
     out.pushClip({r.x + pad / 2, r.y + 4, r.w - pad, r.h - 8});
     const std::vector<std::string_view> lines = linesFrom(text, first, rows + 1);
     for (size_t i = 0; i < lines.size(); ++i) {
