@@ -377,6 +377,24 @@ TEST_F(Render, AMultiLineFieldIsACodeEditorWhoseViewFollowsItsCaret) {
     EXPECT_TRUE(nothingOutside());
     EXPECT_NEAR(caretAt(0).x0, start.x0, 1);
     EXPECT_TRUE(rowInk(1).any());
+
+    // The ink is the one-line field's, also on a line that reads as code: white on this dark field, dark on a
+    // light one.
+    auto inkOfFirstRow = [&](bool darkest) {
+        Color best = at(left, top);
+        for (int y = top; y < top + line; ++y)
+            for (int x = left; x < left + 200; ++x) {
+                Color c = at(x, y);
+                if ((c.r + c.g + c.b < best.r + best.g + best.b) == darkest) best = c;
+            }
+        return best;
+    };
+    in.text = "mm = m;";
+    renderer->draw();
+    EXPECT_TRUE(near(inkOfFirstRow(false), {255, 255, 255, 255}, 2)) << show(inkOfFirstRow(false));
+    node("Editor").image.reset();
+    renderer->draw();
+    EXPECT_TRUE(near(inkOfFirstRow(true), {20, 24, 34, 255}, 8)) << show(inkOfFirstRow(true));
 }
 
 TEST(Viewport, TheCanvasIsLetterboxedWithItsAspectKept) {
