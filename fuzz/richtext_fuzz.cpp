@@ -14,7 +14,7 @@ namespace {
 
 bool sameStyle(const scene::TextSpan& a, const scene::TextSpan& b) {
     return a.color == b.color && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
-           a.strike == b.strike && a.code == b.code;
+           a.strike == b.strike && a.mono == b.mono && a.code == b.code;
 }
 
 void check(bool ok) {
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         joined += s.text;
     }
     // Every byte is set as code exactly when the line it stands on, read without markup, is program code (a
-    // line feed belongs to the line it ends).
+    // line feed belongs to the line it ends), and it is not set monospace by markup.
     std::vector<bool> codeByte;
     for (size_t begin = 0; begin < joined.size();) {
         size_t feed = joined.find('\n', begin);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     size_t at = 0;
     for (const scene::TextSpan& s : parsed.spans)
-        for (size_t k = 0; k < s.text.size(); ++k) check(codeByte[at++] == s.code);
+        for (size_t k = 0; k < s.text.size(); ++k) check((codeByte[at++] && !s.mono) == s.code);
     check(joined.size() <= size);  // markup only ever takes bytes away
     if (parsed.tagsUsed.empty()) check(joined == withoutEscapeMarks(text));  // with no pair, as written
     check(scene::plainText(text) == joined);

@@ -1,7 +1,9 @@
 // Painting only what changed: every such frame matches a full repaint, still screens paint nothing, and
 // the screens ahead are ready before they show.
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <variant>
 
 #include "dialogue/script.h"
 #include "platform/render_internal.h"
@@ -126,6 +128,54 @@ TEST_F(Render, TextsOffTheCanvasAreNotLaidOutAndAnOpaqueBackdropStillShowsWhatIs
         ASSERT_TRUE(sameScreenAs(full)) << "frame " << i;
     }
     EXPECT_TRUE(near(at(860, 560), {255, 0, 0, 255})) << show(at(860, 560));
+}
+
+TEST_F(Render, EveryEditAndCaretMoveInTheCodeEditorRepaintsItAsAFullRepaintWould) {
+    load(R"(
+      - {name: Editor, rect: [200, 200, 900, 320], image: {color: [28, 36, 56, 255]}, input: {text: "", multiLine: true}}
+      - {name: Note, rect: [1200, 200, 500, 100], label: {text: "Beside", maxSize: 40}}
+)");
+    scene::Interaction ui(*f.engine);
+    ui.pointerDown(400, 300);
+    ui.pointerUp(400, 300);
+    ASSERT_TRUE(ui.typing());
+    scene::OffscreenRenderer full(*f.engine, assets());
+    renderer->draw(ui.state());
+    // Typing, the caret moved within and between lines, the view scrolled down past the field's height and
+    // back, and sideways along a line longer than the field.
+    using K = scene::Key;
+    std::vector<std::variant<K, std::string>> steps = {std::string("void f() {"),
+                                                       K::Enter,
+                                                       std::string("    hp -= 1;"),
+                                                       K::Left,
+                                                       K::Left,
+                                                       K::Up,
+                                                       K::End,
+                                                       K::Down,
+                                                       K::Home,
+                                                       K::Right};
+    for (int i = 0; i < 8; ++i)
+        steps.insert(steps.end(), {K::End, K::Enter, "x = " + std::to_string(i) + ";"});
+    for (int i = 0; i < 9; ++i) steps.push_back(K::Up);
+    steps.insert(steps.end(), {K::End, std::string(" // " + std::string(60, 'm')), K::Home, K::End});
+    const scene::InputField& in = *node("Editor").input;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string text = in.text;
+        const size_t caret = in.caretAt();
+        if (const K* key = std::get_if<K>(&steps[i]))
+            ui.keyDown(*key);
+        else
+            ui.textInput(std::get<std::string>(steps[i]));
+        const bool moved = in.text != text || in.caretAt() != caret;  // End at a line's end moves nothing
+        const long long before = renderer->stats().pixels;
+        renderer->draw(ui.state());
+        EXPECT_EQ(renderer->stats().pixels > before, moved) << "step " << i;
+        full.repaint(ui.state());
+        ASSERT_TRUE(sameScreenAs(full)) << "step " << i;
+    }
+    EXPECT_EQ(in.caretLine(), 0u) << "the steps end on the first line";
+    EXPECT_GT(in.caretColumn(), 40u) << "past the field's width";
+    EXPECT_EQ(std::count(in.text.begin(), in.text.end(), '\n'), 9) << "ten lines: more than the field shows";
 }
 
 TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {

@@ -289,6 +289,114 @@ TEST_F(Render, AnInputFieldShowsItsTextAndItsFocus) {
     EXPECT_TRUE(near(at(101, 148), {64, 156, 255, 255})) << show(at(101, 148));
 }
 
+// A multi-line field is a code editor: its lines on rows of their own in the monospace face, the caret a
+// bar at its line and column, and the view scrolled to keep the caret in it, cut to the field.
+TEST_F(Render, AMultiLineFieldIsACodeEditorWhoseViewFollowsItsCaret) {
+    load(
+        "      - {name: Editor, rect: [100, 100, 800, 300], image: {color: [28, 36, 56, 255]}, input: {text: "
+        "\"\", multiLine: true}}\n");
+    scene::InputField& in = *node("Editor").input;
+    // The text's rows start 8 below the field's top, one every 44; 6 whole rows fit.
+    constexpr int top = 108, line = 44, left = 116, right = 884;
+    struct Ink {
+        int left = 9999, right = -1;
+        bool any() const { return right >= 0; }
+    };
+    // Where the caret is drawn: what differs from the same frame with the caret off.
+    scene::UiState on, off;
+    on.focused = off.focused = node("Editor").handle();
+    on.caretOn = true;
+    scene::OffscreenRenderer caretless(*f.engine, assets());
+    auto caretAt = [&](size_t caret) {
+        in.caret = caret;
+        caretless.draw(off);
+        renderer->draw(on);
+        return differ(*renderer, caretless);
+    };
+    // The letters' ink on a row, the caret left out.
+    auto rowInk = [&](int row) {
+        Ink k;
+        for (auto [x, y] : where(caretless, {100, top + row * line, 900, top + (row + 1) * line}, bright))
+            k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+        return k;
+    };
+    auto nothingOutside = [&] {
+        for (Region g : {Region{0, 0, 1920, 100}, Region{0, 400, 1920, 1080}, Region{0, 100, 100, 400},
+                         Region{900, 100, 1920, 400}})
+            if (!where(*renderer, g, bright).empty()) return false;
+        return true;
+    };
+
+    in.text = "iiiiii\nmmm mm\n\nmm";
+    Difference endOfNarrow = caretAt(6), start = caretAt(7), middle = caretAt(11), end = caretAt(13);
+    EXPECT_TRUE(rowInk(0).any() && rowInk(1).any() && rowInk(3).any());
+    EXPECT_FALSE(rowInk(2).any()) << "an empty line keeps its row";
+    for (const Difference& d : {start, middle, end}) {
+        EXPECT_GT(d.pixels, 0);
+        EXPECT_EQ(d.y0, top + line) << "the caret is the second line's height";
+        EXPECT_EQ(d.y1, top + 2 * line - 1);
+        EXPECT_LE(d.x1 - d.x0, 3) << "a thin bar";
+    }
+    EXPECT_EQ(endOfNarrow.y0, top);
+    EXPECT_NEAR(endOfNarrow.x0, end.x0, 1) << "six narrow letters are as wide as six wide ones or a space";
+    EXPECT_NEAR(start.x0, left - 2, 1);
+    EXPECT_LE(start.x1, rowInk(1).left);
+    EXPECT_GE(end.x0, rowInk(1).right - 2);
+    const float advance = static_cast<float>(end.x0 - start.x0) / 6;
+    EXPECT_NEAR(middle.x0 - start.x0, 4 * advance, 1) << "four columns in, the space counted";
+    EXPECT_EQ(caretAt(14).y0, top + 2 * line) << "on the empty line";
+    EXPECT_NEAR(caretAt(14).x0, start.x0, 1);
+    EXPECT_TRUE(nothingOutside());
+
+    // Twelve lines, the k-th of k + 1 letters, the caret on the tenth: it stands on the last whole row, the
+    // rows above showing the five lines before it, and the row cut below shows the line after it.
+    std::string lines;
+    for (int k = 0; k < 12; ++k) lines += std::string(static_cast<size_t>(k + 1), 'm') + (k < 11 ? "\n" : "");
+    in.text = lines;
+    size_t tenth = 0;
+    for (int k = 0; k < 9; ++k) tenth = in.text.find('\n', tenth) + 1;
+    EXPECT_EQ(caretAt(tenth).y0, top + 5 * line);
+    for (int row = 0; row < 6; ++row) {
+        Ink k = rowInk(row);
+        EXPECT_NEAR((k.right - k.left + 3) / advance, 5 + row, 0.3) << "row " << row;
+    }
+    EXPECT_TRUE(rowInk(6).any()) << "a row partly in view";
+    EXPECT_TRUE(nothingOutside());
+    EXPECT_EQ(caretAt(0).y0, top) << "back to the first line";
+    EXPECT_NEAR((rowInk(0).right - rowInk(0).left + 3) / advance, 1, 0.3);
+
+    // A line longer than the view: with the caret at its end the view shows the end, and the short line
+    // under it is out of view to the left; at its start the view is back at the lines' start.
+    in.text = std::string(60, 'm') + "\nm";
+    Difference far = caretAt(60);
+    EXPECT_LT(far.x1, right);
+    EXPECT_GE(far.x1, right - 4) << "the caret at the view's right edge";
+    EXPECT_LE(rowInk(0).right, far.x0);
+    EXPECT_LE(rowInk(0).left, 110) << "the line runs in from the left";
+    EXPECT_FALSE(rowInk(1).any());
+    EXPECT_TRUE(nothingOutside());
+    EXPECT_NEAR(caretAt(0).x0, start.x0, 1);
+    EXPECT_TRUE(rowInk(1).any());
+
+    // The ink is the one-line field's, also on a line that reads as code: white on this dark field, dark on a
+    // light one.
+    auto inkOfFirstRow = [&](bool darkest) {
+        Color best = at(left, top);
+        for (int y = top; y < top + line; ++y)
+            for (int x = left; x < left + 200; ++x) {
+                Color c = at(x, y);
+                if ((c.r + c.g + c.b < best.r + best.g + best.b) == darkest) best = c;
+            }
+        return best;
+    };
+    in.text = "mm = m;";
+    renderer->draw();
+    EXPECT_TRUE(near(inkOfFirstRow(false), {255, 255, 255, 255}, 2)) << show(inkOfFirstRow(false));
+    node("Editor").image.reset();
+    renderer->draw();
+    EXPECT_TRUE(near(inkOfFirstRow(true), {20, 24, 34, 255}, 8)) << show(inkOfFirstRow(true));
+}
+
 TEST(Viewport, TheCanvasIsLetterboxedWithItsAspectKept) {
     auto v = scene::Viewport::letterbox(1280, 720);
     EXPECT_FLOAT_EQ(v.scale, 2.0f / 3);

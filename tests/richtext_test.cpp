@@ -12,7 +12,8 @@ namespace {
 using scene::Color;
 using scene::TextSpan;
 
-// A span written compactly: its text, then the style letters b, i, u, s, and a colour when it has one.
+// A span written compactly: its text, then the style letters b, i, u, s, m (monospace), and a colour when it
+// has one.
 struct Span {
     Span(std::string t, std::string st, std::optional<Color> c = std::nullopt)
         : text(std::move(t)), style(std::move(st)), color(c) {}
@@ -27,6 +28,7 @@ std::string describe(const TextSpan& s) {
     if (s.italic) out += 'i';
     if (s.underline) out += 'u';
     if (s.strike) out += 's';
+    if (s.mono) out += 'm';
     if (s.color)
         out += " #" + std::to_string(s.color->r) + "," + std::to_string(s.color->g) + "," +
                std::to_string(s.color->b) + "," + std::to_string(s.color->a);
@@ -40,6 +42,7 @@ std::string describe(const Span& s) {
     t.italic = s.style.find('i') != std::string::npos;
     t.underline = s.style.find('u') != std::string::npos;
     t.strike = s.style.find('s') != std::string::npos;
+    t.mono = s.style.find('m') != std::string::npos;
     t.color = s.color;
     return describe(t);
 }
@@ -58,6 +61,14 @@ TEST(RichText, ParsesMarkupAndLeavesAnythingElseAsWritten) {
         {"plain text", "hello", {{"hello", ""}}, 0},
         {"bold then plain", "<b>bold</b> rest", {{"bold", "b"}, {" rest", ""}}, 0},
         {"each style", "<i>i</i><u>u</u><s>s</s>", {{"i", "i"}, {"u", "u"}, {"s", "s"}}, 0},
+        {"monospace",
+         "<mono>x = 1</mono> y <b><mono>z</mono></b>",
+         {{"x = 1", "m"}, {" y ", ""}, {"z", "bm"}},
+         0},
+        {"monospace keeps escaped angle brackets as text",
+         "<mono>" + scene::escapeMarkup("a</mono>b") + "</mono>",
+         {{"a</mono>b", "m"}},
+         0},
         {"nested styles add up",
          "<color=red>r<b>rb<i>rbi</i></b></color>.",
          {{"r", "", kRed}, {"rb", "b", kRed}, {"rbi", "bi", kRed}, {".", ""}},

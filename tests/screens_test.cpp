@@ -436,6 +436,8 @@ TEST(CodeLines, CodeLinesAreToldFromProseAndMarkedSpanBySpan) {
     bool boldCode = false;
     for (const auto& s : spans) boldCode = boldCode || (s.code && s.bold && s.text == "mass");
     EXPECT_TRUE(boldCode) << "markup inside code keeps its look";
+    for (const auto& s : scene::parseRichText("<mono>int x = 2;\n}</mono>").spans)
+        EXPECT_TRUE(s.mono && !s.code) << "code typed in an editor keeps the text's own look: " << s.text;
 }
 
 }  // namespace

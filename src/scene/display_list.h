@@ -101,6 +101,8 @@ public:
     void popClip();
     size_t count() const { return list_.commands.size(); }
     const UiState& ui() const { return *ui_; }
+    // Where a text would land, for a look that places something by it (a caret within a line).
+    TextMeasure& measure() { return measure_; }
     void setOwner(uint64_t owner) {
         owner_ = owner;
         part_ = 0;

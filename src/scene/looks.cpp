@@ -2,11 +2,15 @@
 // writes them in drawing order.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "scene/animation.h"
 #include "scene/display_list.h"
 #include "scene/node.h"
 #include "scene/render.h"
+#include "scene/richtext.h"
 
 namespace scene {
 namespace {
@@ -27,6 +31,14 @@ constexpr Color kBoxEdge{255, 255, 255, 230};
 constexpr Color kBoxInside{20, 28, 44, 255};
 constexpr Color kOn{86, 196, 132, 255};
 constexpr Color kChosenRow{44, 80, 130, 255};
+// A code editor's text: the size the exercise screen shows code at, one line every kEditorLine (DejaVu Sans
+// Mono's own line skip at that size, 42, and a little air), and a caret bar kEditorCaret wide.
+constexpr float kCodeSize = 36;
+constexpr float kEditorLine = 44;
+constexpr float kEditorCaret = 3;
+// An editor line's rect reaches this far right, so that no line, however long, is shifted to keep its end
+// in the rect: the editor scrolls its lines itself.
+constexpr float kEditorLineReach = 1 << 20;
 
 // The parts of a node's look, each keyed apart, so that one widget's commands coming or going leave the
 // keys of the others as they were.
@@ -43,7 +55,8 @@ enum Slot : uint64_t {
     kOptions,
     kConnectors,
     kClip,
-    kClipEnd
+    kClipEnd,
+    kCaret
 };
 
 uint8_t scaleChannel(uint8_t c, float f) {
@@ -161,14 +174,101 @@ Color inputInk(const Node& n) {
     return kFieldText;
 }
 
-// A field with its one line of text kept in view up to its end; a frame (blue while focused) and a blinking
-// caret while it takes typing. A field with a picture of its own shows a frame only while focused.
+// The text's lines from line `first` on, `count` of them at most, without their line feeds.
+std::vector<std::string_view> linesFrom(std::string_view text, size_t first, size_t count) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t skipped = 0; skipped < first; ++skipped) {
+        size_t feed = text.find('\n', start);
+        if (feed == std::string_view::npos) return lines;
+        start = feed + 1;
+    }
+    while (lines.size() < count) {
+        size_t feed = text.find('\n', start);
+        lines.push_back(text.substr(start, feed == std::string_view::npos ? feed : feed - start));
+        if (feed == std::string_view::npos) break;
+        start = feed + 1;
+    }
+    return lines;
+}
+
+// One editor line as typed (no markup of the learner's counts), in the monospace face, never wrapped.
+void setCodeLine(DrawCommand& c, std::string_view line) {
+    c.text = "<mono>" + escapeMarkup(line) + "</mono>";
+    c.rich = true;
+    c.oneLine = true;
+    c.maxSize = c.minSize = kCodeSize;
+}
+
+// How far right of an editor line's start `prefix` of it reaches, as the text is laid out: measured with a
+// letter after it, less that letter, so that spaces at its end count.
+float reachOf(DisplayListBuilder& out, const DrawCommand& line, std::string_view prefix) {
+    if (prefix.empty()) return 0;
+    DrawCommand probe = line;
+    setCodeLine(probe, std::string(prefix) + "x");
+    const Rect withPrefix = out.measure().textExtent(probe);
+    setCodeLine(probe, "x");
+    const Rect letter = out.measure().textExtent(probe);
+    return std::max(0.f, (withPrefix.x + withPrefix.w) - (letter.x + letter.w));
+}
+
+// A code editor: the text line by line from the top left, in the monospace face, never wrapped; the view
+// scrolled just so far that the caret's line and column are in it, and the caret (while focused and on) a
+// thin bar the line's height.
+void editorLook(DisplayListBuilder& out, const Node& n, bool focused) {
+    const InputField& in = *n.input;
+    const Rect& r = n.rect();
+    constexpr float pad = 16;
+    const Rect view{r.x + pad, r.y + pad / 2, r.w - 2 * pad, r.h - pad};
+    const Color ink = inputInk(n);
+    const size_t rows = static_cast<size_t>(std::max(1.f, view.h / kEditorLine));
+    const size_t caretLine = in.caretLine();
+    const size_t first = caretLine >= rows ? caretLine - rows + 1 : 0;
+
+    const std::string_view text = in.text;
+    const size_t at = in.caretAt();
+    const size_t feed = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+    const size_t lineStart = feed == std::string_view::npos ? 0 : feed + 1;
+    DrawCommand probe;
+    probe.kind = DrawCommand::Text;
+    probe.rect = {view.x, view.y, kEditorLineReach, kEditorLine};
+    probe.colour = ink;
+    const float caretX = reachOf(out, probe, text.substr(lineStart, at - lineStart));
+    const float shift = std::max(0.f, caretX + kEditorCaret - view.w);
+
+    // Within the frame; the whole rows, and the one partly shown below them, cut there.
+    out.pushClip({r.x + pad / 2, r.y + 4, r.w - pad, r.h - 8});
+    const std::vector<std::string_view> lines = linesFrom(text, first, rows + 1);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        DrawCommand& t = out.add(
+            DrawCommand::Text,
+            {view.x - shift, view.y + static_cast<float>(i) * kEditorLine, kEditorLineReach, kEditorLine},
+            ink);
+        setCodeLine(t, lines[i]);
+    }
+    // Keyed apart from the lines, so that their count changing leaves the caret's key as it was.
+    out.setOwner(drawKey(&n, kCaret));
+    if (focused && out.ui().caretOn)
+        out.add(DrawCommand::Fill,
+                {view.x - shift + caretX - kEditorCaret / 2,
+                 view.y + static_cast<float>(caretLine - first) * kEditorLine, kEditorCaret, kEditorLine},
+                ink);
+    out.popClip();
+}
+
+// A field with its one line of text kept in view up to its end, or a multi-line one drawn as a code editor;
+// a frame (blue while focused) and a blinking caret while it takes typing. A field with a picture of its own
+// shows a frame only while focused.
 void inputLook(DisplayListBuilder& out, const Node& n) {
     const UiState& ui = out.ui();
     const Rect& r = n.rect();
     bool focused = ui.focused.get() == &n;
     if (!n.image) out.add(DrawCommand::Fill, r, kFieldFill);
     if (focused || !n.image) frame(out, r, focused ? 4 : 2, focused ? kFocus : kFrame);
+    if (n.input->multiLine) {
+        editorLook(out, n, focused);
+        return;
+    }
     constexpr float pad = 16;
     out.pushClip({r.x + pad / 2, r.y, r.w - pad, r.h});
     DrawCommand& t = out.add(DrawCommand::Text, {r.x + pad, r.y, r.w - 2 * pad, r.h}, inputInk(n));

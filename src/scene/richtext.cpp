@@ -10,7 +10,7 @@ namespace {
 
 struct Token {
     size_t begin, end;  // the tag's bytes in the text
-    std::string kind;   // "b", "i", "u", "s", "color"
+    std::string kind;   // "b", "i", "u", "s", "mono", "color"
     bool closing;
     std::optional<Color> color;
     bool paired = false;
@@ -49,7 +49,7 @@ std::optional<Token> readTag(std::string_view text, size_t at) {
         t.closing = true;
         inner.remove_prefix(1);
     }
-    if (inner == "b" || inner == "i" || inner == "u" || inner == "s") {
+    if (inner == "b" || inner == "i" || inner == "u" || inner == "s" || inner == "mono") {
         t.kind = std::string(inner);
         return t;
     }
@@ -88,7 +88,7 @@ void markCodeLines(std::vector<TextSpan>& spans) {
         if (!ends && i + 1 < split.size()) continue;
         if (ends) line.pop_back();
         bool code = isCodeLine(line);
-        for (size_t k = lineStart; k <= i; ++k) split[k].code = code;
+        for (size_t k = lineStart; k <= i; ++k) split[k].code = code && !split[k].mono;
         lineStart = i + 1;
         line.clear();
     }
@@ -98,7 +98,7 @@ void markCodeLines(std::vector<TextSpan>& spans) {
         if (!joined.empty()) {
             TextSpan& l = joined.back();
             if (l.color == s.color && l.bold == s.bold && l.italic == s.italic &&
-                l.underline == s.underline && l.strike == s.strike && l.code == s.code) {
+                l.underline == s.underline && l.strike == s.strike && l.mono == s.mono && l.code == s.code) {
                 l.text += s.text;
                 continue;
             }
@@ -189,7 +189,7 @@ ParsedText parseRichText(std::string_view text) {
         if (!out.spans.empty()) {
             TextSpan& last = out.spans.back();
             if (last.color == style.color && last.bold == style.bold && last.italic == style.italic &&
-                last.underline == style.underline && last.strike == style.strike) {
+                last.underline == style.underline && last.strike == style.strike && last.mono == style.mono) {
                 appendShown(last.text, text.substr(pos, until - pos));
                 return;
             }
@@ -211,6 +211,7 @@ ParsedText parseRichText(std::string_view text) {
             if (t.kind == "i") style.italic = true;
             if (t.kind == "u") style.underline = true;
             if (t.kind == "s") style.strike = true;
+            if (t.kind == "mono") style.mono = true;
             if (t.kind == "color") style.color = t.color;
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
-// Rich-text markup of labels: <color=NAME> or <color=#rrggbb[aa]>, <b>, <i>, <u>, <s>, each closed by its
-// </tag>, nested. A tag that is unknown, or that is never closed (or closed out of order), is text like any
-// other, so program code such as `find<Body>()` or `a < b` reads as written. One parser serves the renderer,
-// the driver and the content checks.
+// Rich-text markup of labels: <color=NAME> or <color=#rrggbb[aa]>, <b>, <i>, <u>, <s>, <mono>, each closed
+// by its </tag>, nested. A tag that is unknown, or that is never closed (or closed out of order), is text
+// like any other, so program code such as `find<Body>()` or `a < b` reads as written. One parser serves the
+// renderer, the driver and the content checks.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +17,9 @@ struct TextSpan {
     std::optional<Color> color;  // none: the label's own colour
     bool bold = false, italic = false, underline = false, strike = false;
     bool code = false;  // on a line of program code: set in a monospace face on a code background
+    // Set in the monospace face in the text's own colour, with no background (code as typed in an editor);
+    // such a span is never marked as a line of code.
+    bool mono = false;
 };
 
 struct ParsedText {

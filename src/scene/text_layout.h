@@ -16,7 +16,7 @@ struct FontStyle {
 };
 inline int fontStyleOf(const TextSpan& s) {
     return (s.bold ? FontStyle::Bold : 0) | (s.italic ? FontStyle::Italic : 0) |
-           (s.code ? FontStyle::Mono : 0);
+           (s.code || s.mono ? FontStyle::Mono : 0);
 }
 
 // What a layout needs of the fonts.
