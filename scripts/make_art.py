@@ -763,6 +763,7 @@ def build(out):
         "topic-marker": topic_marker,
         "detail-card": lambda: plate(660, 460, 30),
         "input-field": lambda: plate(592, 96, 24),
+        "editor-field": lambda: plate(1160, 596, 24),
         "slider-fill": lambda: plate(220, 32, 16),
         "tree-learned": tree_learned,
         "cube": cube,
