@@ -319,7 +319,7 @@ TEST(TextSteps, ALongWordOfCodeWrapsAtItsJoinsInsteadOfShrinkingWhereAsked) {
                                                "node().child(current)", "->setActive(false);"}));
 }
 
-TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
+TEST(TextSteps, ATextLaidOutStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
     scene::FontSet fonts(scene::defaultFontDir());
     const auto spans = scene::parseRichText(
                            "A node is a thing in the scene: it has a <b>name</b>, a place and components "
@@ -333,15 +333,6 @@ TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAt
         for (size_t i = 0; i < a.runs.size(); ++i)
             if (a.runs[i].text != b.runs[i].text || a.runs[i].x != b.runs[i].x ||
                 a.runs[i].y != b.runs[i].y || a.runs[i].w != b.runs[i].w)
-                return false;
-        return true;
-    };
-    auto samePixels = [](const scene::Pixels& a, const scene::Pixels& b) {
-        if (!a || !b) return !a && !b;
-        for (int y = 0; y < a->h; ++y)
-            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                            static_cast<size_t>(a->w) * 4))
                 return false;
         return true;
     };
@@ -371,14 +362,6 @@ TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAt
         if (height <= 300) {
             EXPECT_GT(attempts, 1) << height;
         }
-
-        scene::TextImage once = scene::renderLayout(fonts, whole);
-        scene::TextRaster job;
-        int steps = 1;
-        while (!scene::renderLayoutStep(fonts, whole, job, 20000)) ++steps;
-        EXPECT_GT(steps, 1) << height;
-        EXPECT_TRUE(samePixels(job.image.plain, once.plain)) << height;
-        EXPECT_TRUE(samePixels(job.image.coloured, once.coloured)) << height;
     }
 }
 

@@ -31,18 +31,6 @@ Pixels loadArt(const std::string& artDir, const std::string& file) {
     return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
-                     float crop, bool& opaque) {
-    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
-    Pixels pixels = bakePicture(base, w, h, tint, crop, opaque);
-    if (!pixels || !top) return pixels;
-    bool topOpaque = false;
-    Pixels over = bakePicture(top, w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
-    if (over) blendInto(pixels.get(), over.get(), 0, 0);
-    opaque = opaque || topOpaque;
-    return pixels;
-}
-
 Preparer::Preparer(const std::string& fontDir, std::string artDir)
     : fonts_(fontDir), artDir_(std::move(artDir)) {
     // SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and
@@ -94,10 +82,10 @@ Preparer::Done Preparer::run(const Job& job) {
     if (job.text) {
         d.layout = layoutText(fonts_, job.spans, job.request);
         TextImage image = renderLayout(fonts_, d.layout);
-        const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-        if (any) {
-            d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, any->w, any->h, 32, SDL_PIXELFORMAT_ARGB8888));
-            if (d.pixels) tintText(image, job.colour, d.pixels->pixels, d.pixels->pitch);
+        if (image.plain || image.coloured) {
+            d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, d.layout.boxW, d.layout.boxH, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+            if (d.pixels) tintText(image, job.tint, d.pixels->pixels, d.pixels->pitch);
         }
         return d;
     }
