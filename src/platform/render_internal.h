@@ -7,7 +7,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,6 +86,8 @@ struct TextImage {
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
 // The two layers in the label colour `c`, in one picture written to `out` (ARGB8888 rows `pitch` apart).
 void tintText(const TextImage& image, Color c, void* out, int pitch);
+// A layout drawn in the label colour `c`; nullptr when it draws nothing.
+Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c);
 // The one smooth stretch every picture takes: `src`'s (ARGB8888) left `srcW` columns stretched to w x h
 // into `pixels` (rows `pitch` bytes apart).
 void stretchInto(const SDL_Surface* src, int srcW, int w, int h, uint8_t* pixels, int pitch);
@@ -218,8 +219,6 @@ private:
     bool pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin);
     void takePrepared();
 
-    // A streaming texture (its pixels can be written again) of w x h, its pixels written by `write`.
-    TexturePtr streamed(int w, int h, bool opaque, const std::function<void(uint8_t*, int)>& write);
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,

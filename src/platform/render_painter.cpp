@@ -2,7 +2,6 @@
 // last frame's, and prepares ahead what the closed screens and the panel ahead will draw.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render_internal.h"
 #include "scene/engine.h"
@@ -424,11 +423,8 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     const Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
     if (c.colour.a > 0 && !e.layout.runs.empty() && !(e.texture && e.tint == opaque)) {
         ++stats_.rasters;
-        TextImage image = renderLayout(fonts_, e.layout);
-        e.texture = image.plain || image.coloured
-                        ? streamed(e.layout.boxW, e.layout.boxH, false,
-                                   [&](uint8_t* to, int pitch) { tintText(image, opaque, to, pitch); })
-                        : nullptr;
+        Pixels pixels = textPixels(fonts_, e.layout, opaque);
+        e.texture = pixels ? textureOf(pixels.get(), false) : nullptr;
         e.tint = opaque;
     }
     if (c.colour.a > 0 && e.texture && !e.layout.runs.empty()) {
@@ -442,17 +438,6 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
         fillRect({at.x + at.w + kCaretGap * view.scale, r.y + (r.h - h) / 2, kCaretWidth * view.scale, h},
                  c.colour);
     }
-}
-
-TexturePtr Painter::streamed(int w, int h, bool opaque, const std::function<void(uint8_t*, int)>& write) {
-    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) != 0) return nullptr;
-    write(static_cast<uint8_t*>(pixels), pitch);
-    SDL_UnlockTexture(t.get());
-    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return t;
 }
 
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
@@ -487,8 +472,17 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         SDL_Surface* small = source->pixels.get();
         b.opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        b.texture = streamed(w, h, b.opaque,
-                             [&](uint8_t* to, int pitch) { stretchInto(small, small->w, w, h, to, pitch); });
+        b.texture.reset(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+        void* to = nullptr;
+        int pitch = 0;
+        if (b.texture && SDL_LockTexture(b.texture.get(), nullptr, &to, &pitch) == 0) {
+            stretchInto(small, small->w, w, h, static_cast<uint8_t*>(to), pitch);
+            SDL_UnlockTexture(b.texture.get());
+            SDL_SetTextureBlendMode(b.texture.get(), b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else {
+            b.texture.reset();
+        }
     } else {
         ++stats_.bakes;
         SpritePixels* p = spritePixels(name);
@@ -660,12 +654,7 @@ void Painter::takePrepared() {
             if (!e) e = &addText(job.key, std::move(d.layout));
             if (job.pin) texts_.pin(job.key, true);
             if (!d.pixels || (e->texture && e->tint == job.tint)) continue;
-            const SDL_Surface* from = d.pixels.get();
-            e->texture = streamed(from->w, from->h, false, [&](uint8_t* to, int pitch) {
-                for (int y = 0; y < from->h; ++y)
-                    std::memcpy(to + y * pitch, static_cast<const uint8_t*>(from->pixels) + y * from->pitch,
-                                static_cast<size_t>(from->w) * 4);
-            });
+            e->texture = textureOf(d.pixels.get(), false);
             e->tint = job.tint;
             continue;
         }

@@ -81,12 +81,7 @@ Preparer::Done Preparer::run(const Job& job) {
     d.job = job;
     if (job.text) {
         d.layout = layoutText(fonts_, job.spans, job.request);
-        TextImage image = renderLayout(fonts_, d.layout);
-        if (image.plain || image.coloured) {
-            d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, d.layout.boxW, d.layout.boxH, 32,
-                                                          SDL_PIXELFORMAT_ARGB8888));
-            if (d.pixels) tintText(image, job.tint, d.pixels->pixels, d.pixels->pitch);
-        }
+        d.pixels = textPixels(fonts_, d.layout, job.tint);
         return d;
     }
     Pixels base = loadArt(artDir_, job.sprite + ".png");

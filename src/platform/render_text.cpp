@@ -328,6 +328,14 @@ void tintText(const TextImage& image, Color c, void* out, int pitch) {
     }
 }
 
+Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c) {
+    TextImage image = renderLayout(fonts, layout);
+    if (!image.plain && !image.coloured) return nullptr;
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (out) tintText(image, c, out->pixels, out->pitch);
+    return out;
+}
+
 namespace {
 // Where output column (or row) i samples a source of `from` pixels stretched to `to`: the pixel centres
 // lined up, the two source pixels around the sample and the second one's weight out of 256.
