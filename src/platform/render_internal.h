@@ -258,6 +258,7 @@ private:
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
     std::vector<NodeRef> preparedRoots_;  // the nodes the scene marks to keep ready while closed
     int preparedReload_ = -1;
+    bool settled_ = false;  // everything of the closed screens and the panel ahead was ready last time
     std::unique_ptr<Preparer> preparer_;
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
 };

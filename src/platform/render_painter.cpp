@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/render_internal.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
@@ -574,8 +578,17 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     }
     if (idle) preparer_->runHere(kPreparedIdle);
     // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint,
-    // or a turned one: they are read again from their files when that happens.
-    if (screensReady && aheadReady) spritePixels_.trim(0);
+    // or a turned one, and faces only for a text not made ahead: both are read again when that happens. The
+    // memory they and the worker's jobs took is handed back to the system then, once.
+    const bool ready = screensReady && aheadReady;
+    if (ready) spritePixels_.trim(0);
+    if (ready && !settled_) {
+        fonts_.closeAll();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
+    settled_ = ready;
 }
 
 // Whether everything the list draws is ready; what is not is handed to the preparer.
