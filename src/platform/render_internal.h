@@ -136,6 +136,7 @@ public:
 
 private:
     Done run(const Job& job);
+    bool runNext(std::unique_lock<std::mutex>& lock);  // the next job, unlocked while it runs; false: none
     void work();
 
     FontSet fonts_;

@@ -578,17 +578,20 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     }
     if (idle) preparer_->runHere(kPreparedIdle);
     // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint,
-    // or a turned one, and faces only for a text not made ahead: both are read again when that happens. The
-    // memory they and the worker's jobs took is handed back to the system then, once.
+    // or a turned one, and faces only for a text not made ahead: both are read again when that happens. In
+    // the first frame with nothing to paint after that, the faces are closed and the heap that they and the
+    // worker's jobs took is handed back to the system (about 5 MB after a walk over the course).
     const bool ready = screensReady && aheadReady;
     if (ready) spritePixels_.trim(0);
-    if (ready && !settled_) {
+    if (!ready) {
+        settled_ = false;
+    } else if (idle && !settled_) {
+        settled_ = true;
         fonts_.closeAll();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
     }
-    settled_ = ready;
 }
 
 // Whether everything the list draws is ready; what is not is handed to the preparer.

@@ -92,20 +92,25 @@ Preparer::Done Preparer::run(const Job& job) {
     return d;
 }
 
+bool Preparer::runNext(std::unique_lock<std::mutex>& lock) {
+    if (queue_.empty()) return false;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    Done d = run(job);
+    lock.lock();
+    --running_;
+    done_.push_back(std::move(d));
+    return true;
+}
+
 void Preparer::work() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        if (queue_.empty()) continue;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-        lock.unlock();
-        Done d = run(job);
-        lock.lock();
-        --running_;
-        done_.push_back(std::move(d));
+        runNext(lock);
         if (queue_.empty()) {
             // Nothing more to make for now: the faces and the glyphs they keep are let go until there is.
             lock.unlock();
@@ -117,18 +122,8 @@ void Preparer::work() {
 }
 
 void Preparer::runHere(int jobs) {
-    if (kWorker) return;
-    for (int i = 0; i < jobs; ++i) {
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Done d = run(job);
-        std::lock_guard lock(mutex_);
-        done_.push_back(std::move(d));
+    std::unique_lock lock(mutex_);
+    for (int i = 0; !kWorker && i < jobs && runNext(lock); ++i) {
     }
 }
 
