@@ -22,6 +22,8 @@ constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures (and to draw turned ones): a few are kept, the rest
 // read again from their files when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
+// Freed heap handed back to the system once it is more than this (see prepareAhead).
+constexpr size_t kHandBackBytes = 4u << 20;
 // Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
 constexpr int kPreparedIdle = 2;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
@@ -578,18 +580,19 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     }
     if (idle) preparer_->runHere(kPreparedIdle);
     // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint,
-    // or a turned one, and faces only for a text not made ahead: both are read again when that happens. In
-    // the first frame with nothing to paint after that, the faces are closed and the heap that they and the
-    // worker's jobs took is handed back to the system (about 5 MB after a walk over the course).
+    // or a turned one: they are read again from their files when that happens. In the first frame with
+    // nothing to paint after that, the heap that the worker's jobs and the last frames freed is handed back
+    // to the system once there is a fair amount of it: it would otherwise stay with the process (about 5 MB
+    // after a walk over the course), while handing back a little at every page turn costs the next frames
+    // the pages they take again.
     const bool ready = screensReady && aheadReady;
     if (ready) spritePixels_.trim(0);
     if (!ready) {
         settled_ = false;
     } else if (idle && !settled_) {
         settled_ = true;
-        fonts_.closeAll();
 #ifdef __GLIBC__
-        malloc_trim(0);
+        if (mallinfo2().fordblks > kHandBackBytes) malloc_trim(0);
 #endif
     }
 }
