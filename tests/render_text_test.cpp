@@ -319,7 +319,7 @@ TEST(TextSteps, ALongWordOfCodeWrapsAtItsJoinsInsteadOfShrinkingWhereAsked) {
                                                "node().child(current)", "->setActive(false);"}));
 }
 
-TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAtOnce) {
+TEST(TextSteps, ATextIsLaidOutAtTheLargestSizeThatFits) {
     scene::FontSet fonts(scene::defaultFontDir());
     const auto spans = scene::parseRichText(
                            "A node is a thing in the scene: it has a <b>name</b>, a place and components "
@@ -327,24 +327,6 @@ TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAt
                            "components too, and the engine calls their hooks every frame, in order.\n"
                            "void onFrame(float dt) override;")
                            .spans;
-    auto same = [](const scene::TextLayout& a, const scene::TextLayout& b) {
-        if (a.px != b.px || a.runs.size() != b.runs.size() || a.boxW != b.boxW || a.boxH != b.boxH)
-            return false;
-        for (size_t i = 0; i < a.runs.size(); ++i)
-            if (a.runs[i].text != b.runs[i].text || a.runs[i].x != b.runs[i].x ||
-                a.runs[i].y != b.runs[i].y || a.runs[i].w != b.runs[i].w)
-                return false;
-        return true;
-    };
-    auto samePixels = [](const scene::Pixels& a, const scene::Pixels& b) {
-        if (!a || !b) return !a && !b;
-        for (int y = 0; y < a->h; ++y)
-            if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
-                            static_cast<const uint8_t*>(b->pixels) + y * b->pitch,
-                            static_cast<size_t>(a->w) * 4))
-                return false;
-        return true;
-    };
     // Rects from roomy to cramped: the size that should fit is tried first, then its neighbours.
     for (int height : {900, 420, 300, 220, 160, 90}) {
         scene::LayoutRequest req;
@@ -361,24 +343,6 @@ TEST(TextSteps, ATextLaidOutAndDrawnStepByStepIsTheLargestThatFitsAndTheSameAsAt
             larger.maxPx = larger.minPx = whole.px + 1;
             EXPECT_FALSE(scene::layoutText(fonts, spans, larger).fits) << "a larger size fits in " << height;
         }
-        scene::LayoutSearch search(spans, req);
-        int attempts = 0;
-        while (!search.done()) {
-            search.step(fonts);
-            ++attempts;
-        }
-        EXPECT_TRUE(same(search.take(), whole)) << height;
-        if (height <= 300) {
-            EXPECT_GT(attempts, 1) << height;
-        }
-
-        scene::TextImage once = scene::renderLayout(fonts, whole);
-        scene::TextRaster job;
-        int steps = 1;
-        while (!scene::renderLayoutStep(fonts, whole, job, 20000)) ++steps;
-        EXPECT_GT(steps, 1) << height;
-        EXPECT_TRUE(samePixels(job.image.plain, once.plain)) << height;
-        EXPECT_TRUE(samePixels(job.image.coloured, once.coloured)) << height;
     }
 }
 

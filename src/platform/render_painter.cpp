@@ -2,9 +2,10 @@
 // last frame's, and prepares ahead what the closed screens and the panel ahead will draw.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
-#include <optional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/render_internal.h"
 #include "scene/engine.h"
@@ -14,13 +15,15 @@ namespace scene {
 namespace {
 
 // Laid-out texts and prepared pictures are kept by content up to these budgets, least recently used first
-// out, so that a screen shown again finds them; what is kept ready for the closed screens comes on top.
-// The pictures' budget holds a full-screen backdrop at 1920x1080 (8 MB) with room to spare.
+// out; what is kept ready for the closed screens comes on top. The pictures' budget holds a full-screen
+// backdrop at 1920x1080 (8 MB) with room to spare.
 constexpr size_t kTextBytes = 4u << 20;
 constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures (and to draw turned ones): a few are kept, the rest
 // read again from their files when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
+// Freed heap handed back to the system once it is more than this (see prepareAhead).
+constexpr size_t kHandBackBytes = 4u << 20;
 // Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
 constexpr int kPreparedIdle = 2;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
@@ -30,6 +33,13 @@ constexpr size_t kMaxRegions = 8;
 constexpr Color kCanvas{16, 20, 28, 255};
 // A caret after a one-line text: its gap, width and share of the rect's height, canvas pixels.
 constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
+// A picture drawn at least this many times its sprite's size both ways (a full-screen backdrop) is kept
+// ready at the sprite's size only, and stretched into its texture as it shows: the full-size copy would
+// cost megabytes per screen.
+constexpr int kStretchFactor = 2;
+// A see-through fill is copied from a tile of its colour, this size, as often as it takes.
+constexpr int kFlatTileW = 256, kFlatTileH = 128;
+constexpr size_t kMaxFlatTiles = 8;
 
 int toPx(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
@@ -55,15 +65,18 @@ SDL_Rect outward(const SDL_FRect& r, int pad) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w &&
-           a.y < b.y + b.h && b.y < a.y + a.h;
+// Whole output pixels, so that a prepared picture is copied as it is, without scaling.
+SDL_Rect snapped(const SDL_FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    return {x0, y0, static_cast<int>(std::lround(r.x + r.w)) - x0,
+            static_cast<int>(std::lround(r.y + r.h)) - y0};
 }
 
 // A text whose rect lies this far off the output is neither laid out nor drawn: its box could only reach in
 // by overflowing its rect by more than the rect's own size.
 bool nearTheOutput(const SDL_FRect& r, const Viewport& view) {
-    return overlaps(outward(r, static_cast<int>(std::max(r.w, r.h))), {0, 0, view.outW, view.outH});
+    SDL_Rect near = outward(r, static_cast<int>(std::max(r.w, r.h))), output{0, 0, view.outW, view.outH};
+    return SDL_HasIntersection(&near, &output);
 }
 
 SDL_Rect textBox(const TextLayout& l, const SDL_FRect& r) {
@@ -82,6 +95,54 @@ class NoMeasure : public TextMeasure {
 public:
     Rect textExtent(const DrawCommand& text) override { return text.rect; }
 };
+
+LayoutRequest requestOf(const DrawCommand& c, float scale) {
+    LayoutRequest req;
+    req.maxPx = toPx(c.maxSize * scale);
+    req.minPx = toPx(c.minSize * scale);
+    req.width = c.oneLine ? 1 << 20 : toPx(c.rect.w * scale);  // one line: as wide as it runs
+    req.height = toPx(c.rect.h * scale);
+    req.h = c.hAlign;
+    req.v = c.vAlign;
+    req.breakLongWords = c.breakLongWords;
+    return req;
+}
+
+std::string textOfCommand(const DrawCommand& c) {
+    std::string text = c.text;
+    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+std::vector<TextSpan> spansOf(const DrawCommand& c) {
+    std::string text = textOfCommand(c);
+    return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
+}
+
+std::string textKey(const DrawCommand& c, float scale) {
+    LayoutRequest req = requestOf(c, scale);
+    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
+    return kind + textOfCommand(c) + '\x1f' + std::to_string(c.oneLine ? 0 : req.width) + 'x' +
+           std::to_string(req.height) + '@' + std::to_string(req.maxPx) + '-' + std::to_string(req.minPx) +
+           static_cast<char>('a' + static_cast<int>(req.h)) +
+           static_cast<char>('a' + static_cast<int>(req.v));
+}
+
+std::string lookKey(Color tint, uint8_t topShade, float crop) {
+    return '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' +
+           std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
+           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+}
+// A picture prepared at w x h, and one kept at its sprite's size to be stretched.
+std::string pictureKey(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop) {
+    return name + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(tint, topShade, crop);
+}
+std::string sourceKey(const std::string& name, Color tint, uint8_t topShade, float crop) {
+    return '\x1e' + name + lookKey(tint, topShade, crop);
+}
+int croppedWidth(int w, float crop) {
+    return std::max(1, static_cast<int>(std::lround(w * std::clamp(crop, 0.f, 1.f))));
+}
 
 }  // namespace
 
@@ -110,12 +171,6 @@ Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Ui
 
 Painter::~Painter() = default;
 
-bool Painter::sameView(const Viewport& v) const {
-    const Viewport& l = lastView_;
-    return v.scale == l.scale && v.offsetX == l.offsetX && v.offsetY == l.offsetY && v.outW == l.outW &&
-           v.outH == l.outH && v.guiScaleX == l.guiScaleX && v.guiScaleY == l.guiScaleY;
-}
-
 void Painter::build(const Viewport& view, const UiState& ui) {
     view_ = view;
     ScreenPlacement screen{view.guiScaleX / view.scale, view.guiScaleY / view.scale,
@@ -128,17 +183,15 @@ void Painter::build(const Viewport& view, const UiState& ui) {
     out.addFocusAndTooltip(ui);
     list_ = out.take();
     outBounds_.clear();
-    outBounds_.reserve(list_.commands.size());
     for (const DrawCommand& c : list_.commands) outBounds_.push_back(outward(view.map(c.bounds), 2));
 }
 
 Rect Painter::textExtent(const DrawCommand& c) {
     SDL_FRect r = view_.map(c.rect);
     if (!nearTheOutput(r, view_)) return {};
-    TextEntry* e = textOf(c, view_, r);
-    if (!e) return {};
-    SDL_FRect at = c.oneLine ? oneLinePlace(c, *e, r, view_) : r;
-    Rect extent = e->layout.runs.empty() ? Rect{} : toCanvas(textBox(e->layout, at), view_);
+    TextEntry& e = textOf(c, view_);
+    SDL_FRect at = placeText(c, e, view_);
+    Rect extent = e.layout.runs.empty() ? Rect{} : toCanvas(textBox(e.layout, at), view_);
     if (c.caret) {
         float h = c.rect.h * kCaretHeight;
         Rect caret{(at.x + at.w - view_.offsetX) / view_.scale + kCaretGap, c.rect.y + (c.rect.h - h) / 2,
@@ -150,14 +203,13 @@ Rect Painter::textExtent(const DrawCommand& c) {
 
 // Nothing under an opaque backdrop is drawn: without it the full repaints of the detail panel, the tree
 // and the menu take 5.5, 3.7 and 3.0 ms instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's
-// above the 4 ms it is to stay under.
+// above the 4 ms it is to stay under. Returns the backdrop's index, or SIZE_MAX.
 size_t Painter::hidingBackdrop() {
     size_t found = SIZE_MAX;
     int depth = 0;
     for (size_t i = 0; i < guiFrom_; ++i) {
         const DrawCommand& c = list_.commands[i];
-        if (c.kind == DrawCommand::ClipPush) ++depth;
-        if (c.kind == DrawCommand::ClipPop) --depth;
+        depth += c.kind == DrawCommand::ClipPush ? 1 : c.kind == DrawCommand::ClipPop ? -1 : 0;
         if (c.kind != DrawCommand::Picture || depth > 0 || c.colour.a != 255 || turned(c.turn) ||
             c.rect.x > 0 || c.rect.y > 0 || c.rect.x + c.rect.w < kCanvasWidth ||
             c.rect.y + c.rect.h < kCanvasHeight)
@@ -170,7 +222,6 @@ size_t Painter::hidingBackdrop() {
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
-    ++paints_;
     std::optional<Scene::ReadingPlacements> reading;
     if (engine_.hasScene()) reading.emplace(engine_.scene());
     auto ownMisses = [this] {
@@ -183,10 +234,8 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     build(view, ui);
 
     SDL_Rect output{0, 0, view.outW, view.outH};
-    bool full =
-        kept == Output::Lost || frame_ == 0 || !sameView(view) || lastReload_ != engine_.reloadCount();
     std::vector<SDL_Rect> regions;
-    if (full) {
+    if (kept == Output::Lost || frame_ == 0 || !(view == lastView_) || lastReload_ != engine_.reloadCount()) {
         regions = {output};
     } else {
         std::vector<Rect> areas;
@@ -250,8 +299,9 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
             clips_ = {region};
             setClip();
         }
+        SDL_FRect r = view.map(c.rect);
         if (c.kind == DrawCommand::ClipPush) {
-            SDL_Rect port = outward(view.map(c.rect), 0), inner{0, 0, 0, 0};
+            SDL_Rect port = outward(r, 0), inner{0, 0, 0, 0};
             SDL_IntersectRect(&clips_.back(), &port, &inner);
             clips_.push_back(inner);
             setClip();
@@ -262,179 +312,145 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
             setClip();
             continue;
         }
-        if ((hidden != SIZE_MAX && i < hidden) || !overlaps(outBounds_[i], clips_.back())) continue;
-        execute(c, view);
-    }
-}
-
-void Painter::execute(const DrawCommand& c, const Viewport& view) {
-    SDL_FRect r = view.map(c.rect);
-    switch (c.kind) {
-        case DrawCommand::Picture:
+        if ((hidden != SIZE_MAX && i < hidden) || !SDL_HasIntersection(&outBounds_[i], &clips_.back()))
+            continue;
+        SDL_Color col{c.colour.r, c.colour.g, c.colour.b, c.colour.a};
+        if (c.kind == DrawCommand::Picture) {
             drawPicture(c, r);
-            break;
-        case DrawCommand::Text:
+        } else if (c.kind == DrawCommand::Text) {
             drawText(c, view);
-            break;
-        case DrawCommand::Fill:
+        } else if (c.kind == DrawCommand::Fill) {
             fillRect(r, c.colour);
-            break;
-        case DrawCommand::Disc:
-            fillCircle(r.x + r.w / 2, r.y + r.h / 2, r.w / 2, c.colour);
-            break;
-        case DrawCommand::Line:
-            thickLine(r.x, r.y, r.x + r.w, r.y + r.h, c.width * view.scale, c.colour);
-            break;
-        default:
-            break;
+        } else if (c.kind == DrawCommand::Disc) {
+            constexpr int kSegments = 40;
+            float cx = r.x + r.w / 2, cy = r.y + r.h / 2, radius = r.w / 2;
+            SDL_Vertex v[kSegments + 1];
+            int idx[kSegments * 3];
+            v[0] = {{cx, cy}, col, {0, 0}};
+            for (int k = 0; k < kSegments; ++k) {
+                float a = static_cast<float>(k) * 2 * static_cast<float>(M_PI) / kSegments;
+                v[k + 1] = {{cx + radius * std::cos(a), cy + radius * std::sin(a)}, col, {0, 0}};
+                idx[k * 3] = 0;
+                idx[k * 3 + 1] = k + 1;
+                idx[k * 3 + 2] = (k + 1) % kSegments + 1;
+            }
+            SDL_RenderGeometry(renderer_, nullptr, v, kSegments + 1, idx, kSegments * 3);
+        } else if (c.kind == DrawCommand::Line) {
+            float len = std::sqrt(r.w * r.w + r.h * r.h), half = c.width * view.scale / 2;
+            if (len <= 0) continue;
+            float nx = -r.h / len * half, ny = r.w / len * half, x1 = r.x + r.w, y1 = r.y + r.h;
+            SDL_Vertex v[4] = {{{r.x + nx, r.y + ny}, col, {0, 0}},
+                               {{x1 + nx, y1 + ny}, col, {0, 0}},
+                               {{x1 - nx, y1 - ny}, col, {0, 0}},
+                               {{r.x - nx, r.y - ny}, col, {0, 0}}};
+            const int idx[6] = {0, 1, 2, 0, 2, 3};
+            SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+        }
     }
 }
 
 void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
     const Sprite* s = c.sprite.empty() ? nullptr : sprite(c.sprite);
     const Color col = c.colour;
-    int flip = SDL_FLIP_NONE;
-    if (c.flipX) flip |= SDL_FLIP_HORIZONTAL;
-    if (c.flipY) flip |= SDL_FLIP_VERTICAL;
+    int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
     if (!turned(c.turn)) {
         if (!s) {
             fillRect(r, col);
             return;
         }
-        // Whole output pixels, so that the prepared picture is copied as it is, without scaling.
-        int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-        int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
-            h = static_cast<int>(std::lround(r.y + r.h)) - y0;
-        if (w <= 0 || h <= 0) return;
-        if (const Baked* b = baked(c.sprite, *s, w, h, col, c.topShade, c.crop))
-            copyBaked(*b, {x0, y0, w, h}, static_cast<SDL_RendererFlip>(flip));
+        SDL_Rect to = snapped(r);
+        if (to.w <= 0 || to.h <= 0) return;
+        if (const Baked* b = baked(c.sprite, *s, to.w, to.h, col, c.topShade, c.crop))
+            SDL_RenderCopyEx(renderer_, b->texture.get(), nullptr, &to, 0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         return;
     }
     // Turned: its rect rotated about its centre in 3D (y up) and seen straight on.
     const Quaternion& q = c.turn;
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2, hw = r.w / 2, hh = r.h / 2;
     const float local[4][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
-        double px = local[i][0], py = local[i][1], pz = 0;
-        // v' = v + w t + q x t with t = 2 (q x v)
-        double tx = 2 * (q.y * pz - q.z * py), ty = 2 * (q.z * px - q.x * pz), tz = 2 * (q.x * py - q.y * px);
+        double px = local[i][0], py = local[i][1];
+        // v' = v + w t + q x t with t = 2 (q x v), v in the plane z = 0
+        double tx = -2 * q.z * py, ty = 2 * q.z * px, tz = 2 * (q.x * py - q.y * px);
         double rx = px + q.w * tx + (q.y * tz - q.z * ty);
         double ry = py + q.w * ty + (q.z * tx - q.x * tz);
         v[i].position = {cx + static_cast<float>(rx), cy - static_cast<float>(ry)};
-        float u = uv[i][0], t = uv[i][1];
-        if (flip & SDL_FLIP_HORIZONTAL) u = 1 - u;
-        if (flip & SDL_FLIP_VERTICAL) t = 1 - t;
-        v[i].tex_coord = {u, t};
+        float u = i == 1 || i == 2 ? 1.f : 0.f, t = i >= 2 ? 1.f : 0.f;
+        v[i].tex_coord = {flip & SDL_FLIP_HORIZONTAL ? 1 - u : u, flip & SDL_FLIP_VERTICAL ? 1 - t : t};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
     auto draw = [&](SDL_Texture* t, SDL_Color shade) {
         for (auto& vert : v) vert.color = shade;
         SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
     };
-    SpritePixels* own = s ? turnedSprite(c.sprite) : nullptr;
-    if (!own) {
-        draw(nullptr, {col.r, col.g, col.b, col.a});
-        return;
+    SpritePixels* own = s ? spritePixels(c.sprite) : nullptr;
+    if (own && !own->baseTexture) {
+        own->baseTexture = textureOf(own->base.get(), false);
+        if (own->top) own->topTexture = textureOf(own->top.get(), false);
+        size_t bytes = 2 * (pixelBytes(own->base) + pixelBytes(own->top));  // the textures hold them again
+        own = &spritePixels_.insert(c.sprite, std::move(*own), bytes);
     }
-    draw(own->baseTexture.get(), {col.r, col.g, col.b, col.a});
-    if (own->top) draw(own->topTexture.get(), {c.topShade, c.topShade, c.topShade, col.a});
+    draw(own ? own->baseTexture.get() : nullptr, {col.r, col.g, col.b, col.a});
+    if (own && own->top) draw(own->topTexture.get(), {c.topShade, c.topShade, c.topShade, col.a});
 }
 
-namespace {
-std::string sizeKey(int w, int h, int px, int minPx, HAlign ha, VAlign va) {
-    return '\x1f' + std::to_string(w) + 'x' + std::to_string(h) + '@' + std::to_string(px) + '-' +
-           std::to_string(minPx) + static_cast<char>('a' + static_cast<int>(ha)) +
-           static_cast<char>('a' + static_cast<int>(va));
-}
-
-LayoutRequest requestOf(const DrawCommand& c, float scale) {
-    LayoutRequest req;
-    req.maxPx = toPx(c.maxSize * scale);
-    req.minPx = toPx(c.minSize * scale);
-    req.width = c.oneLine ? 1 << 20 : toPx(c.rect.w * scale);  // one line: as wide as it runs
-    req.height = toPx(c.rect.h * scale);
-    req.h = c.hAlign;
-    req.v = c.vAlign;
-    req.breakLongWords = c.breakLongWords;
-    return req;
-}
-
-std::string textOfCommand(const DrawCommand& c) {
-    std::string text = c.text;
-    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-std::vector<TextSpan> spansOf(const DrawCommand& c) {
-    std::string text = textOfCommand(c);
-    return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
-}
-
-std::string textKey(const DrawCommand& c, float scale) {
-    LayoutRequest req = requestOf(c, scale);
-    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
-    return kind + textOfCommand(c) +
-           sizeKey(c.oneLine ? 0 : req.width, req.height, req.maxPx, req.minPx, req.h, req.v);
-}
-}  // namespace
-
-Painter::TextEntry* Painter::textOf(const DrawCommand& c, const Viewport& view, SDL_FRect& r) {
-    r = view.map(c.rect);
+Painter::TextEntry& Painter::textOf(const DrawCommand& c, const Viewport& view) {
     std::string key = textKey(c, view.scale);
-    if (TextEntry* found = texts_.find(key)) return found;
+    if (TextEntry* found = texts_.find(key)) return *found;
     ++stats_.layouts;
-    TextEntry e;
-    e.key = key;
-    e.layout = layoutText(fonts_, spansOf(c), requestOf(c, view.scale));
-    size_t bytes = static_cast<size_t>(e.layout.boxW) * static_cast<size_t>(e.layout.boxH) * 4 + key.size();
-    return &texts_.insert(key, std::move(e), bytes);
+    return addText(key, layoutText(fonts_, spansOf(c), requestOf(c, view.scale)));
 }
 
-SDL_FRect Painter::oneLinePlace(const DrawCommand& c, const TextEntry& e, const SDL_FRect& r,
-                                const Viewport& view) const {
+Painter::TextEntry& Painter::addText(const std::string& key, TextLayout layout) {
+    size_t bytes = static_cast<size_t>(layout.boxW) * static_cast<size_t>(layout.boxH) * 4 + key.size();
+    TextEntry e;
+    e.layout = std::move(layout);
+    return texts_.insert(key, std::move(e), bytes);
+}
+
+SDL_FRect Painter::placeText(const DrawCommand& c, const TextEntry& e, const Viewport& view) const {
+    SDL_FRect r = view.map(c.rect);
+    if (!c.oneLine) return r;
     float textW = e.layout.runs.empty() ? 0 : static_cast<float>(e.layout.boxW);
     float shift = std::max(0.f, textW + c.endRoom * view.scale - r.w);  // keep the end of a long text in view
     return {r.x - shift, r.y, textW, r.h};
 }
 
 void Painter::drawText(const DrawCommand& c, const Viewport& view) {
-    SDL_FRect r;
-    TextEntry* e = textOf(c, view, r);
-    if (!e) return;
-    if (!c.oneLine) {
-        drawTextImage(*e, r, c.colour);
-        return;
+    TextEntry& e = textOf(c, view);
+    SDL_FRect at = placeText(c, e, view);
+    // A colour-only change (a fade) reuses the layout and the pixels: a text seen through is drawn from its
+    // pixels at full opacity with its alpha.
+    if (e.drawn && !(e.lastColour == c.colour)) ++stats_.recolours;
+    e.drawn = true;
+    e.lastColour = c.colour;
+    const Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
+    if (c.colour.a > 0 && !e.layout.runs.empty() && !(e.texture && e.tint == opaque)) {
+        ++stats_.rasters;
+        Pixels pixels = textPixels(fonts_, e.layout, opaque);
+        e.texture = pixels ? textureOf(pixels.get(), false) : nullptr;
+        e.tint = opaque;
     }
-    SDL_FRect at = oneLinePlace(c, *e, r, view);
-    drawTextImage(*e, at, c.colour);
-    if (c.caret) {
+    if (c.colour.a > 0 && e.texture && !e.layout.runs.empty()) {
+        SDL_SetTextureAlphaMod(e.texture.get(), c.colour.a);
+        SDL_Rect dst = textBox(e.layout, at);
+        SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dst);
+    }
+    if (c.oneLine && c.caret) {
+        SDL_FRect r = view.map(c.rect);
         float h = r.h * kCaretHeight;
         fillRect({at.x + at.w + kCaretGap * view.scale, r.y + (r.h - h) / 2, kCaretWidth * view.scale, h},
                  c.colour);
     }
 }
 
-namespace {
-// A picture drawn at least this many times its own size in both directions (a full-screen backdrop from a
-// small sprite) is kept ready at its own size only: the full-size copy costs megabytes per screen, while
-// stretching the ready copy costs one pass over the output.
-constexpr int kStretchFactor = 2;
-
-std::string lookKey(Color tint, uint8_t topShade, float crop) {
-    return '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' +
-           std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
-           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
+    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, pixels));
+    if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
 }
-// A picture prepared at w x h, and one kept at its sprite's size to be stretched.
-std::string pictureKey(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop) {
-    return name + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(tint, topShade, crop);
-}
-std::string sourceKey(const std::string& name, Color tint, uint8_t topShade, float crop) {
-    return '\x1e' + name + lookKey(tint, topShade, crop);
-}
-}  // namespace
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.
 const Painter::Baked* Painter::stretchSource(const std::string& name, const Sprite& s, Color tint,
@@ -442,193 +458,73 @@ const Painter::Baked* Painter::stretchSource(const std::string& name, const Spri
     std::string key = sourceKey(name, tint, topShade, crop);
     if (Baked* found = baked_.find(key)) return found->pixels ? found : nullptr;
     ++stats_.bakes;
-    int sw = std::max(1, static_cast<int>(std::lround(s.w * std::clamp(crop, 0.f, 1.f))));
+    SpritePixels* p = spritePixels(name);
+    int w = croppedWidth(s.w, crop);
     Baked b;
-    b.pixels = composePicture(name, sw, s.h, tint, topShade, crop, b.opaque);
+    if (p) b.pixels = composeSprite(p->base.get(), p->top.get(), w, s.h, tint, topShade, crop, b.opaque);
     if (!b.pixels) return nullptr;
-    size_t bytes = static_cast<size_t>(sw) * static_cast<size_t>(s.h) * 4;
-    return &baked_.insert(key, std::move(b), bytes);
-}
-
-bool Painter::stretchIntoTexture(SDL_Texture* t, const SDL_Surface* src, int w, int h, bool opaque) {
-    void* locked = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &locked, &pitch) != 0) return false;
-    stretchInto(src, src->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(locked), pitch);
-    SDL_UnlockTexture(t);
-    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return true;
+    return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(s.h) * 4);
 }
 
 const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
                                      uint8_t topShade, float crop) {
     std::string key = pictureKey(name, w, h, tint, topShade, crop);
-    bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
-    auto source = [&]() -> SDL_Surface* {
-        const Baked* b = stretchSource(name, s, tint, topShade, crop);
-        return b ? b->pixels.get() : nullptr;
-    };
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
-    bool opaque = false;
-    Pixels pixels;
-    if (stretched) {
-        SDL_Surface* small = source();
-        if (!small) return nullptr;
+    if (w >= kStretchFactor * s.w && h >= kStretchFactor * s.h) {
+        const Baked* source = stretchSource(name, s, tint, topShade, crop);
+        if (!source) return nullptr;
         ++stats_.stretches;
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
-        opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        TexturePtr t(
+        SDL_Surface* small = source->pixels.get();
+        b.opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
+        b.texture.reset(
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        if (t && stretchIntoTexture(t.get(), small, w, h, opaque)) {
-            b.texture = std::move(t);
+        void* to = nullptr;
+        int pitch = 0;
+        if (b.texture && SDL_LockTexture(b.texture.get(), nullptr, &to, &pitch) == 0) {
+            stretchInto(small, small->w, w, h, static_cast<uint8_t*>(to), pitch);
+            SDL_UnlockTexture(b.texture.get());
+            SDL_SetTextureBlendMode(b.texture.get(), b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         } else {
-            pixels = stretchPicture(small, w, h, opaque);
+            b.texture.reset();
         }
     } else {
         ++stats_.bakes;
-        pixels = composePicture(name, w, h, tint, topShade, crop, opaque);
+        SpritePixels* p = spritePixels(name);
+        Pixels pixels =
+            p ? composeSprite(p->base.get(), p->top.get(), w, h, tint, topShade, crop, b.opaque) : nullptr;
+        if (pixels) b.texture = textureOf(pixels.get(), b.opaque);
     }
-    b.opaque = opaque;
-    if (!b.texture) {
-        if (!pixels) return nullptr;
-        b.texture.reset(makeTexture(pixels.get(), opaque));
-        if (!b.texture) return nullptr;
-    }
-    b.w = w;
-    b.h = h;
-    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
-    return &baked_.insert(key, std::move(b), bytes);
-}
-
-void Painter::copyBaked(const Baked& b, const SDL_Rect& dst, SDL_RendererFlip flip) {
-    SDL_RenderCopyEx(renderer_, b.texture.get(), nullptr, &dst, 0, nullptr, flip);
-}
-
-Pixels Painter::composePicture(const std::string& name, int w, int h, Color tint, uint8_t topShade,
-                               float crop, bool& opaque) {
-    opaque = false;
-    SpritePixels* s = spritePixels(name);
-    return s ? composeSprite(s->base.get(), s->top.get(), w, h, tint, topShade, crop, opaque) : nullptr;
-}
-
-SDL_Texture* Painter::makeTexture(SDL_Surface* pixels, bool opaque) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pixels);
-    if (t) SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return t;
-}
-
-std::optional<Painter::SpritePixels> Painter::decodeSprite(const std::string& name) {
-    if (!safeSpriteName(name)) return std::nullopt;
-    SpritePixels p;
-    p.base = loadArt(assets_.artDir, name + ".png");
-    if (!p.base) return std::nullopt;
-    p.top = loadArt(assets_.artDir, name + "+top.png");
-    return p;
+    if (!b.texture) return nullptr;
+    return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
 }
 
 const Painter::Sprite* Painter::sprite(const std::string& name) {
     auto it = sprites_.find(name);
     if (it == sprites_.end()) {
+        // A sprite is first read when a picture of it is about to be prepared: its pixels are kept for that.
         std::optional<Sprite> known;
-        if (std::optional<SpritePixels> p = decodeSprite(name)) {
+        if (SpritePixels* p = spritePixels(name))
             known = Sprite{p->base->w, p->base->h, allOpaque(p->base.get())};
-            // A sprite is first read when a picture of it is about to be prepared: keep its pixels for that.
-            size_t bytes = pixelBytes(p->base) + pixelBytes(p->top);
-            spritePixels_.insert(name, std::move(*p), bytes);
-        } else {
+        else
             engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir +
                                 "; drawing a tinted rectangle");
-        }
         it = sprites_.emplace(name, known).first;
     }
     return it->second ? &*it->second : nullptr;
 }
 
+// Only for a sprite known to be there (sprite() found it), or when first looking for it.
 Painter::SpritePixels* Painter::spritePixels(const std::string& name) {
     if (SpritePixels* found = spritePixels_.find(name)) return found;
-    if (!sprite(name)) return nullptr;
-    if (SpritePixels* found = spritePixels_.find(name)) return found;  // read just now, for the first time
-    std::optional<SpritePixels> p = decodeSprite(name);
-    if (!p) return nullptr;
-    size_t bytes = pixelBytes(p->base) + pixelBytes(p->top);
-    return &spritePixels_.insert(name, std::move(*p), bytes);
-}
-
-Painter::SpritePixels* Painter::turnedSprite(const std::string& name) {
-    SpritePixels* p = spritePixels(name);
-    if (!p || p->baseTexture) return p;
-    auto texture = [&](const Pixels& src) {
-        TexturePtr t(SDL_CreateTextureFromSurface(renderer_, src.get()));
-        if (t) SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-        return t;
-    };
-    p->baseTexture = texture(p->base);
-    if (p->top) p->topTexture = texture(p->top);
-    // The textures hold the pixels a second time.
-    size_t bytes = 2 * (pixelBytes(p->base) + pixelBytes(p->top));
-    return &spritePixels_.insert(name, std::move(*p), bytes);
-}
-
-TexturePtr Painter::textureOf(const SDL_Surface* pixels) {
-    // A streaming texture, so that its pixels can be read again (to fade it).
-    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                   pixels->w, pixels->h));
-    void* to = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
-    for (int y = 0; y < pixels->h; ++y)
-        std::memcpy(static_cast<uint8_t*>(to) + y * pitch,
-                    static_cast<const uint8_t*>(pixels->pixels) + y * pixels->pitch,
-                    static_cast<size_t>(pixels->w) * 4);
-    SDL_UnlockTexture(t.get());
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    return t;
-}
-
-bool Painter::rasterText(TextEntry& e, Color colour) {
-    ++stats_.rasters;
-    e.texture.reset();
-    TextImage image = renderLayout(fonts_, e.layout);
-    const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-    if (!any || colour.a == 0) return false;
-    // A streaming texture, so that its pixels can be read again (to fade it), written in place.
-    TexturePtr t(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, any->w, any->h));
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t.get(), nullptr, &pixels, &pitch) != 0) return false;
-    tintText(image, colour, pixels, pitch);
-    SDL_UnlockTexture(t.get());
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    e.texture = std::move(t);
-    e.tint = colour;
-    return true;
-}
-
-SDL_Texture* Painter::textTexture(TextEntry& e, Color colour) {
-    if (e.layout.runs.empty()) return nullptr;
-    if (e.texture && e.tint == colour) {
-        SDL_SetTextureAlphaMod(e.texture.get(), 255);
-        return e.texture.get();
-    }
-    // A text seen through (a fade under way, or about to start) is drawn from its pixels at full opacity
-    // with its alpha: a colour-only change reuses them.
-    Color opaque{colour.r, colour.g, colour.b, 255};
-    if (!(e.texture && e.tint == opaque) && !rasterText(e, opaque)) return nullptr;
-    SDL_SetTextureAlphaMod(e.texture.get(), colour.a);
-    return e.texture.get();
-}
-
-void Painter::drawTextImage(TextEntry& e, const SDL_FRect& rect, Color colour) {
-    // A colour-only change (a fade) reuses the layout and the pixels.
-    if (e.drawn && !(e.lastColour == colour)) ++stats_.recolours;
-    e.drawn = true;
-    e.lastColour = colour;
-    SDL_Texture* t = colour.a == 0 ? nullptr : textTexture(e, colour);
-    if (!t) return;
-    SDL_Rect dst = textBox(e.layout, rect);
-    SDL_RenderCopy(renderer_, t, nullptr, &dst);
+    if (!safeSpriteName(name)) return nullptr;
+    SpritePixels p;
+    p.base = loadArt(assets_.artDir, name + ".png");
+    if (!p.base) return nullptr;
+    p.top = loadArt(assets_.artDir, name + "+top.png");
+    size_t bytes = pixelBytes(p.base) + pixelBytes(p.top);
+    return &spritePixels_.insert(name, std::move(p), bytes);
 }
 
 void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
@@ -658,8 +554,7 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     for (const NodeRef& root : preparedRoots_)
         if (root.get() && !listReady(listOf(*root.get()), view, true)) screensReady = false;
     if (screensReady) {
-        // Everything of the closed screens is ready: what was pinned for them and is no longer part of
-        // them is let go.
+        // What was pinned for the closed screens and is no longer part of them is let go.
         for (const std::string& key : lastWarmTexts_)
             if (!warmTexts_.count(key)) texts_.pin(key, false);
         for (const std::string& key : lastWarmPictures_)
@@ -683,12 +578,23 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
             if (c.kind == DrawCommand::Text && c.rich) c.text = ahead.text;
         if (!listReady(list, view, false)) aheadReady = false;
     }
-    // Without a worker, a few jobs in a frame that paints nothing.
     if (idle) preparer_->runHere(kPreparedIdle);
-    if (!screensReady || !aheadReady) return;
-    // Everything is ready. Decoded sprites are needed again only for a picture at a new size or tint, or a
-    // turned one: the rest are read again from their files when that happens.
-    spritePixels_.trim(0);
+    // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint,
+    // or a turned one: they are read again from their files when that happens. In the first frame with
+    // nothing to paint after that, the heap that the worker's jobs and the last frames freed is handed back
+    // to the system once there is a fair amount of it: it would otherwise stay with the process (about 5 MB
+    // after a walk over the course), while handing back a little at every page turn costs the next frames
+    // the pages they take again.
+    const bool ready = screensReady && aheadReady;
+    if (ready) spritePixels_.trim(0);
+    if (!ready) {
+        settled_ = false;
+    } else if (idle && !settled_) {
+        settled_ = true;
+#ifdef __GLIBC__
+        if (mallinfo2().fordblks > kHandBackBytes) malloc_trim(0);
+#endif
+    }
 }
 
 // Whether everything the list draws is ready; what is not is handed to the preparer.
@@ -697,10 +603,9 @@ bool Painter::listReady(const DisplayList& list, const Viewport& view, bool pin)
     for (const DrawCommand& c : list.commands) {
         SDL_FRect r = view.map(c.rect);
         if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0 && !turned(c.turn)) {
-            int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-            int w = static_cast<int>(std::lround(r.x + r.w)) - x0,
-                h = static_cast<int>(std::lround(r.y + r.h)) - y0;
-            if (const Sprite* s = sprite(c.sprite); s && w > 0 && h > 0 && !pictureReady(c, *s, w, h, pin))
+            SDL_Rect to = snapped(r);
+            if (const Sprite* s = sprite(c.sprite);
+                s && to.w > 0 && to.h > 0 && !pictureReady(c, *s, to.w, to.h, pin))
                 ready = false;
         }
         // A closed screen's texts are all prepared, wherever they lie: its nodes take their places as it
@@ -718,7 +623,7 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
     Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
     if (TextEntry* e = texts_.find(key)) {
         if (pin) texts_.pin(key, true);
-        if (e->layout.runs.empty() || (e->texture && (e->tint == c.colour || e->tint == opaque))) return true;
+        if (e->layout.runs.empty() || (e->texture && e->tint == opaque)) return true;
     }
     if (preparer_->has(key)) return false;
     Preparer::Job job;
@@ -727,7 +632,7 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
     job.text = true;
     job.spans = spansOf(c);
     job.request = requestOf(c, view.scale);
-    job.colour = opaque;
+    job.tint = opaque;
     preparer_->add(std::move(job));
     return false;
 }
@@ -747,7 +652,7 @@ bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, 
     job.key = key;
     job.pin = pin;
     job.sprite = c.sprite;
-    job.w = stretched ? std::max(1, static_cast<int>(std::lround(s.w * std::clamp(c.crop, 0.f, 1.f)))) : w;
+    job.w = stretched ? croppedWidth(s.w, c.crop) : w;
     job.h = stretched ? s.h : h;
     job.tint = c.colour;
     job.topShade = c.topShade;
@@ -765,35 +670,22 @@ void Painter::takePrepared() {
         if (job.text) {
             ++stats_.layouts, ++stats_.rasters, ++stats_.warmed;  // a layout and a raster, both ahead
             TextEntry* e = texts_.find(job.key);
-            if (!e) {
-                TextEntry fresh;
-                fresh.key = job.key;
-                fresh.layout = std::move(d.layout);
-                size_t bytes =
-                    static_cast<size_t>(fresh.layout.boxW) * static_cast<size_t>(fresh.layout.boxH) * 4 +
-                    job.key.size();
-                e = &texts_.insert(job.key, std::move(fresh), bytes);
-            }
+            if (!e) e = &addText(job.key, std::move(d.layout));
             if (job.pin) texts_.pin(job.key, true);
-            if (!d.pixels || (e->texture && e->tint == job.colour)) continue;
-            e->texture = textureOf(d.pixels.get());
-            e->tint = job.colour;
+            if (!d.pixels || (e->texture && e->tint == job.tint)) continue;
+            e->texture = textureOf(d.pixels.get(), false);
+            e->tint = job.tint;
             continue;
         }
         ++stats_.bakes;
         if (!d.pixels || baked_.find(job.key)) continue;
         Baked b;
         b.opaque = d.opaque;
-        b.w = job.w;
-        b.h = job.h;
-        size_t bytes = static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4;
-        if (job.keepPixels) {
+        if (job.keepPixels)
             b.pixels = std::move(d.pixels);
-        } else {
-            b.texture.reset(makeTexture(d.pixels.get(), d.opaque));
-            if (!b.texture) continue;
-        }
-        baked_.insert(job.key, std::move(b), bytes);
+        else if (!(b.texture = textureOf(d.pixels.get(), d.opaque)))
+            continue;
+        baked_.insert(job.key, std::move(b), static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4);
         if (job.pin) baked_.pin(job.key, true);
     }
 }
@@ -819,12 +711,6 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     return info;
 }
 
-namespace {
-// A see-through fill is copied from a tile of its colour, this size, as often as it takes.
-constexpr int kFlatTileW = 256, kFlatTileH = 128;
-constexpr size_t kMaxFlatTiles = 8;
-}  // namespace
-
 SDL_Texture* Painter::flatTile(Color c) {
     uint32_t key = static_cast<uint32_t>(c.r << 24 | c.g << 16 | c.b << 8 | c.a);
     auto it = flatTiles_.find(key);
@@ -833,9 +719,8 @@ SDL_Texture* Painter::flatTile(Color c) {
     Pixels tile(SDL_CreateRGBSurfaceWithFormat(0, kFlatTileW, kFlatTileH, 32, SDL_PIXELFORMAT_RGB888));
     if (!tile) return nullptr;
     SDL_FillRect(tile.get(), nullptr, SDL_MapRGB(tile->format, c.r, c.g, c.b));
-    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, tile.get()));
+    TexturePtr t = textureOf(tile.get(), false);
     if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(t.get(), c.a);
     return flatTiles_.emplace(key, std::move(t)).first->second.get();
 }
@@ -869,36 +754,6 @@ void Painter::fillRect(const SDL_FRect& r, Color c) {
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &r);
-}
-
-void Painter::fillCircle(float cx, float cy, float radius, Color c) {
-    constexpr int kSegments = 40;
-    SDL_Vertex v[kSegments + 1];
-    int idx[kSegments * 3];
-    SDL_Color col{c.r, c.g, c.b, c.a};
-    v[0] = {{cx, cy}, col, {0, 0}};
-    for (int i = 0; i < kSegments; ++i) {
-        float a = static_cast<float>(i) * 2 * static_cast<float>(M_PI) / kSegments;
-        v[i + 1] = {{cx + radius * std::cos(a), cy + radius * std::sin(a)}, col, {0, 0}};
-        idx[i * 3] = 0;
-        idx[i * 3 + 1] = i + 1;
-        idx[i * 3 + 2] = (i + 1) % kSegments + 1;
-    }
-    SDL_RenderGeometry(renderer_, nullptr, v, kSegments + 1, idx, kSegments * 3);
-}
-
-void Painter::thickLine(float x0, float y0, float x1, float y1, float width, Color c) {
-    float dx = x1 - x0, dy = y1 - y0;
-    float len = std::sqrt(dx * dx + dy * dy);
-    if (len <= 0) return;
-    float nx = -dy / len * width / 2, ny = dx / len * width / 2;
-    SDL_Color col{c.r, c.g, c.b, c.a};
-    SDL_Vertex v[4] = {{{x0 + nx, y0 + ny}, col, {0, 0}},
-                       {{x1 + nx, y1 + ny}, col, {0, 0}},
-                       {{x1 - nx, y1 - ny}, col, {0, 0}},
-                       {{x0 - nx, y0 - ny}, col, {0, 0}}};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }
 
 }  // namespace scene

@@ -31,18 +31,6 @@ Pixels loadArt(const std::string& artDir, const std::string& file) {
     return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
-                     float crop, bool& opaque) {
-    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
-    Pixels pixels = bakePicture(base, w, h, tint, crop, opaque);
-    if (!pixels || !top) return pixels;
-    bool topOpaque = false;
-    Pixels over = bakePicture(top, w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
-    if (over) blendInto(pixels.get(), over.get(), 0, 0);
-    opaque = opaque || topOpaque;
-    return pixels;
-}
-
 Preparer::Preparer(const std::string& fontDir, std::string artDir)
     : fonts_(fontDir), artDir_(std::move(artDir)) {
     // SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and
@@ -93,12 +81,7 @@ Preparer::Done Preparer::run(const Job& job) {
     d.job = job;
     if (job.text) {
         d.layout = layoutText(fonts_, job.spans, job.request);
-        TextImage image = renderLayout(fonts_, d.layout);
-        const SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-        if (any) {
-            d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, any->w, any->h, 32, SDL_PIXELFORMAT_ARGB8888));
-            if (d.pixels) tintText(image, job.colour, d.pixels->pixels, d.pixels->pitch);
-        }
+        d.pixels = textPixels(fonts_, d.layout, job.tint);
         return d;
     }
     Pixels base = loadArt(artDir_, job.sprite + ".png");
@@ -109,20 +92,25 @@ Preparer::Done Preparer::run(const Job& job) {
     return d;
 }
 
+bool Preparer::runNext(std::unique_lock<std::mutex>& lock) {
+    if (queue_.empty()) return false;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++running_;
+    lock.unlock();
+    Done d = run(job);
+    lock.lock();
+    --running_;
+    done_.push_back(std::move(d));
+    return true;
+}
+
 void Preparer::work() {
     std::unique_lock lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        if (queue_.empty()) continue;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        ++running_;
-        lock.unlock();
-        Done d = run(job);
-        lock.lock();
-        --running_;
-        done_.push_back(std::move(d));
+        runNext(lock);
         if (queue_.empty()) {
             // Nothing more to make for now: the faces and the glyphs they keep are let go until there is.
             lock.unlock();
@@ -134,18 +122,8 @@ void Preparer::work() {
 }
 
 void Preparer::runHere(int jobs) {
-    if (kWorker) return;
-    for (int i = 0; i < jobs; ++i) {
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        Done d = run(job);
-        std::lock_guard lock(mutex_);
-        done_.push_back(std::move(d));
+    std::unique_lock lock(mutex_);
+    for (int i = 0; !kWorker && i < jobs && runNext(lock); ++i) {
     }
 }
 

@@ -10,18 +10,36 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
+#include <type_traits>
 
 #include "platform/render_internal.h"
 #include "scene/input_file.h"
 
 namespace scene {
+
+// A font file's bytes, read-only: mapped from the file where the system can (the pages are shared with the
+// file cache and only those in use stay resident), else read into memory.
+class FontFile {
+public:
+    static constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;  // DejaVu's largest face is under 1 MB
+    explicit FontFile(const std::string& path);                // throws std::runtime_error
+    ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
+    const void* data() const { return mapped_ ? mapped_ : bytes_.data(); }
+    size_t size() const { return size_; }
+
+private:
+    void* mapped_ = nullptr;
+    size_t size_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
 namespace {
 
 // Code keeps upright faces: italic code is set like the rest of its line.
@@ -41,6 +59,13 @@ std::mutex& fontLibrary() {
     return m;
 }
 
+template <class Surface>
+auto rowOf(Surface* s, int y) {
+    using Byte = std::conditional_t<std::is_const_v<Surface>, const uint8_t, uint8_t>;
+    using Pixel = std::conditional_t<std::is_const_v<Surface>, const uint32_t, uint32_t>;
+    return reinterpret_cast<Pixel*>(static_cast<Byte*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+}
+
 // `src`'s colour with alpha `sa` over `dst`'s with alpha `da` (straight alpha, their own alpha bytes
 // ignored), for the pixels where both show: neither alpha is 0.
 uint32_t mixOver(uint32_t src, uint32_t sa, uint32_t dst, uint32_t da) {
@@ -53,20 +78,14 @@ uint32_t mixOver(uint32_t src, uint32_t sa, uint32_t dst, uint32_t da) {
     return (oa << 24) | mix(16) | mix(8) | mix(0);
 }
 
-}  // namespace
-
-void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
-    SDL_Surface* conv = src;
-    if (src->format->format != SDL_PIXELFORMAT_ARGB8888)
-        conv = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!conv) return;
-    for (int y = 0; y < conv->h; ++y) {
+// Source-over of a straight-alpha ARGB8888 surface (as the font library draws them) onto another at (dx, dy).
+void blendInto(SDL_Surface* dst, const SDL_Surface* src, int dx, int dy) {
+    for (int y = 0; y < src->h; ++y) {
         int ty = dy + y;
         if (ty < 0 || ty >= dst->h) continue;
-        auto* s =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + ty * dst->pitch);
-        for (int x = 0; x < conv->w; ++x) {
+        const uint32_t* s = rowOf(src, y);
+        uint32_t* d = rowOf(dst, ty);
+        for (int x = 0; x < src->w; ++x) {
             int tx = dx + x;
             if (tx < 0 || tx >= dst->w) continue;
             uint32_t sp = s[x];
@@ -81,10 +100,7 @@ void blendInto(SDL_Surface* dst, SDL_Surface* src, int dx, int dy) {
             d[tx] = mixOver(sp, sa, dp, da);
         }
     }
-    if (conv != src) SDL_FreeSurface(conv);
 }
-
-namespace {
 
 void fillSurface(SDL_Surface* dst, int x, int y, int w, int h, Color c) {
     SDL_Rect r{x, y, w, h};
@@ -150,21 +166,10 @@ FontSet::FontSet(const std::string& dir) {
     if (TTF_Init() != 0)
         throw std::runtime_error(std::string("cannot start the font library: ") + TTF_GetError());
     try {
-        std::vector<std::string> opened;
-        for (int i = 0; i < 8; ++i) {
-            auto same = std::find(opened.begin(), opened.end(), kFaceFiles[i]);
-            if (same == opened.end()) {
-                files_.push_back(sharedFontFile(dir + "/" + kFaceFiles[i]));
-                same = opened.insert(opened.end(), kFaceFiles[i]);
-            }
-            fileOf_[i] = static_cast<int>(same - opened.begin());
-        }
+        for (int i = 0; i < 8; ++i) files_[i] = sharedFontFile(dir + "/" + kFaceFiles[i]);
         const std::string fallback = dir + "/" + kFallbackFace;
-        if (::access(fallback.c_str(), R_OK) == 0) {
-            files_.push_back(sharedFontFile(fallback));
-            fileOf_[Fallback] = static_cast<int>(files_.size() - 1);
-            fallback_ = true;
-        }
+        fallback_ = ::access(fallback.c_str(), R_OK) == 0;
+        if (fallback_) files_[Fallback] = sharedFontFile(fallback);
     } catch (...) {
         TTF_Quit();
         throw;
@@ -193,7 +198,7 @@ TTF_Font* FontSet::get(int style, int px) {
         TTF_CloseFont(oldest->font);
         open_.erase(oldest);
     }
-    const FontFile& file = *files_[static_cast<size_t>(fileOf_[style == Fallback ? Fallback : style & 7])];
+    const FontFile& file = *files_[style == Fallback ? Fallback : style & 7];
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     TTF_Font* font = nullptr;
     if (rw) {
@@ -240,9 +245,8 @@ int FontSet::faceFor(int style, const std::string& text) {
     return style;
 }
 
-bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job, long pixels) {
-    TextImage& out = job.image;
-    if (layout.runs.empty()) return true;
+TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
+    TextImage out;
     auto surface = [&] {
         return Pixels(
             SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -250,37 +254,28 @@ bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job,
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
     int lineSkip = regular ? TTF_FontLineSkip(regular) : layout.px;
-    if (job.next == 0) {
-        // Code lines take their band first, in the layer with colours of its own, and their text over it.
-        int lastBand = -1;
-        for (const LaidRun& run : layout.runs) {
-            if (!layout.spans[run.span].code || run.y == lastBand) continue;
-            if (!out.coloured) out.coloured = surface();
-            if (out.coloured)
-                fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
-            lastBand = run.y;
-        }
+    // Code lines take their band first, in the layer with colours of its own, and their text over it.
+    int lastBand = -1;
+    for (const LaidRun& run : layout.runs) {
+        if (!layout.spans[run.span].code || run.y == lastBand) continue;
+        if (!out.coloured) out.coloured = surface();
+        if (out.coloured) fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
+        lastBand = run.y;
     }
-    long drawn = 0;
-    for (; job.next < layout.runs.size() && drawn < pixels; ++job.next) {
-        const LaidRun& run = layout.runs[job.next];
-        drawn += static_cast<long>(run.w) * lineSkip;
+    for (const LaidRun& run : layout.runs) {
         const TextSpan& span = layout.spans[run.span];
         Pixels& group = span.color || span.code ? out.coloured : out.plain;
         if (!group) group = surface();
-        if (!group) continue;
         Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
         TTF_Font* font = fonts.get(fonts.faceFor(fontStyleOf(span), span.text), layout.px);
-        if (!font) continue;
+        if (!group || !font) continue;
         int y = run.y + baseAscent - TTF_FontAscent(font);
         int width = run.w;
         if (run.text.find_first_not_of(' ') != std::string::npos) {
-            SDL_Surface* glyphs =
-                TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
-            if (glyphs) {
-                blendInto(group.get(), glyphs, run.x, y);
+            if (Pixels glyphs{
+                    TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a})}) {
+                blendInto(group.get(), glyphs.get(), run.x, y);
                 width = glyphs->w;
-                SDL_FreeSurface(glyphs);
             }
         }
         int thickness = std::max(1, layout.px / 14);
@@ -290,13 +285,7 @@ bool renderLayoutStep(FontSet& fonts, const TextLayout& layout, TextRaster& job,
         if (span.strike)
             fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
     }
-    return job.next >= layout.runs.size();
-}
-
-TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
-    TextRaster job;
-    renderLayoutStep(fonts, layout, job, std::numeric_limits<long>::max());
-    return std::move(job.image);
+    return out;
 }
 
 void tintText(const TextImage& image, Color c, void* out, int pitch) {
@@ -305,13 +294,10 @@ void tintText(const TextImage& image, Color c, void* out, int pitch) {
     const uint32_t rgb = (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
     for (int y = 0; y < any->h; ++y) {
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + y * pitch);
-        auto row = [&](const Pixels& p) {
-            return p ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p->pixels) +
-                                                         y * p->pitch)
-                     : nullptr;
-        };
-        const uint32_t* plain = row(image.plain);
-        const uint32_t* coloured = row(image.coloured);
+        const uint32_t* plain =
+            image.plain ? rowOf(static_cast<const SDL_Surface*>(image.plain.get()), y) : nullptr;
+        const uint32_t* coloured =
+            image.coloured ? rowOf(static_cast<const SDL_Surface*>(image.coloured.get()), y) : nullptr;
         if (!coloured) {
             // Most texts have no colours of their own: a plain pass the compiler can do many pixels at a
             // time.
@@ -340,6 +326,14 @@ void tintText(const TextImage& image, Color c, void* out, int pitch) {
             d[x] = mixOver(sp, sa, rgb, pa);
         }
     }
+}
+
+Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c) {
+    TextImage image = renderLayout(fonts, layout);
+    if (!image.plain && !image.coloured) return nullptr;
+    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (out) tintText(image, c, out->pixels, out->pitch);
+    return out;
 }
 
 namespace {
@@ -406,13 +400,12 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
 
 }  // namespace
 
-void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
-                 int pitch) {
+void stretchInto(const SDL_Surface* src, int srcW, int w, int h, uint8_t* pixels, int pitch) {
     // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
     // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
     std::vector<Tap> across = tapsFor(srcW, w), down = tapsFor(src->h, h);
-    auto width = static_cast<size_t>(part.w);
-    const Tap* columns = across.data() + part.x;
+    auto width = static_cast<size_t>(w);
+    const Tap* columns = across.data();
     std::vector<uint16_t> weights(width * 4);
     for (size_t x = 0; x < width; ++x)
         for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = columns[x].weight;
@@ -425,9 +418,7 @@ void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect&
             if (wideRow[k] == y) return reinterpret_cast<const uint8_t*>(wide[k].data());
         int k = oldest;
         oldest = 1 - oldest;
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) +
-                                              static_cast<size_t>(y) * static_cast<size_t>(src->pitch));
+        const uint32_t* row = rowOf(src, y);
         for (size_t x = 0; x < width; ++x) {
             left[x] = row[columns[x].first];
             right[x] = row[columns[x].second];
@@ -438,14 +429,16 @@ void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect&
         wideRow[k] = y;
         return reinterpret_cast<const uint8_t*>(wide[k].data());
     };
-    for (int y = 0; y < part.h; ++y) {
-        const Tap& t = down[static_cast<size_t>(part.y + y)];
+    for (int y = 0; y < h; ++y) {
+        const Tap& t = down[static_cast<size_t>(y)];
         const uint8_t* a = widened(t.first);
         const uint8_t* b = widened(t.second);
         mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
     }
 }
 
+namespace {
+// `src` (or its left `crop` part) stretched to w x h and multiplied by `tint`; `opaque` as for composeSprite.
 Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool& opaque) {
     opaque = false;
     if (!src || w <= 0 || h <= 0) return nullptr;
@@ -457,12 +450,12 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(src, &from, out.get(), nullptr);
     } else {
-        stretchInto(src, from.w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(out->pixels), out->pitch);
+        stretchInto(src, from.w, w, h, static_cast<uint8_t*>(out->pixels), out->pitch);
     }
     opaque = true;
     bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
     for (int y = 0; y < h; ++y) {
-        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+        uint32_t* d = rowOf(out.get(), y);
         for (int x = 0; x < w; ++x) {
             uint32_t p = d[x];
             if (!plain) {
@@ -477,24 +470,26 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
     return out;
 }
 
-bool allOpaque(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 255) return false;
-    }
-    return true;
+}  // namespace
+
+Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
+                     float crop, bool& opaque) {
+    // The tinted picture and, over it, its untinted top layer: one copy per frame instead of two.
+    Pixels pixels = bakePicture(base, w, h, tint, crop, opaque);
+    if (!pixels || !top) return pixels;
+    bool topOpaque = false;
+    Pixels over = bakePicture(top, w, h, {topShade, topShade, topShade, tint.a}, crop, topOpaque);
+    if (over) blendInto(pixels.get(), over.get(), 0, 0);
+    opaque = opaque || topOpaque;
+    return pixels;
 }
 
-Pixels stretchPicture(SDL_Surface* src, int w, int h, bool& opaque) {
-    opaque = false;
-    if (!src || w <= 0 || h <= 0) return nullptr;
-    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!out) return nullptr;
-    stretchInto(src, src->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(out->pixels), out->pitch);
-    opaque = allOpaque(out.get());
-    return out;
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x)
+            if ((rowOf(s, y)[x] >> 24) != 255) return false;
+    }
+    return true;
 }
 
 }  // namespace scene

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/render_internal.h"
 #include "scene/engine.h"
@@ -19,37 +20,16 @@ namespace scene {
 namespace {
 
 Key keyOf(const SDL_Keysym& k) {
-    switch (k.sym) {
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_PAGEUP:
-            return Key::PageUp;
-        case SDLK_PAGEDOWN:
-            return Key::PageDown;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_TAB:
-            return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return (k.mod & KMOD_CTRL) ? Key::CtrlEnter : Key::Enter;
-        case SDLK_HOME:
-            return Key::Home;
-        case SDLK_END:
-            return Key::End;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        default:
-            break;
-    }
+    static const std::pair<SDL_Keycode, Key> kKeys[] = {
+        {SDLK_LEFT, Key::Left},           {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},           {SDLK_PAGEUP, Key::PageUp}, {SDLK_PAGEDOWN, Key::PageDown},
+        {SDLK_SPACE, Key::Space},         {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},
+        {SDLK_BACKSPACE, Key::Backspace}, {SDLK_ESCAPE, Key::Escape}};
+    if (k.sym == SDLK_TAB) return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+    if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)
+        return (k.mod & KMOD_CTRL) ? Key::CtrlEnter : Key::Enter;
+    for (const auto& [sym, key] : kKeys)
+        if (k.sym == sym) return key;
     // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
     if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (k.scancode - SDL_SCANCODE_A));

@@ -2,6 +2,7 @@
 #include "scene/text_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace scene {
@@ -27,8 +28,17 @@ size_t codeBreakBefore(const std::string& text, size_t from, size_t end) {
     return end;
 }
 
-using Piece = TextToken::Piece;
-using Token = TextToken;
+// A word (its pieces, one per span it crosses), a space, a tab or a line break of a text to lay out.
+struct Token {
+    struct Piece {
+        size_t span;
+        std::string text;
+    };
+    enum Kind { Word, Space, Tab, Break } kind;
+    std::vector<Piece> pieces;  // Word: the word's pieces
+    size_t span = 0;            // Space, Tab: the span it sits in
+};
+using Piece = Token::Piece;
 
 std::vector<Token> tokenize(const std::vector<TextSpan>& spans) {
     std::vector<Token> out;
@@ -332,101 +342,55 @@ private:
 
 }  // namespace
 
-// The words are found once, for all the attempts.
-LayoutSearch::LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& req)
-    : spans_(std::move(spans)), req_(req), tokens_(tokenize(spans_)) {
-    maxPx_ = std::max(1, req.maxPx);
-    minPx_ = std::clamp(req.minPx, 1, maxPx_);
-}
-
-TextLayout LayoutSearch::attempt(FontMetrics& fonts, int px, bool breakWords) {
-    return Attempt(fonts, spans_, tokens_, px, req_, breakWords || req_.breakLongWords).run();
-}
-
-// The largest size that fits, by bisection (a smaller size never needs more room), one attempt a step. A
-// text's height grows with the square of its size (more lines, each taller): the size that should just fit
-// is tried first, and then its neighbour, which most often settles it in two attempts.
-void LayoutSearch::step(FontMetrics& fonts) {
-    switch (phase_) {
-        case Phase::Largest: {
-            best_ = attempt(fonts, maxPx_, maxPx_ == minPx_);
-            if (best_.fits || maxPx_ == minPx_) {
-                phase_ = Phase::Done;
-                return;
-            }
-            lo_ = minPx_;
-            hi_ = maxPx_ - 1;
-            int skip = fonts.lineSkip(FontStyle::Regular, maxPx_);
-            int height = best_.lines * (skip > 0 ? skip : maxPx_);
-            phase_ = Phase::Bisect;
-            if (height > req_.height && req_.height > 0 && lo_ < hi_) {
-                guess_ = std::clamp(
-                    static_cast<int>(maxPx_ * std::sqrt(static_cast<double>(req_.height) / height)), lo_,
-                    hi_);
-                phase_ = Phase::Guess;
-            }
-            break;
-        }
-        case Phase::Guess:
-            if (TextLayout l = attempt(fonts, guess_, false); l.fits) {
-                keep(std::move(l));
-                lo_ = guess_ + 1;
-                phase_ = Phase::Larger;
-            } else {
-                hi_ = guess_ - 1;
-                phase_ = Phase::Smaller;
-            }
-            if (lo_ > hi_) phase_ = Phase::Bisect;
-            break;
-        case Phase::Larger:
-            if (TextLayout l = attempt(fonts, lo_, false); l.fits) {
-                keep(std::move(l));
-                ++lo_;
-            } else {
-                hi_ = lo_ - 1;
-            }
-            phase_ = Phase::Bisect;
-            break;
-        case Phase::Smaller:
-            if (TextLayout l = attempt(fonts, hi_, false); l.fits) {
-                keep(std::move(l));
-                lo_ = hi_ + 1;
-            } else {
-                --hi_;
-            }
-            phase_ = Phase::Bisect;
-            break;
-        case Phase::Bisect: {
-            if (lo_ > hi_) {
-                // Nothing fits: the smallest size, with words broken where they must be.
-                best_ = attempt(fonts, minPx_, true);
-                phase_ = Phase::Done;
-                return;
-            }
-            int mid = (lo_ + hi_) / 2;
-            if (TextLayout l = attempt(fonts, mid, false); l.fits) {
-                keep(std::move(l));
-                lo_ = mid + 1;
-            } else {
-                hi_ = mid - 1;
-            }
-            break;
-        }
-        case Phase::Done:
-            return;
-    }
-    if (phase_ == Phase::Bisect && lo_ > hi_ && found_) phase_ = Phase::Done;
-}
-
-void LayoutSearch::keep(TextLayout l) {
-    best_ = std::move(l);
-    found_ = true;
-}
-
+// The largest size that fits, by bisection (a smaller size never needs more room); the words are found
+// once, for all the attempts. A text's height grows with the square of its size (more lines, each taller):
+// the size that should just fit is tried first, and then its neighbour, which most often settles it in two
+// attempts.
 TextLayout layoutText(FontMetrics& fonts, std::vector<TextSpan> spans, const LayoutRequest& req) {
-    LayoutSearch search(std::move(spans), req);
-    while (!search.done()) search.step(fonts);
-    return search.take();
+    const std::vector<Token> tokens = tokenize(spans);
+    const int maxPx = std::max(1, req.maxPx), minPx = std::clamp(req.minPx, 1, maxPx);
+    auto attempt = [&](int px, bool breakWords) {
+        return Attempt(fonts, spans, tokens, px, req, breakWords || req.breakLongWords).run();
+    };
+    TextLayout best = attempt(maxPx, maxPx == minPx);
+    if (best.fits || maxPx == minPx) return best;
+    bool found = false;
+    auto fitsAt = [&](int px) {
+        TextLayout l = attempt(px, false);
+        if (l.fits) best = std::move(l), found = true;
+        return l.fits;
+    };
+    int lo = minPx, hi = maxPx - 1;
+    int skip = fonts.lineSkip(FontStyle::Regular, maxPx);
+    int height = best.lines * (skip > 0 ? skip : maxPx);
+    if (height > req.height && req.height > 0 && lo < hi) {
+        int guess =
+            std::clamp(static_cast<int>(maxPx * std::sqrt(static_cast<double>(req.height) / height)), lo, hi);
+        if (fitsAt(guess)) {
+            lo = guess + 1;
+            if (lo <= hi && fitsAt(lo)) {  // the size above
+                ++lo;
+            } else if (lo <= hi) {
+                hi = lo - 1;
+            }
+        } else {
+            hi = guess - 1;
+            if (lo <= hi && fitsAt(hi)) {  // the size below
+                lo = hi + 1;
+            } else if (lo <= hi) {
+                --hi;
+            }
+        }
+    }
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (fitsAt(mid))
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    // Nothing fits: the smallest size, with words broken where they must be.
+    return found ? best : attempt(minPx, true);
 }
 
 }  // namespace scene

@@ -57,37 +57,4 @@ struct LayoutRequest {
 };
 TextLayout layoutText(FontMetrics& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
 
-// A word (its pieces, one per span it crosses), a space, a tab or a line break of a text to lay out.
-struct TextToken {
-    struct Piece {
-        size_t span;
-        std::string text;
-    };
-    enum Kind { Word, Space, Tab, Break } kind;
-    std::vector<Piece> pieces;  // Word: the word's pieces
-    size_t span = 0;            // Space, Tab: the span it sits in
-};
-
-// The search for the largest size that fits, one attempt at a time.
-class LayoutSearch {
-public:
-    LayoutSearch(std::vector<TextSpan> spans, const LayoutRequest& request);
-    void step(FontMetrics& fonts);  // one attempt at one size
-    bool done() const { return phase_ == Phase::Done; }
-    TextLayout take() { return std::move(best_); }  // once done
-
-private:
-    enum class Phase { Largest, Guess, Larger, Smaller, Bisect, Done };
-    TextLayout attempt(FontMetrics& fonts, int px, bool breakWords);
-    void keep(TextLayout l);
-
-    std::vector<TextSpan> spans_;
-    LayoutRequest req_;
-    std::vector<TextToken> tokens_;
-    Phase phase_ = Phase::Largest;
-    int maxPx_ = 1, minPx_ = 1, lo_ = 0, hi_ = 0, guess_ = 0;
-    bool found_ = false;
-    TextLayout best_;
-};
-
 }  // namespace scene
