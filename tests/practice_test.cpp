@@ -16,6 +16,7 @@
 #include "progress/progress.h"
 #include "scene/load_error.h"
 #include "scene/log.h"
+#include "scene/sanitizers.h"
 #include "scene/store.h"
 
 namespace {
@@ -86,18 +87,8 @@ struct Practice {
 
 const char* const kHpMembers = "int hp = 10;\nint damage = 3;\n";
 
-// Whether this build runs under ThreadSanitizer, as the write runner and the answers it builds then do.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-#else
-constexpr bool kThreadSanitized = false;
-#endif
+// Under ThreadSanitizer the write runner and the answers it builds carry it too.
+using scene::kThreadSanitized;
 
 // The head of a valid exercise of each shape, for the loader's refusals to change one thing in.
 const char* const kChoose = R"(

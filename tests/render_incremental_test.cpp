@@ -9,6 +9,7 @@
 #include "platform/render_internal.h"
 #include "render_support.h"
 #include "scene/interaction.h"
+#include "scene/sanitizers.h"
 #include "scene/scroll.h"
 
 namespace {
@@ -380,17 +381,7 @@ TEST_F(MainSceneFrames, ABriskWalkThroughTheCourseKeepsOnlyWhatTheClosedScreensN
 
 // Under a sanitizer every frame costs many times more: there the walk still passes every panel but checks
 // only every eighth one (and every screen besides); the plain build checks them all.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kCheckEvery = 8;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int kCheckEvery = 8;
-#else
-constexpr int kCheckEvery = 1;
-#endif
-#else
-constexpr int kCheckEvery = 1;
-#endif
+constexpr int kCheckEvery = scene::kAddressSanitized || scene::kThreadSanitized ? 8 : 1;
 
 // Frames from a panel's first to a still screen: its text fades in over 2.55 s, and the painter prepares what
 // it can in the idle frames after that.

@@ -19,6 +19,7 @@
 
 #include "platform/render_internal.h"
 #include "scene/input_file.h"
+#include "scene/sanitizers.h"
 
 namespace scene {
 
@@ -365,13 +366,6 @@ std::vector<Tap> tapsFor(int from, int to) {
 #endif
 // A ThreadSanitizer build keeps one version: the code that picks between them runs while the program is
 // loaded, before the sanitizer's runtime has started, and its instrumented entry would crash there.
-#if defined(__SANITIZE_THREAD__)
-#define MENTOREL_THREAD_SANITIZER
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define MENTOREL_THREAD_SANITIZER
-#endif
-#endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__) && \
     !defined(MENTOREL_THREAD_SANITIZER)
 #define MENTOREL_VECTORIZE MENTOREL_VECTORIZE_LOOPS __attribute__((target_clones("avx2", "default")))
@@ -396,7 +390,6 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
 }
 #undef MENTOREL_VECTORIZE
 #undef MENTOREL_VECTORIZE_LOOPS
-#undef MENTOREL_THREAD_SANITIZER
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 
 #include "course_claims.h"
 #include "practice/checks.h"
+#include "scene/sanitizers.h"
 
 namespace practice {
 namespace {
@@ -35,30 +36,10 @@ constexpr int kLearnerLineBase = 1000000;
 constexpr const char* kLearnerFile = "learner code";
 constexpr size_t kMaxMessageBytes = 300;
 
-// Whether this build (and so the runner) carries AddressSanitizer or ThreadSanitizer, which reserve far
-// more address space than any memory limit allows and catch the signals of a crash themselves.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitized = true;
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitized = true;
-#else
-constexpr bool kThreadSanitized = false;
-#endif
-#else
-constexpr bool kThreadSanitized = false;
-#endif
+// This build (and so the runner) under AddressSanitizer or ThreadSanitizer: they reserve far more address
+// space than any memory limit allows and catch the signals of a crash themselves.
+using scene::kAddressSanitized;
+using scene::kThreadSanitized;
 constexpr bool kSanitized = kAddressSanitized || kThreadSanitized;
 
 struct Limits {
