@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 #include "app/app.h"
 #include "app/window.h"
@@ -41,6 +42,12 @@ struct Screen {
         renderer = std::make_unique<scene::OffscreenRenderer>(app->engine(), app::renderAssets(*app));
     }
     scene::Node& node(const std::string& path) { return *app->engine().scene().find(path); }
+    // A bench measures the screen it names or none: a screen that did not open stops the run.
+    void mustShow(const std::string& path) {
+        scene::Node* n = app->engine().scene().find(path);
+        if (!n || !n->activeInHierarchy())
+            throw std::runtime_error(path + " is not shown: the bench measures nothing");
+    }
     void tap(const std::string& path) { node(path).button->onClick.fire(); }
     void call(const char* type, const char* op, scene::Arg arg = {}) {
         scene::Engine& e = app->engine();
@@ -74,6 +81,7 @@ void onTree(Screen& s) {
     s.call("indexSetET", "agaciDuzenle");
     s.node("Canvas/TreePanel/Detail").setActive(false);
     s.settle();
+    s.mustShow("Canvas/TreePanel/Tree");
 }
 
 // A topic's detail panel open over the tree.
@@ -86,11 +94,13 @@ void onDetail(Screen& s) {
             break;
         }
     s.settle();
+    s.mustShow("Canvas/TreePanel/Detail");
 }
 
 void onMenu(Screen& s) {
     s.node("Canvas/Menu").setActive(true);
     s.settle();
+    s.mustShow("Canvas/Menu");
 }
 
 template <void (*Show)(Screen&)>
@@ -283,7 +293,11 @@ void BM_RenderWindow(benchmark::State& state) {
             window.present(ui);
     }
     state.SetLabel(window.rendererName());
-    state.counters["painted"] = static_cast<double>(window.stats().frames - painted);
+    const long paintedNow = window.stats().frames - painted;
+    state.counters["painted"] = static_cast<double>(paintedNow);
+    // A redraw paints every frame, a frame with no change paints none: else the figure is of something else.
+    if (paintedNow != (Change ? static_cast<long>(state.iterations()) : 0))
+        state.SkipWithError("frames painted are not what the bench measures");
 }
 BENCHMARK(BM_RenderWindow<onPanel, true>)
     ->Name("BM_RenderWindowRedrawPanel")
