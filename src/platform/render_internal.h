@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,9 +89,10 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
 void tintText(const TextImage& image, Color c, void* out, int pitch);
 // A layout drawn in the label colour `c`; nullptr when it draws nothing.
 Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c);
-// The one smooth stretch every picture takes: `src`'s (ARGB8888) left `srcW` columns stretched to w x h
-// into `pixels` (rows `pitch` bytes apart).
-void stretchInto(const SDL_Surface* src, int srcW, int w, int h, uint8_t* pixels, int pitch);
+// The one smooth stretch every picture takes: `src`'s (ARGB8888) left `srcW` columns stretched to w x h,
+// of which the `part` (within 0,0,w,h) is written to `pixels`, its top left pixel, rows `pitch` bytes apart.
+void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
+                 int pitch);
 bool allOpaque(const SDL_Surface* s);
 // An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
 Pixels loadArt(const std::string& artDir, const std::string& file);
@@ -157,9 +159,11 @@ private:
 // content, and paints again only where this frame's list differs from the last one's.
 class Painter : private TextMeasure {
 public:
-    // `outputFormat`: what the renderer draws into (see-through fills are copied from a tile where it has no
-    // alpha: the software renderer).
-    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat);
+    // What SDL's software renderer draws into (the window's surface, the offscreen one), asked for at each
+    // frame, as a window's surface is made again when the window changes size; empty for an accelerated
+    // renderer, whose output is out of reach.
+    using SoftwareOutput = std::function<SDL_Surface*()>;
+    Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, SoftwareOutput softwareOutput);
     ~Painter() override;
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -235,13 +239,15 @@ private:
     SDL_FRect placeText(const DrawCommand& c, const TextEntry& e, const Viewport& view) const;
     void drawText(const DrawCommand& c, const Viewport& view);
 
+    bool stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to);
     void fillRect(const SDL_FRect& r, Color c);
     SDL_Texture* flatTile(Color c);  // an opaque tile of c's colour, copied with c's alpha
 
     Engine& engine_;
     SDL_Renderer* renderer_;
     RenderAssets assets_;
-    Uint32 outputFormat_;
+    SoftwareOutput softwareOutput_;
+    SDL_Surface* output_ = nullptr;                       // this frame's, on the software renderer
     std::unordered_map<uint32_t, TexturePtr> flatTiles_;  // by colour
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found

@@ -29,8 +29,8 @@ OffscreenRenderer::OffscreenRenderer(Engine& engine, RenderAssets assets)
     if (!surface_->renderer)
         throw std::runtime_error(std::string("cannot draw offscreen: ") + SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    painter_ =
-        std::make_unique<Painter>(engine, surface_->renderer, std::move(assets), SDL_PIXELFORMAT_RGB888);
+    painter_ = std::make_unique<Painter>(engine, surface_->renderer, std::move(assets),
+                                         [surface = surface_->surface] { return surface; });
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

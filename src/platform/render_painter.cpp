@@ -156,11 +156,11 @@ Viewport Viewport::letterbox(int outW, int outH) {
     return v;
 }
 
-Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, Uint32 outputFormat)
+Painter::Painter(Engine& engine, SDL_Renderer* renderer, RenderAssets assets, SoftwareOutput softwareOutput)
     : engine_(engine),
       renderer_(renderer),
       assets_(std::move(assets)),
-      outputFormat_(outputFormat),
+      softwareOutput_(std::move(softwareOutput)),
       fonts_(assets_.fontDir),
       spritePixels_(kSpritePixelBytes),
       baked_(kPictureBytes),
@@ -257,6 +257,10 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
         prepareAhead(view, ui, true);
         return false;
     }
+    output_ = softwareOutput_ ? softwareOutput_() : nullptr;
+    if (output_ && output_->format->format != SDL_PIXELFORMAT_RGB888 &&
+        output_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        output_ = nullptr;  // pixels of another layout than the stretch writes
     SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
     canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
                    static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
@@ -359,7 +363,7 @@ void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
             return;
         }
         SDL_Rect to = snapped(r);
-        if (to.w <= 0 || to.h <= 0) return;
+        if (to.w <= 0 || to.h <= 0 || (flip == 0 && stretchStraight(c, *s, to))) return;
         if (const Baked* b = baked(c.sprite, *s, to.w, to.h, col, c.topShade, c.crop))
             SDL_RenderCopyEx(renderer_, b->texture.get(), nullptr, &to, 0, nullptr,
                              static_cast<SDL_RendererFlip>(flip));
@@ -446,6 +450,28 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     }
 }
 
+// On the software renderer an opaque picture stretched from a small sprite (a full-screen backdrop) is
+// stretched straight into the output, within the clip: the same pixels a texture of it would give, without
+// the 8 MB texture. Made and copied, it costs a screen's first opening 2 to 4 ms more, since the texture's
+// pages are new, and the copy a full repaint a little more than this stretch does.
+bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to) {
+    if (!output_ || c.colour.a != 255 || to.w < kStretchFactor * s.w || to.h < kStretchFactor * s.h)
+        return false;
+    const Baked* source = stretchSource(c.sprite, s, c.colour, c.topShade, c.crop);
+    if (!source || !source->opaque) return false;
+    SDL_Rect bounds{0, 0, output_->w, output_->h}, clip = clips_.back(), part, inside;
+    if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return true;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return false;
+    auto* at = static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(inside.y) * output_->pitch +
+               static_cast<size_t>(inside.x) * 4;
+    const SDL_Surface* small = source->pixels.get();
+    stretchInto(small, small->w, to.w, to.h, {inside.x - to.x, inside.y - to.y, inside.w, inside.h}, at,
+                output_->pitch);
+    if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+    return true;
+}
+
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
     TexturePtr t(SDL_CreateTextureFromSurface(renderer_, pixels));
     if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -483,7 +509,7 @@ const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, i
         void* to = nullptr;
         int pitch = 0;
         if (b.texture && SDL_LockTexture(b.texture.get(), nullptr, &to, &pitch) == 0) {
-            stretchInto(small, small->w, w, h, static_cast<uint8_t*>(to), pitch);
+            stretchInto(small, small->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(to), pitch);
             SDL_UnlockTexture(b.texture.get());
             SDL_SetTextureBlendMode(b.texture.get(), b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         } else {
@@ -727,7 +753,7 @@ SDL_Texture* Painter::flatTile(Color c) {
 
 void Painter::fillRect(const SDL_FRect& r, Color c) {
     if (c.a == 0) return;
-    if (c.a < 255 && outputFormat_ == SDL_PIXELFORMAT_RGB888) {
+    if (c.a < 255 && output_ && output_->format->format == SDL_PIXELFORMAT_RGB888) {
         // The software renderer blends a see-through fill one channel at a time, but a picture with one
         // alpha for all its pixels two pixels at a time: the fill is copied from a tile of its colour.
         // Without it the detail panel's full repaint (its veil over the tree) takes 4.3 ms against the 4 ms

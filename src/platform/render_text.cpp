@@ -393,12 +393,13 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
 
 }  // namespace
 
-void stretchInto(const SDL_Surface* src, int srcW, int w, int h, uint8_t* pixels, int pitch) {
+void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
+                 int pitch) {
     // Separable: each source row is widened once (the two in use are kept), then each output row mixes the
     // two widened rows around it. Widening gathers each output pixel's two source pixels, then mixes them.
     std::vector<Tap> across = tapsFor(srcW, w), down = tapsFor(src->h, h);
-    auto width = static_cast<size_t>(w);
-    const Tap* columns = across.data();
+    auto width = static_cast<size_t>(part.w);
+    const Tap* columns = across.data() + part.x;
     std::vector<uint16_t> weights(width * 4);
     for (size_t x = 0; x < width; ++x)
         for (size_t c = 0; c < 4; ++c) weights[x * 4 + c] = columns[x].weight;
@@ -422,11 +423,12 @@ void stretchInto(const SDL_Surface* src, int srcW, int w, int h, uint8_t* pixels
         wideRow[k] = y;
         return reinterpret_cast<const uint8_t*>(wide[k].data());
     };
-    for (int y = 0; y < h; ++y) {
+    for (int y = part.y; y < part.y + part.h; ++y) {
         const Tap& t = down[static_cast<size_t>(y)];
         const uint8_t* a = widened(t.first);
         const uint8_t* b = widened(t.second);
-        mixBytes(a, b, pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch), width * 4, t.weight);
+        mixBytes(a, b, pixels + static_cast<size_t>(y - part.y) * static_cast<size_t>(pitch), width * 4,
+                 t.weight);
     }
 }
 
@@ -443,7 +445,7 @@ Pixels bakePicture(SDL_Surface* src, int w, int h, Color tint, float crop, bool&
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         SDL_BlitSurface(src, &from, out.get(), nullptr);
     } else {
-        stretchInto(src, from.w, w, h, static_cast<uint8_t*>(out->pixels), out->pitch);
+        stretchInto(src, from.w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(out->pixels), out->pitch);
     }
     opaque = true;
     bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;

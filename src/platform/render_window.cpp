@@ -168,9 +168,10 @@ Window::Window(Engine& engine, RenderAssets assets, const WindowOptions& options
     impl_->keepsPixels = true;
 #endif
     SDL_StopTextInput();  // on only while a field has focus, so keys are not taken as typing
-    // The software renderer draws into the window's own surface, in the window's format.
-    Uint32 output = software ? SDL_GetWindowPixelFormat(impl_->window) : Uint32{SDL_PIXELFORMAT_ARGB8888};
-    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets), output);
+    // The software renderer draws into the window's own surface.
+    Painter::SoftwareOutput output;
+    if (software) output = [window = impl_->window] { return SDL_GetWindowSurface(window); };
+    impl_->painter = std::make_unique<Painter>(engine, impl_->renderer, std::move(assets), std::move(output));
 }
 
 Window::~Window() = default;
