@@ -17,9 +17,10 @@ arrive: first launch, a walk over 15 panels, then the menu, the topic tree, a to
 milestone board, each opened and closed twice with --idle seconds of real time between (nothing is sped up:
 the app's caches see the real idle time), first over a plain panel and then, in a second launch resumed at
 panel 295, the menu and the board over the spawner demo. MENTOREL_FRAME_LOG makes the app write each frame's
-CPU time and whether it painted. Printed: the worst frame after the first, each screen's first frame, the
-frames painted while the screen stood still, and the per-frame cost while an overlay is open over the live
-demo.
+CPU time, whether it painted and the page faults it took. Printed: the worst frame after the first, each
+screen's first frame, the frames painted while the screen stood still, the per-frame cost while an overlay is
+open over the live demo, and each step's worst frame with its page faults (those read from a file are pages
+the system took back while the app stood idle).
 
 What the session measures is what it says:
 - The window covers the whole screen, or the run stops. With no window manager an app may leave its window
@@ -439,17 +440,19 @@ class Session:
         self.learner.close()
         self.proc.terminate()
         self.proc.wait(timeout=20)
-        frames, self.walls = [], []
+        frames, self.walls, faults = [], [], []
         with open(self.log_path) as f:
             for line in f:
-                t, ms, painted, *wall = line.split()  # an older binary writes no wall time
+                # An older binary writes no wall time, nor the page faults.
+                t, ms, painted, *rest = line.split()
                 frames.append((float(t), float(ms), painted == "1"))
-                self.walls.append(float(wall[0]) if wall else None)
+                self.walls.append(float(rest[0]) if rest else None)
+                faults.append((int(rest[1]), int(rest[2])) if len(rest) >= 3 else None)
         os.unlink(self.log_path)
         if self.renderer != "software" and all(w is not None for w in self.walls):
             # On a GL renderer the wall time stands in for the CPU time: it holds the driver's threads too.
             frames = [(t, max(ms, wall), p) for (t, ms, p), wall in zip(frames, self.walls)]
-        return frames, self.marks, peak
+        return frames, self.marks, peak, faults
 
 
 def run_session(binary, env, content, display, idle, renderer="software"):
@@ -475,14 +478,20 @@ def run_session(binary, env, content, display, idle, renderer="software"):
 
 def summarise(results):
     """Worst frame, each screen's opening frame, painted frames while still, overlay frame cost."""
-    out = {"worst": 0.0, "open": {}, "still_painted": {}, "overlay": {}, "peak": 0.0, "worst_by_step": {}}
-    for frames, marks, peak in results:
+    out = {"worst": 0.0, "open": {}, "still_painted": {}, "overlay": {}, "peak": 0.0, "worst_by_step": {},
+           "faults_by_step": {}}
+    for frames, marks, peak, faults in results:
         out["peak"] = max(out["peak"], peak)
         out["worst"] = max([out["worst"]] + [ms for _, ms, _ in frames[1:]])
         for name, kind, start, end in marks:
             inside = [(t, ms, p) for t, ms, p in frames[1:] if start <= t < end]
             worst = out["worst_by_step"].get(name, 0.0)
             out["worst_by_step"][name] = max([worst] + [ms for _, ms, _ in inside])
+            # The page faults the step's worst frame took, where the binary logs them.
+            slowest = max((k for k in range(1, len(frames)) if start <= frames[k][0] < end),
+                          key=lambda k: frames[k][1], default=None)
+            if slowest is not None and faults[slowest] and frames[slowest][1] >= worst:
+                out["faults_by_step"][name] = faults[slowest]
             if kind in ("open", "overlay"):
                 # The frames of the opening: the taps that lead there and the first frames of the screen.
                 out["open"].setdefault(name, []).append(max([ms for _, ms, _ in inside] or [0]))
@@ -593,10 +602,12 @@ def main():
                 np_ = [sum(x) for x in zip(*n["still_painted"][name])]
                 bp = [sum(x) for x in zip(*b["still_painted"].get(name, [(0, 0)]))] if b else [0, 0]
                 print("    %-22s %4d / %-5d%s" % (name, np_[0], np_[1], base("%4d / %d" % tuple(bp))))
-            print("  worst frame of each step:")
+            print("  worst frame of each step (this tree's page faults in it: all / read from a file):")
             for name in n["worst_by_step"]:
                 bv = b["worst_by_step"].get(name, 0) if b else 0
-                print("    %-22s %5.1f ms%s" % (name, n["worst_by_step"][name], base("%5.1f ms" % bv)))
+                f = n["faults_by_step"].get(name)
+                print("    %-22s %5.1f ms%s%s" % (name, n["worst_by_step"][name],
+                                                 " (%d / %d faults)" % f if f else "", base("%5.1f ms" % bv)))
             print("  peak memory of the session: %.1f MB%s" %
                   (n["peak"], base("%.1f MB" % b["peak"], n["peak"], b["peak"]) if b else ""))
 

@@ -218,8 +218,9 @@ BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Un
 
 // The first opening of a screen in a launch, after the frames in which the closed screens are prepared
 // (idle ones on a still panel): a new app for each iteration (not timed), then the frame that opens the
-// menu over a panel, the tree from the menu, or the menu over the spawner demo running (panel 295).
-enum class FirstOpen { Menu, Tree, MenuOverDemo };
+// menu over a panel, the tree from the menu, a topic's detail panel from the tree (its first tile), or the
+// menu over the spawner demo running (panel 295).
+enum class FirstOpen { Menu, Tree, Detail, MenuOverDemo };
 template <FirstOpen What>
 void BM_RenderFirstOpen(benchmark::State& state) {
     for (auto _ : state) {
@@ -230,15 +231,37 @@ void BM_RenderFirstOpen(benchmark::State& state) {
                 s->tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
         s->settle();
         for (int i = 0; i < 600; ++i) s->frame();
-        if (What == FirstOpen::Tree) {
+        if (What == FirstOpen::Tree || What == FirstOpen::Detail) {
             s->tap(kMenuButton);
             for (int i = 0; i < 600; ++i) s->frame();
         }
+        if (What == FirstOpen::Detail) {
+            s->tap("Canvas/Menu/TreeButton");
+            for (int i = 0; i < 600; ++i) s->frame();
+        }
+        scene::Node* tile = nullptr;
+        if (What == FirstOpen::Detail) {
+            for (const auto& t : s->node("Canvas/TreePanel/Tree").children())
+                if (!tile && t->activeInHierarchy() && t->button) tile = t.get();
+            if (!tile) throw std::runtime_error("the tree shows no tile to open");
+        }
+        const scene::RenderStats before = s->renderer->stats();
         state.ResumeTiming();
-        s->tap(What == FirstOpen::Tree ? "Canvas/Menu/TreeButton" : kMenuButton);
+        if (What == FirstOpen::Detail)
+            tile->button->onClick.fire();
+        else
+            s->tap(What == FirstOpen::Tree ? "Canvas/Menu/TreeButton" : kMenuButton);
         s->frame();
         state.PauseTiming();
-        state.counters["stretches"] = static_cast<double>(s->renderer->stats().stretches);
+        s->mustShow(What == FirstOpen::Detail ? "Canvas/TreePanel/Detail"
+                    : What == FirstOpen::Tree ? "Canvas/TreePanel/Tree"
+                                              : "Canvas/Menu");
+        // What the opening frame had to make itself, where it was not ready.
+        const scene::RenderStats& after = s->renderer->stats();
+        state.counters["layouts"] = static_cast<double>(after.layouts - before.layouts);
+        state.counters["bakes"] = static_cast<double>(after.bakes - before.bakes);
+        state.counters["rasters"] = static_cast<double>(after.rasters - before.rasters);
+        state.counters["stretches"] = static_cast<double>(after.stretches - before.stretches);
         s.reset();  // torn down outside the timing
         state.ResumeTiming();
     }
@@ -249,6 +272,10 @@ BENCHMARK(BM_RenderFirstOpen<FirstOpen::Menu>)
     ->Iterations(7);
 BENCHMARK(BM_RenderFirstOpen<FirstOpen::Tree>)
     ->Name("BM_RenderFirstOpenTree")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_RenderFirstOpen<FirstOpen::Detail>)
+    ->Name("BM_RenderFirstOpenDetail")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 BENCHMARK(BM_RenderFirstOpen<FirstOpen::MenuOverDemo>)

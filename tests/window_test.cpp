@@ -14,6 +14,7 @@
 
 #include "platform/render_internal.h"
 #include "platform/render_window.h"
+#include "platform/window_input.h"
 #include "platform/window_rest.h"
 #include "render_support.h"
 #include "scene/scroll.h"
@@ -273,6 +274,53 @@ TEST(WindowFrontEnd, TheWindowHasTheDesktopEntrysClassAndTheIcon) {
     EXPECT_EQ(icon.find("not found"), std::string::npos) << icon;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM closes the app as a quit";
     fs::remove_all(dir);
+}
+
+// Keys arrive by what they do: Tab with Shift goes back, Enter with Control submits, and the letters by
+// their place on the keyboard (an AZERTY layout's A key is still A), so the axes work on any layout.
+TEST(WindowInput, KeysArriveByWhatTheyDoAndLettersByTheirPlace) {
+    struct Case {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        Uint16 mod;
+        scene::Key key;
+    };
+    const Case cases[] = {
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, scene::Key::Tab},
+        {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT, scene::Key::BackTab},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, scene::Key::Enter},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RCTRL, scene::Key::CtrlEnter},
+        {SDLK_HOME, SDL_SCANCODE_HOME, KMOD_NONE, scene::Key::Home},
+        {SDLK_q, SDL_SCANCODE_A, KMOD_NONE, scene::Key::A},
+        {SDLK_z, SDL_SCANCODE_W, KMOD_NONE, scene::Key::W},
+        {SDLK_F5, SDL_SCANCODE_F5, KMOD_NONE, scene::Key::Other},
+    };
+    auto nowhere = [](int, int) { return SDL_FPoint{0, 0}; };
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.sym;
+        e.key.keysym.scancode = c.scancode;
+        e.key.keysym.mod = c.mod;
+        std::optional<scene::InputEvent> ev = scene::inputEventOf(e, nowhere);
+        ASSERT_TRUE(ev) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(ev->type, scene::InputEvent::KeyDown);
+        EXPECT_EQ(ev->key, c.key) << SDL_GetKeyName(c.sym) << " with mod " << c.mod;
+    }
+    // Pointers land where the window says on the canvas; only the primary button is taken.
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 10;
+    press.button.y = 20;
+    auto doubled = [](int x, int y) { return SDL_FPoint{x * 2.f, y * 2.f}; };
+    std::optional<scene::InputEvent> down = scene::inputEventOf(press, doubled);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->type, scene::InputEvent::PointerDown);
+    EXPECT_FLOAT_EQ(down->x, 20);
+    EXPECT_FLOAT_EQ(down->y, 40);
+    press.button.button = SDL_BUTTON_RIGHT;
+    EXPECT_FALSE(scene::inputEventOf(press, doubled));
 }
 
 // SDL turns a touch into mouse events from SDL_TOUCH_MOUSEID: the window passes those on as a finger's, so

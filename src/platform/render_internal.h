@@ -196,7 +196,6 @@ private:
     };
     struct SpritePixels {
         Pixels base, top;
-        TexturePtr baseTexture, topTexture;  // for turned pictures, made when first needed
     };
     // A picture ready to copy as it is; or, kept at its sprite's size to be stretched, its pixels.
     struct Baked {
@@ -228,8 +227,9 @@ private:
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
                                float crop);
-    const Baked* baked(const std::string& name, const Sprite& s, int w, int h, Color tint, uint8_t topShade,
-                       float crop);
+    enum class Making { Whole, Straight, IntoTexture };
+    Making makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const;
+    const Baked* baked(const DrawCommand& c, const Sprite& s, int w, int h);
     const Sprite* sprite(const std::string& name);
     SpritePixels* spritePixels(const std::string& name);
 

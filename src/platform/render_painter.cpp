@@ -19,8 +19,8 @@ namespace {
 // backdrop at 1920x1080 (8 MB) with room to spare.
 constexpr size_t kTextBytes = 4u << 20;
 constexpr size_t kPictureBytes = 16u << 20;
-// Decoded sprites are needed only to prepare pictures (and to draw turned ones): a few are kept, the rest
-// read again from their files when a picture of them is needed at a new size or tint.
+// Decoded sprites are needed only to prepare pictures: a few are kept, the rest read again from their files
+// when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
 // Freed heap handed back to the system once it is more than this (see prepareAhead).
 constexpr size_t kHandBackBytes = 4u << 20;
@@ -33,9 +33,8 @@ constexpr size_t kMaxRegions = 8;
 constexpr Color kCanvas{16, 20, 28, 255};
 // A caret after a one-line text: its gap, width and share of the rect's height, canvas pixels.
 constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
-// A picture drawn at least this many times its sprite's size both ways (a full-screen backdrop) is kept
-// ready at the sprite's size only, and stretched into its texture as it shows: the full-size copy would
-// cost megabytes per screen.
+// A picture drawn at least this many times its sprite's size both ways (a full-screen backdrop) may be kept
+// ready at the sprite's size only and stretched as it shows (see Painter::makingOf).
 constexpr int kStretchFactor = 2;
 // A see-through fill is copied from a tile of its colour, this size, as often as it takes.
 constexpr int kFlatTileW = 256, kFlatTileH = 128;
@@ -363,13 +362,16 @@ void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
             return;
         }
         SDL_Rect to = snapped(r);
-        if (to.w <= 0 || to.h <= 0 || (flip == 0 && stretchStraight(c, *s, to))) return;
-        if (const Baked* b = baked(c.sprite, *s, to.w, to.h, col, c.topShade, c.crop))
+        if (to.w <= 0 || to.h <= 0 || stretchStraight(c, *s, to)) return;
+        if (const Baked* b = baked(c, *s, to.w, to.h))
             SDL_RenderCopyEx(renderer_, b->texture.get(), nullptr, &to, 0, nullptr,
                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    // Turned: its rect rotated about its centre in 3D (y up) and seen straight on.
+    // Turned: its rect rotated about its centre in 3D (y up) and seen straight on, showing the picture it
+    // shows unturned.
+    SDL_Rect size = snapped(r);
+    const Baked* b = s && size.w > 0 && size.h > 0 ? baked(c, *s, size.w, size.h) : nullptr;
     const Quaternion& q = c.turn;
     float cx = r.x + r.w / 2, cy = r.y + r.h / 2, hw = r.w / 2, hh = r.h / 2;
     const float local[4][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
@@ -383,21 +385,11 @@ void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
         v[i].position = {cx + static_cast<float>(rx), cy - static_cast<float>(ry)};
         float u = i == 1 || i == 2 ? 1.f : 0.f, t = i >= 2 ? 1.f : 0.f;
         v[i].tex_coord = {flip & SDL_FLIP_HORIZONTAL ? 1 - u : u, flip & SDL_FLIP_VERTICAL ? 1 - t : t};
+        // The picture carries its tint; a missing sprite is a quad in it.
+        v[i].color = b ? SDL_Color{255, 255, 255, 255} : SDL_Color{col.r, col.g, col.b, col.a};
     }
     const int idx[6] = {0, 1, 2, 0, 2, 3};
-    auto draw = [&](SDL_Texture* t, SDL_Color shade) {
-        for (auto& vert : v) vert.color = shade;
-        SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
-    };
-    SpritePixels* own = s ? spritePixels(c.sprite) : nullptr;
-    if (own && !own->baseTexture) {
-        own->baseTexture = textureOf(own->base.get(), false);
-        if (own->top) own->topTexture = textureOf(own->top.get(), false);
-        size_t bytes = 2 * (pixelBytes(own->base) + pixelBytes(own->top));  // the textures hold them again
-        own = &spritePixels_.insert(c.sprite, std::move(*own), bytes);
-    }
-    draw(own ? own->baseTexture.get() : nullptr, {col.r, col.g, col.b, col.a});
-    if (own && own->top) draw(own->topTexture.get(), {c.topShade, c.topShade, c.topShade, col.a});
+    SDL_RenderGeometry(renderer_, b ? b->texture.get() : nullptr, v, 4, idx, 6);
 }
 
 Painter::TextEntry& Painter::textOf(const DrawCommand& c, const Viewport& view) {
@@ -450,13 +442,22 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     }
 }
 
-// On the software renderer an opaque picture stretched from a small sprite (a full-screen backdrop) is
-// stretched straight into the output, within the clip: the same pixels a texture of it would give, without
-// the 8 MB texture. Made and copied, it costs a screen's first opening 2 to 4 ms more, since the texture's
-// pages are new, and the copy a full repaint a little more than this stretch does.
+// How a picture drawn at w x h is made. One at least kStretchFactor times its sprite's size both ways is
+// kept ready at the sprite's size and stretched as it shows: on the software renderer straight into the
+// output when it is opaque and drawn upright and unmirrored (a full-screen backdrop), the same pixels a
+// texture of it would give without the 8 MB texture, whose new pages cost a screen's first opening 2 to 4
+// ms; on an accelerated renderer into its texture. A see-through one on the software renderer (the detail
+// panel's card) is made whole ahead, as a picture at its own size is: stretched into a new texture in the
+// frame that opens its screen, it took 3 of that frame's 9 ms (BM_RenderFirstOpenDetail).
+Painter::Making Painter::makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const {
+    if (w < kStretchFactor * s.w || h < kStretchFactor * s.h) return Making::Whole;
+    if (!output_) return Making::IntoTexture;
+    bool straight = s.opaque && c.colour.a == 255 && !turned(c.turn) && !c.flipX && !c.flipY;
+    return straight ? Making::Straight : Making::Whole;
+}
+
 bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to) {
-    if (!output_ || c.colour.a != 255 || to.w < kStretchFactor * s.w || to.h < kStretchFactor * s.h)
-        return false;
+    if (makingOf(c, s, to.w, to.h) != Making::Straight) return false;
     const Baked* source = stretchSource(c.sprite, s, c.colour, c.topShade, c.crop);
     if (!source || !source->opaque) return false;
     SDL_Rect bounds{0, 0, output_->w, output_->h}, clip = clips_.back(), part, inside;
@@ -492,12 +493,15 @@ const Painter::Baked* Painter::stretchSource(const std::string& name, const Spri
     return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(s.h) * 4);
 }
 
-const Painter::Baked* Painter::baked(const std::string& name, const Sprite& s, int w, int h, Color tint,
-                                     uint8_t topShade, float crop) {
+const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int w, int h) {
+    const std::string& name = c.sprite;
+    const Color tint = c.colour;
+    const uint8_t topShade = c.topShade;
+    const float crop = c.crop;
     std::string key = pictureKey(name, w, h, tint, topShade, crop);
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
-    if (w >= kStretchFactor * s.w && h >= kStretchFactor * s.h) {
+    if (makingOf(c, s, w, h) == Making::IntoTexture) {
         const Baked* source = stretchSource(name, s, tint, topShade, crop);
         if (!source) return nullptr;
         ++stats_.stretches;
@@ -605,9 +609,9 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
         if (!listReady(list, view, false)) aheadReady = false;
     }
     if (idle) preparer_->runHere(kPreparedIdle);
-    // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint,
-    // or a turned one: they are read again from their files when that happens. In the first frame with
-    // nothing to paint after that, the heap that the worker's jobs and the last frames freed is handed back
+    // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint:
+    // they are read again from their files when that happens. In the first frame with nothing to paint
+    // after that, the heap that the worker's jobs and the last frames freed is handed back
     // to the system once there is a fair amount of it: it would otherwise stay with the process (about 5 MB
     // after a walk over the course), while handing back a little at every page turn costs the next frames
     // the pages they take again.
@@ -628,7 +632,7 @@ bool Painter::listReady(const DisplayList& list, const Viewport& view, bool pin)
     bool ready = true;
     for (const DrawCommand& c : list.commands) {
         SDL_FRect r = view.map(c.rect);
-        if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0 && !turned(c.turn)) {
+        if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0) {
             SDL_Rect to = snapped(r);
             if (const Sprite* s = sprite(c.sprite);
                 s && to.w > 0 && to.h > 0 && !pictureReady(c, *s, to.w, to.h, pin))
@@ -664,8 +668,7 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
 }
 
 bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin) {
-    // A picture stretched from a small sprite is kept ready at the sprite's size, and stretched as it shows.
-    bool stretched = w >= kStretchFactor * s.w && h >= kStretchFactor * s.h;
+    bool stretched = makingOf(c, s, w, h) != Making::Whole;
     std::string key = stretched ? sourceKey(c.sprite, c.colour, c.topShade, c.crop)
                                 : pictureKey(c.sprite, w, h, c.colour, c.topShade, c.crop);
     if (pin) warmPictures_.insert(key);

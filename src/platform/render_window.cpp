@@ -1,4 +1,4 @@
-// The desktop window on SDL: letterboxing, high-DPI output, and the translation of SDL's events.
+// The desktop window on SDL: letterboxing and high-DPI output.
 #include "platform/render_window.h"
 
 #ifdef __EMSCRIPTEN__
@@ -14,27 +14,11 @@
 #include <utility>
 
 #include "platform/render_internal.h"
+#include "platform/window_input.h"
 #include "scene/engine.h"
 
 namespace scene {
 namespace {
-
-Key keyOf(const SDL_Keysym& k) {
-    static const std::pair<SDL_Keycode, Key> kKeys[] = {
-        {SDLK_LEFT, Key::Left},           {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},
-        {SDLK_DOWN, Key::Down},           {SDLK_PAGEUP, Key::PageUp}, {SDLK_PAGEDOWN, Key::PageDown},
-        {SDLK_SPACE, Key::Space},         {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},
-        {SDLK_BACKSPACE, Key::Backspace}, {SDLK_ESCAPE, Key::Escape}};
-    if (k.sym == SDLK_TAB) return (k.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
-    if (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER)
-        return (k.mod & KMOD_CTRL) ? Key::CtrlEnter : Key::Enter;
-    for (const auto& [sym, key] : kKeys)
-        if (k.sym == sym) return key;
-    // The letter keys by their place on the keyboard, so the axes sit under the left hand on any layout.
-    if (k.scancode >= SDL_SCANCODE_A && k.scancode <= SDL_SCANCODE_Z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (k.scancode - SDL_SCANCODE_A));
-    return Key::Other;
-}
 
 std::string oneLine(std::string s) {
     for (char& c : s)
@@ -178,62 +162,18 @@ Window::~Window() = default;
 
 std::vector<InputEvent> Window::poll() {
     std::vector<InputEvent> out;
+    auto toCanvas = [this](int x, int y) {
+        SDL_FPoint at;
+        impl_->toCanvas(x, y, at.x, at.y);
+        return at;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        InputEvent ev;
-        switch (e.type) {
-            case SDL_QUIT:
-                ev.type = InputEvent::Quit;
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) continue;
-                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::PointerDown : InputEvent::PointerUp;
-                ev.touch = e.button.which == SDL_TOUCH_MOUSEID;
-                impl_->toCanvas(e.button.x, e.button.y, ev.x, ev.y);
-                break;
-            case SDL_MOUSEMOTION:
-                ev.type = InputEvent::PointerMove;
-                ev.touch = e.motion.which == SDL_TOUCH_MOUSEID;
-                impl_->toCanvas(e.motion.x, e.motion.y, ev.x, ev.y);
-                break;
-            case SDL_MOUSEWHEEL: {
-                ev.type = InputEvent::Wheel;
-                int mx = 0, my = 0;
-                SDL_GetMouseState(&mx, &my);
-                impl_->toCanvas(mx, my, ev.x, ev.y);
-                ev.dx = e.wheel.preciseX;
-                ev.dy = e.wheel.preciseY;
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) {
-                    // A paste arrives as typed text, its line feeds kept for a multi-line field.
-                    char* pasted = SDL_GetClipboardText();
-                    ev.type = InputEvent::Text;
-                    ev.text = pasted ? pasted : "";
-                    SDL_free(pasted);
-                    if (ev.text.empty()) continue;
-                    break;
-                }
-                ev.type = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
-                ev.key = keyOf(e.key.keysym);
-                ev.repeat = e.key.repeat != 0;
-                break;
-            case SDL_TEXTINPUT:
-                ev.type = InputEvent::Text;
-                ev.text = e.text.text;
-                break;
-            case SDL_WINDOWEVENT:
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                impl_->mustRepaint = true;
-                continue;
-            default:
-                continue;
-        }
-        out.push_back(std::move(ev));
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
+            e.type == SDL_RENDER_DEVICE_RESET)
+            impl_->mustRepaint = true;
+        else if (std::optional<InputEvent> ev = inputEventOf(e, toCanvas))
+            out.push_back(std::move(*ev));
     }
     return out;
 }
@@ -277,28 +217,6 @@ void Window::setTextInput(bool on) {
         on ? 1 : 0);
 #endif
 }
-
-#ifdef __EMSCRIPTEN__
-// The page's text field hands over what the phone's keyboard typed, as the window's own text and keys.
-extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_typed(const char* utf8) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
-    SDL_PushEvent(&e);
-}
-
-// 0: Backspace, 1: Enter.
-extern "C" EMSCRIPTEN_KEEPALIVE void mentorel_typed_key(int which) {
-    SDL_Keycode code = which == 0 ? SDLK_BACKSPACE : SDLK_RETURN;
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = code;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-        SDL_PushEvent(&e);
-    }
-}
-#endif
 
 double Window::seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
