@@ -218,9 +218,9 @@ BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Un
 
 // The first opening of a screen in a launch, after the frames in which the closed screens are prepared
 // (idle ones on a still panel): a new app for each iteration (not timed), then the frame that opens the
-// menu over a panel, the tree from the menu, a topic's detail panel from the tree (its first tile), or the
-// menu over the spawner demo running (panel 295).
-enum class FirstOpen { Menu, Tree, Detail, MenuOverDemo };
+// menu over a panel, the tree or the milestone board from the menu, a topic's detail panel from the tree
+// (its first tile), or the menu over the spawner demo running (panel 295).
+enum class FirstOpen { Menu, Tree, Board, Detail, MenuOverDemo };
 template <FirstOpen What>
 void BM_RenderFirstOpen(benchmark::State& state) {
     for (auto _ : state) {
@@ -231,7 +231,7 @@ void BM_RenderFirstOpen(benchmark::State& state) {
                 s->tap("Canvas/Tutorial/" + std::to_string(aktifSahneIndexi) + "/Forward");
         s->settle();
         for (int i = 0; i < 600; ++i) s->frame();
-        if (What == FirstOpen::Tree || What == FirstOpen::Detail) {
+        if (What == FirstOpen::Tree || What == FirstOpen::Board || What == FirstOpen::Detail) {
             s->tap(kMenuButton);
             for (int i = 0; i < 600; ++i) s->frame();
         }
@@ -250,12 +250,15 @@ void BM_RenderFirstOpen(benchmark::State& state) {
         if (What == FirstOpen::Detail)
             tile->button->onClick.fire();
         else
-            s->tap(What == FirstOpen::Tree ? "Canvas/Menu/TreeButton" : kMenuButton);
+            s->tap(What == FirstOpen::Tree    ? "Canvas/Menu/TreeButton"
+                   : What == FirstOpen::Board ? "Canvas/Menu/ProgressButton"
+                                              : kMenuButton);
         s->frame();
         state.PauseTiming();
-        s->mustShow(What == FirstOpen::Detail ? "Canvas/TreePanel/Detail"
-                    : What == FirstOpen::Tree ? "Canvas/TreePanel/Tree"
-                                              : "Canvas/Menu");
+        s->mustShow(What == FirstOpen::Detail  ? "Canvas/TreePanel/Detail"
+                    : What == FirstOpen::Tree  ? "Canvas/TreePanel/Tree"
+                    : What == FirstOpen::Board ? "Canvas/Progress"
+                                               : "Canvas/Menu");
         // What the opening frame had to make itself, where it was not ready.
         const scene::RenderStats& after = s->renderer->stats();
         state.counters["layouts"] = static_cast<double>(after.layouts - before.layouts);
@@ -272,6 +275,10 @@ BENCHMARK(BM_RenderFirstOpen<FirstOpen::Menu>)
     ->Iterations(7);
 BENCHMARK(BM_RenderFirstOpen<FirstOpen::Tree>)
     ->Name("BM_RenderFirstOpenTree")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
+BENCHMARK(BM_RenderFirstOpen<FirstOpen::Board>)
+    ->Name("BM_RenderFirstOpenBoard")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
 BENCHMARK(BM_RenderFirstOpen<FirstOpen::Detail>)

@@ -341,6 +341,25 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheMenuFindsItsTextsAndPicturesReady) {
     EXPECT_TRUE(sameScreens(*renderer_, fresh));
 }
 
+// The board writes its labels as it opens; while the menu is open they are laid out ahead with those texts.
+TEST_F(MainSceneFrames, TheFirstOpeningOfTheBoardFromTheMenuFindsItsLabelsReady) {
+    frames(600);
+    const scene::RenderStats& s = renderer_->stats();
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
+    tap("Canvas/TopBar/MenuButton");
+    frames(60);
+    long before = misses();
+    tap("Canvas/Menu/ProgressButton");
+    frames(1);
+    ASSERT_TRUE(node("Canvas/Progress").activeInHierarchy());
+    EXPECT_NE(node("Canvas/Progress/Label0").label->text().find("</b>"), std::string::npos)
+        << "the board wrote its labels";
+    EXPECT_EQ(misses(), before) << "its labels were laid out ahead";
+    scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
+    fresh.draw(ui.state());
+    EXPECT_TRUE(sameScreens(*renderer_, fresh));
+}
+
 TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {
     const scene::RenderStats& s = renderer_->stats();
     auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };

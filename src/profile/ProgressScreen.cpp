@@ -35,17 +35,16 @@ std::string topicName(const topics::Catalogue* catalogue, const std::string& key
 
 }  // namespace
 
-void ProgressScreen::describe() {
+std::vector<std::string> ProgressScreen::labelTexts() {
     scene::Engine& e = engine();
     Progress prefs(e);
     std::optional<std::string> needs = shell::interfaceText(e, "milestones.needs");
     std::optional<std::string> progress = shell::interfaceText(e, "milestones.progress");
-    if (!needs || !progress) return;  // a language without interface texts keeps the scene's labels
+    if (!needs || !progress) return {};  // a language without interface texts keeps the scene's labels
     const auto* catalogue = e.service<const topics::Catalogue>();
     bool turkish = prefs.language() == 1;
-    for (size_t m = 0; m < kMilestones.size() && m < myLabels.size(); ++m) {
-        scene::RichLabel* label = myLabels[m].get();
-        if (!label) continue;
+    std::vector<std::string> texts;
+    for (size_t m = 0; m < kMilestones.size(); ++m) {
         std::string names;
         int learned = 0;
         for (const char* topic : kMilestones[m]) {
@@ -54,9 +53,16 @@ void ProgressScreen::describe() {
         }
         std::string title = shell::interfaceText(e, "milestone." + std::to_string(m)).value_or("");
         int total = static_cast<int>(kMilestones[m].size());
-        label->setText("<b>" + title + "</b>\n" + shell::fillIn(*needs, {names}) + "\n" +
-                       shell::fillIn(*progress, {std::to_string(learned), std::to_string(total)}));
+        texts.push_back("<b>" + title + "</b>\n" + shell::fillIn(*needs, {names}) + "\n" +
+                        shell::fillIn(*progress, {std::to_string(learned), std::to_string(total)}));
     }
+    return texts;
+}
+
+void ProgressScreen::describe() {
+    std::vector<std::string> texts = labelTexts();
+    for (size_t m = 0; m < texts.size() && m < myLabels.size(); ++m)
+        if (scene::RichLabel* label = myLabels[m].get()) label->setText(texts[m]);
 }
 
 void ProgressScreen::checkAndSet() {

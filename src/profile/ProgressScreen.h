@@ -27,6 +27,8 @@ public:
     void checkAndSet();
     // Writes each milestone's label in the learner's language.
     void describe();
+    // What describe writes, one text per milestone; none when the language has no interface texts.
+    std::vector<std::string> labelTexts();
 };
 
 }  // namespace profile

@@ -1,5 +1,6 @@
 #include "profile/register.h"
 
+#include "profile/MilestonesAhead.h"
 #include "profile/ProfileScreen.h"
 #include "profile/ProgressScreen.h"
 #include "profile/UpdateOnEnable.h"
@@ -33,6 +34,8 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("DirectGoogle", &ProfileScreen::DirectGoogle)
         .op("DirectToFacebook", &ProfileScreen::DirectToFacebook)
         .op("DirectToInstagram", &ProfileScreen::DirectToInstagram);
+
+    registry.add<MilestonesAhead>("MilestonesAhead").field("board", &MilestonesAhead::board);
 
     registry.add<ProgressScreen>("ProgressScreen")
         .field("myImages", &ProgressScreen::myImages)
