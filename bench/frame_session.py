@@ -4,7 +4,7 @@
   bench/frame_session.py [--binary build/mentorel] [--baseline PATH [--baseline-content DIR] |
                          --baseline-commit 2980339 | --no-baseline]
                          [--idle 40] [--jobs 5] [--no-growth] [--no-session]
-                         [--renderer software|opengl|opengles2]
+                         [--renderer software|opengl|opengles2] [--keep-logs DIR]
 
 Both the binary under test and a baseline run side by side in one run, and every figure is also given as a
 ratio to the baseline. Without --baseline, the baseline is built from --baseline-commit in a temporary git
@@ -60,6 +60,7 @@ from xsession import Learner, start_xvfb, status_mb
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PANELS = 393
+KEEP_LOGS = None  # --keep-logs
 
 # The controls the session taps, by scene path: where each lies is asked of the app itself (the driver's
 # `where`, in a headless rehearsal of the same steps on a copy of the same data), never written down here.
@@ -448,6 +449,12 @@ class Session:
                 frames.append((float(t), float(ms), painted == "1"))
                 self.walls.append(float(rest[0]) if rest else None)
                 faults.append((int(rest[1]), int(rest[2])) if len(rest) >= 3 else None)
+        if KEEP_LOGS:
+            # The frame log and the steps' time spans beside it, for a look at single frames.
+            name = os.path.join(KEEP_LOGS, "launch-%d" % (len(os.listdir(KEEP_LOGS)) // 2))
+            shutil.copy(self.log_path, name + ".frames")
+            with open(name + ".steps.json", "w") as f:
+                json.dump(self.marks, f)
         os.unlink(self.log_path)
         if self.renderer != "software" and all(w is not None for w in self.walls):
             # On a GL renderer the wall time stands in for the CPU time: it holds the driver's threads too.
@@ -524,9 +531,14 @@ def main():
     ap.add_argument("--no-growth", action="store_true")
     ap.add_argument("--no-session", action="store_true")
     ap.add_argument("--no-baseline", action="store_true", help="the session of --binary alone")
+    ap.add_argument("--keep-logs", metavar="DIR", help="keep each launch's frame log and step times in DIR")
     ap.add_argument("--renderer", choices=("software", "opengl", "opengles2"), default="software",
                     help="SDL's renderer for the session: its own software one, or the accelerated one on GL")
     args = ap.parse_args()
+    global KEEP_LOGS
+    if args.keep_logs:
+        os.makedirs(args.keep_logs, exist_ok=True)
+        KEEP_LOGS = os.path.abspath(args.keep_logs)
 
     work = tempfile.mkdtemp(prefix="mentorel-frame-session-")
     base_tree = os.path.join(work, "baseline")

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "app/app.h"
 #include "app/driver.h"
@@ -14,6 +16,7 @@
 #include "dialogue/newPanelController.h"
 #include "fixture.h"
 #include "practice/ExerciseScreen.h"
+#include "practice/PracticeMarks.h"
 #include "progress/keys.h"
 #include "scene/interaction.h"
 #include "scene/json.h"
@@ -256,6 +259,20 @@ TEST_F(PracticeWalk, EachShapeRightAndWrongThroughTheScreenIsStoredAndKeptAcross
 
 // The quest line is the course's last lesson: its projects are offered when the learner steps on from its
 // last panel into the section overviews that follow.
+// The menu's practice lines need the course file, which is read beside the frames after the start: no frame
+// waits for it, and the lines are written in a frame after it was read.
+TEST_F(PracticeWalk, TheCourseFileIsReadBesideTheFramesForTheMenusLines) {
+    run("frame " + std::to_string(practice::ProfilePractice::kFirstFrame + 1));
+    EXPECT_EQ(app_->engine().service<practice::Service>(), nullptr) << "no frame read it itself";
+    const scene::RichLabel& lines = *app_->engine().scene().find("Canvas/Menu/PracticeLines")->label;
+    for (int frame = 0; frame < 500 && lines.text().rfind("Days in a row", 0) != 0; ++frame) {
+        run("frame");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(lines.text().rfind("Days in a row with practice: 0\n", 0), 0u) << lines.text();
+    EXPECT_NE(app_->engine().service<practice::Service>(), nullptr);
+}
+
 TEST_F(PracticeWalk, TheQuestLinesProjectsAreOfferedAfterItsLastPanel) {
     ok("tap Canvas/FirstLaunchChooser/English");
     run("frame");

@@ -118,12 +118,14 @@ public:
         uint8_t topShade = 255;
         float crop = 1;
         bool keepPixels = false;  // kept as pixels to be stretched, not made a texture
+        bool probe = false;       // only what the sprite is: its size and whether it is opaque
     };
     struct Done {
         Job job;
         TextLayout layout;
         Pixels pixels;
         bool opaque = false;
+        int spriteW = 0, spriteH = 0;  // a probe's finding; 0 when the sprite is missing
     };
     Preparer(const std::string& fontDir, std::string artDir);  // throws as FontSet does
     ~Preparer();
@@ -221,7 +223,10 @@ private:
     bool listReady(const DisplayList& list, const Viewport& view, bool pin);
     bool textReady(const DrawCommand& c, const Viewport& view, bool pin);
     bool pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin);
-    void takePrepared();
+    void takePrepared(bool all = false);
+    void takeIn(Preparer::Done& done);
+    // Queued, under way, or made and not yet taken in.
+    bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
@@ -231,6 +236,10 @@ private:
     Making makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const;
     const Baked* baked(const DrawCommand& c, const Sprite& s, int w, int h);
     const Sprite* sprite(const std::string& name);
+    // What is known of a sprite for preparing ahead, without reading it on this thread: one not read yet
+    // is handed to the preparer, and `pending` set.
+    const Sprite* spriteAhead(const std::string& name, bool& pending);
+    void knowSprite(const std::string& name, std::optional<Sprite> known);
     SpritePixels* spritePixels(const std::string& name);
 
     TextEntry& textOf(const DrawCommand& c, const Viewport& view);
@@ -267,6 +276,8 @@ private:
     int preparedReload_ = -1;
     bool settled_ = false;  // everything of the closed screens and the panel ahead was ready last time
     std::unique_ptr<Preparer> preparer_;
+    std::deque<Preparer::Done> arrived_;  // made, to be taken in over the next frames
+    std::unordered_set<std::string> arrivedKeys_;
     std::unordered_set<std::string> warmTexts_, warmPictures_, lastWarmTexts_, lastWarmPictures_;
 };
 

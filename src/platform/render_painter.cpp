@@ -26,6 +26,8 @@ constexpr size_t kSpritePixelBytes = 1u << 20;
 constexpr size_t kHandBackBytes = 4u << 20;
 // Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
 constexpr int kPreparedIdle = 2;
+// What is prepared ahead is taken in (its textures made) up to about this many bytes a frame.
+constexpr size_t kMadePerFrame = 2u << 20;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr float kMergeGap = 32;
@@ -227,6 +229,10 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
         return stats_.layouts + stats_.bakes + stats_.rasters + stats_.stretches - stats_.warmed;
     };
     const long ownMissesBefore = ownMisses();
+    output_ = softwareOutput_ ? softwareOutput_() : nullptr;
+    if (output_ && output_->format->format != SDL_PIXELFORMAT_RGB888 &&
+        output_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        output_ = nullptr;  // pixels of another layout than the stretch writes
     texts_.nextFrame();
     baked_.nextFrame();
     lastList_ = std::move(list_);
@@ -256,10 +262,6 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
         prepareAhead(view, ui, true);
         return false;
     }
-    output_ = softwareOutput_ ? softwareOutput_() : nullptr;
-    if (output_ && output_->format->format != SDL_PIXELFORMAT_RGB888 &&
-        output_->format->format != SDL_PIXELFORMAT_ARGB8888)
-        output_ = nullptr;  // pixels of another layout than the stretch writes
     SDL_FRect canvas = view.map({0, 0, kCanvasWidth, kCanvasHeight});
     canvasClip_ = {static_cast<int>(std::floor(canvas.x)), static_cast<int>(std::floor(canvas.y)),
                    static_cast<int>(std::ceil(canvas.w)), static_cast<int>(std::ceil(canvas.h))};
@@ -533,16 +535,39 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
 const Painter::Sprite* Painter::sprite(const std::string& name) {
     auto it = sprites_.find(name);
     if (it == sprites_.end()) {
-        // A sprite is first read when a picture of it is about to be prepared: its pixels are kept for that.
+        // Read here when a picture of it is drawn before it was prepared: its pixels are kept for that.
         std::optional<Sprite> known;
         if (SpritePixels* p = spritePixels(name))
             known = Sprite{p->base->w, p->base->h, allOpaque(p->base.get())};
-        else
-            engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir +
-                                "; drawing a tinted rectangle");
-        it = sprites_.emplace(name, known).first;
+        knowSprite(name, known);
+        it = sprites_.find(name);
     }
     return it->second ? &*it->second : nullptr;
+}
+
+// Decoding the sprites of the closed screens here took the second frame of a launch 9 of its 10 ms.
+const Painter::Sprite* Painter::spriteAhead(const std::string& name, bool& pending) {
+    auto it = sprites_.find(name);
+    if (it != sprites_.end()) return it->second ? &*it->second : nullptr;
+    if (!safeSpriteName(name)) return sprite(name);  // known missing at once, without reading
+    pending = true;
+    const std::string key = "\x1dprobe:" + name;
+    if (!preparing(key)) {
+        Preparer::Job job;
+        job.key = key;
+        job.sprite = name;
+        job.probe = true;
+        preparer_->add(std::move(job));
+    }
+    return nullptr;
+}
+
+void Painter::knowSprite(const std::string& name, std::optional<Sprite> known) {
+    if (sprites_.count(name)) return;
+    if (!known)
+        engine_.log().write("renderer: no sprite \"" + name + "\" in " + assets_.artDir +
+                            "; drawing a tinted rectangle");
+    sprites_.emplace(name, known);
 }
 
 // Only for a sprite known to be there (sprite() found it), or when first looking for it.
@@ -611,10 +636,10 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     if (idle) preparer_->runHere(kPreparedIdle);
     // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint:
     // they are read again from their files when that happens. In the first frame with nothing to paint
-    // after that, the heap that the worker's jobs and the last frames freed is handed back
-    // to the system once there is a fair amount of it: it would otherwise stay with the process (about 5 MB
-    // after a walk over the course), while handing back a little at every page turn costs the next frames
-    // the pages they take again.
+    // after that, the heap that the worker's jobs and the last frames freed is handed back to the system
+    // once there is a fair amount of it: it would otherwise stay with the process (about 5 MB after a walk
+    // over the course), while handing back a little at every page turn costs the next frames the pages they
+    // take again.
     const bool ready = screensReady && aheadReady;
     if (ready) spritePixels_.trim(0);
     if (!ready) {
@@ -634,8 +659,9 @@ bool Painter::listReady(const DisplayList& list, const Viewport& view, bool pin)
         SDL_FRect r = view.map(c.rect);
         if (c.kind == DrawCommand::Picture && !c.sprite.empty() && c.colour.a > 0) {
             SDL_Rect to = snapped(r);
-            if (const Sprite* s = sprite(c.sprite);
-                s && to.w > 0 && to.h > 0 && !pictureReady(c, *s, to.w, to.h, pin))
+            bool pending = false;
+            const Sprite* s = spriteAhead(c.sprite, pending);
+            if (pending || (s && to.w > 0 && to.h > 0 && !pictureReady(c, *s, to.w, to.h, pin)))
                 ready = false;
         }
         // A closed screen's texts are all prepared, wherever they lie: its nodes take their places as it
@@ -655,7 +681,7 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
         if (pin) texts_.pin(key, true);
         if (e->layout.runs.empty() || (e->texture && e->tint == opaque)) return true;
     }
-    if (preparer_->has(key)) return false;
+    if (preparing(key)) return false;
     Preparer::Job job;
     job.key = key;
     job.pin = pin;
@@ -676,7 +702,7 @@ bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, 
         if (pin) baked_.pin(key, true);
         return true;
     }
-    if (preparer_->has(key)) return false;
+    if (preparing(key)) return false;
     Preparer::Job job;
     job.key = key;
     job.pin = pin;
@@ -691,37 +717,56 @@ bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, 
     return false;
 }
 
-// What the preparer made is taken in: the main thread only makes its textures.
-void Painter::takePrepared() {
+// What the preparer made is taken in, a few megabytes of it a frame: all at once, the textures of a
+// launch's closed screens (the detail panel's card among them, 4.9 MB) took one frame 6 ms.
+void Painter::takePrepared(bool all) {
     for (Preparer::Done& d : preparer_->take()) {
-        const Preparer::Job& job = d.job;
-        ++stats_.warmed;
-        if (job.text) {
-            ++stats_.layouts, ++stats_.rasters, ++stats_.warmed;  // a layout and a raster, both ahead
-            TextEntry* e = texts_.find(job.key);
-            if (!e) e = &addText(job.key, std::move(d.layout));
-            if (job.pin) texts_.pin(job.key, true);
-            if (!d.pixels || (e->texture && e->tint == job.tint)) continue;
-            e->texture = textureOf(d.pixels.get(), false);
-            e->tint = job.tint;
-            continue;
-        }
-        ++stats_.bakes;
-        if (!d.pixels || baked_.find(job.key)) continue;
-        Baked b;
-        b.opaque = d.opaque;
-        if (job.keepPixels)
-            b.pixels = std::move(d.pixels);
-        else if (!(b.texture = textureOf(d.pixels.get(), d.opaque)))
-            continue;
-        baked_.insert(job.key, std::move(b), static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4);
-        if (job.pin) baked_.pin(job.key, true);
+        arrivedKeys_.insert(d.job.key);
+        arrived_.push_back(std::move(d));
     }
+    size_t made = 0;
+    while (!arrived_.empty() && (all || made < kMadePerFrame)) {
+        Preparer::Done d = std::move(arrived_.front());
+        arrived_.pop_front();
+        arrivedKeys_.erase(d.job.key);
+        made += pixelBytes(d.pixels);
+        takeIn(d);
+    }
+}
+
+void Painter::takeIn(Preparer::Done& d) {
+    const Preparer::Job& job = d.job;
+    if (job.probe) {
+        knowSprite(job.sprite, d.spriteW > 0 ? std::optional<Sprite>(Sprite{d.spriteW, d.spriteH, d.opaque})
+                                             : std::nullopt);
+        return;
+    }
+    ++stats_.warmed;
+    if (job.text) {
+        ++stats_.layouts, ++stats_.rasters, ++stats_.warmed;  // a layout and a raster, both ahead
+        TextEntry* e = texts_.find(job.key);
+        if (!e) e = &addText(job.key, std::move(d.layout));
+        if (job.pin) texts_.pin(job.key, true);
+        if (!d.pixels || (e->texture && e->tint == job.tint)) return;
+        e->texture = textureOf(d.pixels.get(), false);
+        e->tint = job.tint;
+        return;
+    }
+    ++stats_.bakes;
+    if (!d.pixels || baked_.find(job.key)) return;
+    Baked b;
+    b.opaque = d.opaque;
+    if (job.keepPixels)
+        b.pixels = std::move(d.pixels);
+    else if (!(b.texture = textureOf(d.pixels.get(), d.opaque)))
+        return;
+    baked_.insert(job.key, std::move(b), static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4);
+    if (job.pin) baked_.pin(job.key, true);
 }
 
 void Painter::finishPreparing() {
     preparer_->finish();
-    takePrepared();
+    takePrepared(true);
 }
 
 LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {

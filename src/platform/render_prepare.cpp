@@ -85,6 +85,10 @@ Preparer::Done Preparer::run(const Job& job) {
         return d;
     }
     Pixels base = loadArt(artDir_, job.sprite + ".png");
+    if (job.probe) {
+        if (base) d.spriteW = base->w, d.spriteH = base->h, d.opaque = allOpaque(base.get());
+        return d;
+    }
     Pixels top = base ? loadArt(artDir_, job.sprite + "+top.png") : nullptr;
     if (base)
         d.pixels =

@@ -184,9 +184,9 @@ void TopicPractice::onFrame() {
 // ---- the profile's streak and section lines ----
 
 void ProfilePractice::onLateFrame() {
-    // Not in the first seconds of a launch: the course file is read in an idle frame after the start.
+    // Not in the first seconds of a launch: the course file is then read beside the frames.
     if (engine().frameCount() < kFirstFrame) return;
-    Service* service = serviceOf(engine());
+    Service* service = serviceAhead(engine());
     const topics::Catalogue* catalogue = engine().service<const topics::Catalogue>();
     scene::RichLabel* label = lines.get();
     if (!service || !catalogue || !label) return;

@@ -387,5 +387,8 @@ private:
 // engine service (content/exercises.yaml read then; a fault in it is thrown as scene::LoadError); null when
 // the app provided none.
 Service* serviceOf(scene::Engine& engine);
+// The same without waiting: the first call starts reading the course file on a thread of its own and
+// returns nullptr, as do the calls while it is read; once it is read, the service (serviceOf).
+Service* serviceAhead(scene::Engine& engine);
 
 }  // namespace practice

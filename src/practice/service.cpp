@@ -1,6 +1,7 @@
 // The app's practice service, made when something first asks for it, and its one background check: a
 // write answer built and run on a thread of its own while the frames go on.
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "practice/practice.h"
@@ -73,11 +74,39 @@ std::optional<FinishedCheck> Service::wait(double seconds) {
     return settle();
 }
 
+namespace {
+// The course file read ahead on a thread of its own (serviceAhead): in a frame, reading it took about 6 ms.
+struct CourseReading {
+    std::shared_future<std::shared_ptr<const Course>> course;  // shared: a failure rethrows at each ask
+};
+}  // namespace
+
+Service* serviceAhead(scene::Engine& engine) {
+#ifdef __EMSCRIPTEN__
+    return serviceOf(engine);  // no threads in the browser build
+#else
+    if (Service* made = engine.service<Service>()) return made;
+    const Environment* env = engine.service<const Environment>();
+    if (!env) return nullptr;
+    const CourseReading* reading = engine.service<const CourseReading>();
+    if (!reading) {
+        auto started = std::make_shared<CourseReading>();
+        started->course = std::async(std::launch::async, loadExercises, env->contentDir + "/exercises.yaml");
+        engine.provide<const CourseReading>(started);
+        return nullptr;
+    }
+    using namespace std::chrono_literals;
+    return reading->course.wait_for(0s) == std::future_status::ready ? serviceOf(engine) : nullptr;
+#endif
+}
+
 Service* serviceOf(scene::Engine& engine) {
     if (Service* made = engine.service<Service>()) return made;
     const Environment* env = engine.service<const Environment>();
     if (!env) return nullptr;
-    auto course = loadExercises(env->contentDir + "/exercises.yaml");
+    // Read ahead, or being read: taken (waited for) here; else read now.
+    const CourseReading* reading = engine.service<const CourseReading>();
+    auto course = reading ? reading->course.get() : loadExercises(env->contentDir + "/exercises.yaml");
     auto service = std::make_shared<Service>(std::move(course), *env, engine.store());
     // A background check's result is recorded in the first frame after it ends, whether or not a screen
     // is open to show it.
