@@ -93,6 +93,8 @@ Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c);
 // of which the `part` (within 0,0,w,h) is written to `pixels`, its top left pixel, rows `pitch` bytes apart.
 void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
                  int pitch);
+// `colour` over `row` with alpha `alpha`, byte by byte, written back to `row`: `n` bytes of 32-bit pixels.
+void blendRow(uint8_t* row, const uint8_t* colour, size_t n, uint8_t alpha);
 bool allOpaque(const SDL_Surface* s);
 // An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
 Pixels loadArt(const std::string& artDir, const std::string& file);
@@ -250,14 +252,12 @@ private:
 
     bool stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to);
     void fillRect(const SDL_FRect& r, Color c);
-    SDL_Texture* flatTile(Color c);  // an opaque tile of c's colour, copied with c's alpha
 
     Engine& engine_;
     SDL_Renderer* renderer_;
     RenderAssets assets_;
     SoftwareOutput softwareOutput_;
-    SDL_Surface* output_ = nullptr;                       // this frame's, on the software renderer
-    std::unordered_map<uint32_t, TexturePtr> flatTiles_;  // by colour
+    SDL_Surface* output_ = nullptr;  // this frame's, on the software renderer
     FontSet fonts_;
     std::map<std::string, std::optional<Sprite>> sprites_;  // nullopt: named but not found
     LruCache<SpritePixels> spritePixels_;

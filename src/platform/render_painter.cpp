@@ -38,9 +38,6 @@ constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
 // A picture drawn at least this many times its sprite's size both ways (a full-screen backdrop) may be kept
 // ready at the sprite's size only and stretched as it shows (see Painter::makingOf).
 constexpr int kStretchFactor = 2;
-// A see-through fill is copied from a tile of its colour, this size, as often as it takes.
-constexpr int kFlatTileW = 256, kFlatTileH = 128;
-constexpr size_t kMaxFlatTiles = 8;
 
 int toPx(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
@@ -785,44 +782,29 @@ LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     return info;
 }
 
-SDL_Texture* Painter::flatTile(Color c) {
-    uint32_t key = static_cast<uint32_t>(c.r << 24 | c.g << 16 | c.b << 8 | c.a);
-    auto it = flatTiles_.find(key);
-    if (it != flatTiles_.end()) return it->second.get();
-    if (flatTiles_.size() >= kMaxFlatTiles) flatTiles_.clear();
-    Pixels tile(SDL_CreateRGBSurfaceWithFormat(0, kFlatTileW, kFlatTileH, 32, SDL_PIXELFORMAT_RGB888));
-    if (!tile) return nullptr;
-    SDL_FillRect(tile.get(), nullptr, SDL_MapRGB(tile->format, c.r, c.g, c.b));
-    TexturePtr t = textureOf(tile.get(), false);
-    if (!t) return nullptr;
-    SDL_SetTextureAlphaMod(t.get(), c.a);
-    return flatTiles_.emplace(key, std::move(t)).first->second.get();
-}
-
 void Painter::fillRect(const SDL_FRect& r, Color c) {
     if (c.a == 0) return;
-    if (c.a < 255 && output_ && output_->format->format == SDL_PIXELFORMAT_RGB888) {
-        // The software renderer blends a see-through fill one channel at a time, but a picture with one
-        // alpha for all its pixels two pixels at a time: the fill is copied from a tile of its colour.
-        // Without it the detail panel's full repaint (its veil over the tree) takes 4.3 ms against the 4 ms
-        // it is to stay under (BM_RenderRepaintDetail; 3.5 ms with it).
-        if (SDL_Texture* tile = flatTile(c)) {
-            // Whole pixels as the renderer takes a fill's rect: its corner and size cut to integers.
-            SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
-                        std::max(static_cast<int>(r.h), 1)};
-            SDL_Rect clip;
-            SDL_RenderGetClipRect(renderer_, &clip);
-            bool clipped = !SDL_RectEmpty(&clip);
-            for (int y = to.y; y < to.y + to.h; y += kFlatTileH)
-                for (int x = to.x; x < to.x + to.w; x += kFlatTileW) {
-                    SDL_Rect piece{x, y, std::min(kFlatTileW, to.x + to.w - x),
-                                   std::min(kFlatTileH, to.y + to.h - y)};
-                    if (clipped && !SDL_HasIntersection(&piece, &clip)) continue;
-                    SDL_Rect from{0, 0, piece.w, piece.h};
-                    SDL_RenderCopy(renderer_, tile, &from, &piece);
-                }
-            return;
-        }
+    if (c.a < 255 && output_) {
+        // SDL's software renderer blends a see-through fill one channel at a time: it is blended here
+        // straight into the output, all channels at once, in the vector code the stretch uses. The detail
+        // panel's full repaint (its veil over the tree) took 4.3 ms with SDL's fill, 3.3 ms copied from a
+        // tile of its colour (SDL's faster picture blend), 2.3 ms so (BM_RenderRepaintDetail).
+        SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
+                    std::max(static_cast<int>(r.h), 1)};  // whole pixels, as SDL takes a fill's rect
+        SDL_Rect clip, bounds{0, 0, output_->w, output_->h}, part, inside;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (SDL_RectEmpty(&clip)) clip = bounds;
+        if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return;
+        SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+        if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return;
+        const uint32_t pixel = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+        std::vector<uint32_t> colour(static_cast<size_t>(inside.w), pixel);
+        for (int y = inside.y; y < inside.y + inside.h; ++y)
+            blendRow(static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(y) * output_->pitch +
+                         static_cast<size_t>(inside.x) * 4,
+                     reinterpret_cast<const uint8_t*>(colour.data()), static_cast<size_t>(inside.w) * 4, c.a);
+        if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+        return;
     }
     // An opaque fill needs no blending, which the software renderer does pixel by pixel.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -388,10 +388,21 @@ MENTOREL_VECTORIZE void mixBytesEach(const uint8_t* __restrict a, const uint8_t*
             static_cast<uint16_t>(a[i] * static_cast<uint16_t>(256 - weights[i]) + b[i] * weights[i] + 128) >>
             8);
 }
+// `row` and `colour` do not overlap: the one is the output, the other a row of the fill's colour.
+MENTOREL_VECTORIZE void blendBytes(uint8_t* __restrict row, const uint8_t* __restrict colour, size_t n,
+                                   uint16_t weight) {
+    auto keep = static_cast<uint16_t>(256 - weight);
+    for (size_t i = 0; i < n; ++i)
+        row[i] = static_cast<uint8_t>(static_cast<uint16_t>(row[i] * keep + colour[i] * weight + 128) >> 8);
+}
 #undef MENTOREL_VECTORIZE
 #undef MENTOREL_VECTORIZE_LOOPS
 
 }  // namespace
+
+void blendRow(uint8_t* row, const uint8_t* colour, size_t n, uint8_t alpha) {
+    blendBytes(row, colour, n, static_cast<uint16_t>((alpha * 256 + 127) / 255));
+}
 
 void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
                  int pitch) {
