@@ -239,6 +239,10 @@ void BM_RenderFirstOpen(benchmark::State& state) {
             s->tap("Canvas/Menu/TreeButton");
             for (int i = 0; i < 600; ++i) s->frame();
         }
+        // The learner's idle seconds, which these frames run through in a fraction of the wall time: what
+        // is prepared ahead on the worker is done and taken in.
+        s->renderer->finishPreparing();
+        for (int i = 0; i < 3; ++i) s->frame();
         scene::Node* tile = nullptr;
         if (What == FirstOpen::Detail) {
             for (const auto& t : s->node("Canvas/TreePanel/Tree").children())
