@@ -231,6 +231,7 @@ private:
     bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
+    TexturePtr textTexture(const TextImage& image, Color c);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
                                float crop);

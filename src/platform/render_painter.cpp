@@ -424,8 +424,7 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     const Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
     if (c.colour.a > 0 && !e.layout.runs.empty() && !(e.texture && e.tint == opaque)) {
         ++stats_.rasters;
-        Pixels pixels = textPixels(fonts_, e.layout, opaque);
-        e.texture = pixels ? textureOf(pixels.get(), false) : nullptr;
+        e.texture = textTexture(renderLayout(fonts_, e.layout), opaque);
         e.tint = opaque;
     }
     if (c.colour.a > 0 && e.texture && !e.layout.runs.empty()) {
@@ -470,6 +469,21 @@ bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_R
                 output_->pitch);
     if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
     return true;
+}
+
+// Tinted straight into its texture: no picture of it in between to copy.
+TexturePtr Painter::textTexture(const TextImage& image, Color c) {
+    SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
+    if (!any) return nullptr;
+    TexturePtr t(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, any->w, any->h));
+    void* to = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
+    tintText(image, c, to, pitch);
+    SDL_UnlockTexture(t.get());
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
