@@ -232,6 +232,11 @@ private:
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
     TexturePtr textTexture(const TextImage& image, Color c);
+    // A w x h texture whose ARGB8888 pixels `write` writes in place (rows `pitch` bytes apart).
+    TexturePtr writtenTexture(int w, int h, bool opaque, const std::function<void(uint8_t*, int)>& write);
+    // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output
+    // straight into the output, given its top left pixel (rows the output's pitch apart).
+    void writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect& inside, uint8_t*)>& write);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
                                float crop);

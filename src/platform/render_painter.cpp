@@ -458,32 +458,44 @@ bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_R
     if (makingOf(c, s, to.w, to.h) != Making::Straight) return false;
     const Baked* source = stretchSource(c.sprite, s, c.colour, c.topShade, c.crop);
     if (!source || !source->opaque) return false;
-    SDL_Rect bounds{0, 0, output_->w, output_->h}, clip = clips_.back(), part, inside;
-    if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return true;
-    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
-    if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return false;
-    auto* at = static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(inside.y) * output_->pitch +
-               static_cast<size_t>(inside.x) * 4;
     const SDL_Surface* small = source->pixels.get();
-    stretchInto(small, small->w, to.w, to.h, {inside.x - to.x, inside.y - to.y, inside.w, inside.h}, at,
-                output_->pitch);
-    if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+    writeOutput(to, [&](const SDL_Rect& inside, uint8_t* at) {
+        stretchInto(small, small->w, to.w, to.h, {inside.x - to.x, inside.y - to.y, inside.w, inside.h}, at,
+                    output_->pitch);
+    });
     return true;
+}
+
+TexturePtr Painter::writtenTexture(int w, int h, bool opaque,
+                                   const std::function<void(uint8_t*, int)>& write) {
+    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    void* to = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
+    write(static_cast<uint8_t*>(to), pitch);
+    SDL_UnlockTexture(t.get());
+    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 // Tinted straight into its texture: no picture of it in between to copy.
 TexturePtr Painter::textTexture(const TextImage& image, Color c) {
     SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
     if (!any) return nullptr;
-    TexturePtr t(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, any->w, any->h));
-    void* to = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
-    tintText(image, c, to, pitch);
-    SDL_UnlockTexture(t.get());
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    return t;
+    return writtenTexture(any->w, any->h, false,
+                          [&](uint8_t* to, int pitch) { tintText(image, c, to, pitch); });
+}
+
+void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect&, uint8_t*)>& write) {
+    SDL_Rect clip, bounds{0, 0, output_->w, output_->h}, part, inside;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = bounds;
+    if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return;
+    SDL_RenderFlush(renderer_);  // what was drawn before lies under it
+    if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return;
+    write(inside, static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(inside.y) * output_->pitch +
+                      static_cast<size_t>(inside.x) * 4);
+    if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
 }
 
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
@@ -521,17 +533,9 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         SDL_Surface* small = source->pixels.get();
         b.opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        b.texture.reset(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-        void* to = nullptr;
-        int pitch = 0;
-        if (b.texture && SDL_LockTexture(b.texture.get(), nullptr, &to, &pitch) == 0) {
-            stretchInto(small, small->w, w, h, {0, 0, w, h}, static_cast<uint8_t*>(to), pitch);
-            SDL_UnlockTexture(b.texture.get());
-            SDL_SetTextureBlendMode(b.texture.get(), b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        } else {
-            b.texture.reset();
-        }
+        b.texture = writtenTexture(w, h, b.opaque, [&](uint8_t* to, int pitch) {
+            stretchInto(small, small->w, w, h, {0, 0, w, h}, to, pitch);
+        });
     } else {
         ++stats_.bakes;
         SpritePixels* p = spritePixels(name);
@@ -805,19 +809,14 @@ void Painter::fillRect(const SDL_FRect& r, Color c) {
         // tile of its colour (SDL's faster picture blend), 2.3 ms so (BM_RenderRepaintDetail).
         SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
                     std::max(static_cast<int>(r.h), 1)};  // whole pixels, as SDL takes a fill's rect
-        SDL_Rect clip, bounds{0, 0, output_->w, output_->h}, part, inside;
-        SDL_RenderGetClipRect(renderer_, &clip);
-        if (SDL_RectEmpty(&clip)) clip = bounds;
-        if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return;
-        SDL_RenderFlush(renderer_);  // what was drawn before lies under it
-        if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return;
-        const uint32_t pixel = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-        std::vector<uint32_t> colour(static_cast<size_t>(inside.w), pixel);
-        for (int y = inside.y; y < inside.y + inside.h; ++y)
-            blendRow(static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(y) * output_->pitch +
-                         static_cast<size_t>(inside.x) * 4,
-                     reinterpret_cast<const uint8_t*>(colour.data()), static_cast<size_t>(inside.w) * 4, c.a);
-        if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
+        writeOutput(to, [&](const SDL_Rect& inside, uint8_t* at) {
+            const uint32_t pixel = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+            std::vector<uint32_t> colour(static_cast<size_t>(inside.w), pixel);
+            for (int y = 0; y < inside.h; ++y)
+                blendRow(at + static_cast<size_t>(y) * output_->pitch,
+                         reinterpret_cast<const uint8_t*>(colour.data()), static_cast<size_t>(inside.w) * 4,
+                         c.a);
+        });
         return;
     }
     // An opaque fill needs no blending, which the software renderer does pixel by pixel.
