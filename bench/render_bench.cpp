@@ -16,6 +16,7 @@
 #include "dialogue/newPanelController.h"
 #include "platform/render_window.h"
 #include "progress/progress.h"
+#include "scene/interaction.h"
 #include "scene/render.h"
 #include "topics/catalogue.h"
 
@@ -219,7 +220,7 @@ BENCHMARK(BM_RenderOpen<kMenuButton, kMenuClose>)->Name("BM_RenderOpenMenu")->Un
 // The first opening of a screen in a launch, after the frames in which the closed screens are prepared
 // (idle ones on a still panel): a new app for each iteration (not timed), then the frame that opens the
 // menu over a panel, the tree or the milestone board from the menu, a topic's detail panel from the tree
-// (its first tile), or the menu over the spawner demo running (panel 295).
+// (the release of a press on its first tile), or the menu over the spawner demo running (panel 295).
 enum class FirstOpen { Menu, Tree, Board, Detail, MenuOverDemo };
 template <FirstOpen What>
 void BM_RenderFirstOpen(benchmark::State& state) {
@@ -243,16 +244,25 @@ void BM_RenderFirstOpen(benchmark::State& state) {
         // is prepared ahead on the worker is done and taken in.
         s->renderer->finishPreparing();
         for (int i = 0; i < 3; ++i) s->frame();
-        scene::Node* tile = nullptr;
+        // A tile is tapped as a finger taps it: pressed, then released a few frames later (a tenth of a
+        // second), the release timed.
+        scene::Interaction pointer(s->app->engine());
+        float tileX = 0, tileY = 0;
         if (What == FirstOpen::Detail) {
+            scene::Node* tile = nullptr;
             for (const auto& t : s->node("Canvas/TreePanel/Tree").children())
                 if (!tile && t->activeInHierarchy() && t->button) tile = t.get();
             if (!tile) throw std::runtime_error("the tree shows no tile to open");
+            tileX = tile->rect().x + tile->rect().w / 2, tileY = tile->rect().y + tile->rect().h / 2;
+            if (pointer.targetAt(tileX, tileY) != tile) throw std::runtime_error("a tap misses the tile");
+            pointer.pointerDown(tileX, tileY, true);
+            for (int i = 0; i < 3; ++i) s->frame();
+            s->renderer->finishPreparing();
         }
         const scene::RenderStats before = s->renderer->stats();
         state.ResumeTiming();
         if (What == FirstOpen::Detail)
-            tile->button->onClick.fire();
+            pointer.pointerUp(tileX, tileY, true);
         else
             s->tap(What == FirstOpen::Tree    ? "Canvas/Menu/TreeButton"
                    : What == FirstOpen::Board ? "Canvas/Menu/ProgressButton"

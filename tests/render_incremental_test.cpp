@@ -7,6 +7,7 @@
 
 #include "dialogue/script.h"
 #include "platform/render_internal.h"
+#include "progress/progress.h"
 #include "render_support.h"
 #include "scene/interaction.h"
 #include "scene/sanitizers.h"
@@ -355,6 +356,38 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheBoardFromTheMenuFindsItsLabelsReady)
     EXPECT_NE(node("Canvas/Progress/Label0").label->text().find("</b>"), std::string::npos)
         << "the board wrote its labels";
     EXPECT_EQ(misses(), before) << "its labels were laid out ahead";
+    scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
+    fresh.draw(ui.state());
+    EXPECT_TRUE(sameScreens(*renderer_, fresh));
+}
+
+// A topic's detail panel writes its texts as it opens; pressing the topic's tile has them laid out ahead,
+// in the frames between the press and the release.
+TEST_F(MainSceneFrames, ATopicPressedHasItsDetailLaidOutBeforeTheTapOpensIt) {
+    const scene::RenderStats& s = renderer_->stats();
+    auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
+    tap("Canvas/TopBar/MenuButton");
+    tap("Canvas/Menu/TreeButton");
+    frames(60);
+    // A shown topic other than the one selected, whose texts the closed panel holds already.
+    const int selected = progress::Progress(app_->store()).selectedTopic();
+    const auto& tiles = node("Canvas/TreePanel/Tree").children();
+    int topic = -1;
+    for (size_t k = 0; k < tiles.size(); ++k)
+        if (tiles[k]->activeInHierarchy() && tiles[k]->button && static_cast<int>(k) != selected)
+            topic = static_cast<int>(k);
+    ASSERT_GE(topic, 0);
+    const scene::Rect r = tiles[static_cast<size_t>(topic)]->rect();
+    ASSERT_EQ(ui.targetAt(r.x + r.w / 2, r.y + r.h / 2), tiles[static_cast<size_t>(topic)].get());
+    ui.pointerDown(r.x + r.w / 2, r.y + r.h / 2);
+    frames(3);
+    long before = misses();
+    ui.pointerUp(r.x + r.w / 2, r.y + r.h / 2);
+    frames(1);
+    ASSERT_TRUE(node("Canvas/TreePanel/Detail").activeInHierarchy());
+    EXPECT_EQ(node("Canvas/TreePanel/Detail/Name").label->text(),
+              testing_support::courseCatalogue()->topics[static_cast<size_t>(topic)].nameEn);
+    EXPECT_EQ(misses(), before) << "the detail panel's texts for topic " << topic << " were laid out ahead";
     scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
     fresh.draw(ui.state());
     EXPECT_TRUE(sameScreens(*renderer_, fresh));

@@ -394,6 +394,16 @@ void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
 Painter::TextEntry& Painter::textOf(const DrawCommand& c, const Viewport& view) {
     std::string key = textKey(c, view.scale);
     if (TextEntry* found = texts_.find(key)) return *found;
+    // Made ahead and waiting its turn to be taken in: taken now rather than laid out again.
+    if (arrivedKeys_.count(key)) {
+        auto at = std::find_if(arrived_.begin(), arrived_.end(),
+                               [&](const Preparer::Done& d) { return d.job.key == key; });
+        Preparer::Done done = std::move(*at);
+        arrived_.erase(at);
+        arrivedKeys_.erase(key);
+        takeIn(done);
+        if (TextEntry* found = texts_.find(key)) return *found;
+    }
     ++stats_.layouts;
     return addText(key, layoutText(fonts_, spansOf(c), requestOf(c, view.scale)));
 }

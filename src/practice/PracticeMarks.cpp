@@ -159,26 +159,46 @@ void MasteryMarks::refresh() {
 
 // ---- the detail panel's practice line ----
 
+namespace {
+
+// What the detail panel's practice line says of a topic whose exercises are `of`, `passedCount` of them
+// passed.
+std::string topicLine(scene::Engine& engine, Service& service, int topic,
+                      const std::vector<const Exercise*>& of, int passedCount) {
+    if (of.empty()) return "";
+    if (service.session().mastered(topic)) return interfaceLine(engine, "exercise.topicMastered", {});
+    return interfaceLine(engine, "exercise.topicLine",
+                         {std::to_string(passedCount), std::to_string(of.size())});
+}
+
+int passedOf(Service& service, const std::vector<const Exercise*>& of) {
+    int count = 0;
+    for (const Exercise* e : of)
+        if (passed(service.session(), *e)) ++count;
+    return count;
+}
+
+}  // namespace
+
 void TopicPractice::onFrame() {
     Service* service = serviceOf(engine());
     scene::Node* line = node().childNamed("Practice");
     if (!service || !line) return;
     int topic = progress::Progress(engine()).selectedTopic();
-    int passedCount = 0;
     std::vector<const Exercise*> of = service->course().ofTopic(topic);
-    for (const Exercise* e : of)
-        if (passed(service->session(), *e)) ++passedCount;
+    int passedCount = passedOf(*service, of);
     if (topic == shown_ && passedCount == results_) return;
     shown_ = topic;
     results_ = passedCount;
-    if (of.empty()) {
-        setLabelOf(line, "");
-    } else if (service->session().mastered(topic)) {
-        setLabelOf(line, interfaceLine(engine(), "exercise.topicMastered", {}));
-    } else {
-        setLabelOf(line, interfaceLine(engine(), "exercise.topicLine",
-                                       {std::to_string(passedCount), std::to_string(of.size())}));
-    }
+    setLabelOf(line, topicLine(engine(), *service, topic, of, passedCount));
+}
+
+void TopicPractice::showAhead(int topic) {
+    Service* service = serviceOf(engine());
+    scene::Node* line = node().childNamed("Practice");
+    if (!service || !line || !line->label) return;
+    std::vector<const Exercise*> of = service->course().ofTopic(topic);
+    engine().setTextAhead(*line, topicLine(engine(), *service, topic, of, passedOf(*service, of)));
 }
 
 // ---- the profile's streak and section lines ----

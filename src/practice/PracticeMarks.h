@@ -12,6 +12,7 @@
 
 #include "scene/component.h"
 #include "scene/node.h"
+#include "topics/TopicTileAhead.h"
 
 namespace practice {
 
@@ -47,9 +48,10 @@ public:
     void refresh();
 };
 
-class TopicPractice : public scene::Component {
+class TopicPractice : public scene::Component, public topics::ShowsTopic {
 public:
     void onFrame() override;
+    void showAhead(int topic) override;
 
 private:
     int shown_ = -2;

@@ -85,7 +85,7 @@ std::string formatDate(int day) {
     int y = 0;
     unsigned m = 0, d = 0;
     civilFromDays(day, y, m, d);
-    char buf[16];
+    char buf[32];  // room for any int year, as the compiler checks at -O3
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", y, m, d);
     return buf;
 }

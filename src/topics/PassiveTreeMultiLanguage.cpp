@@ -1,7 +1,5 @@
 #include "topics/PassiveTreeMultiLanguage.h"
 
-#include <array>
-
 #include "progress/progress.h"
 #include "scene/engine.h"
 #include "shell/interface_texts.h"
@@ -84,13 +82,28 @@ void PassiveTreeMultiLanguage::setText(int i) {
         return;
     }
     reportedBad_.reset();
-    size_t row = static_cast<size_t>(i);
-    bool turkish = myLanguage == 1;
-    setLabel(mySkillName, (turkish ? sNameTR : sNameEng)[row]);
-    setLabel(myInformation, (turkish ? sInfoTR : sInfoEng)[row]);
-    setLabel(myExtraInfo, (turkish ? sButtonTR : sButtonEng)[row]);
-    setLabel(myButtonInfo, turkish ? myButtonTR : myButtonENG);
+    std::array<std::string, 4> texts = textsOf(i);
+    setLabel(mySkillName, texts[0]);
+    setLabel(myInformation, texts[1]);
+    setLabel(myExtraInfo, texts[2]);
+    setLabel(myButtonInfo, texts[3]);
     aimJump(i);
+}
+
+std::array<std::string, 4> PassiveTreeMultiLanguage::textsOf(int topic) const {
+    size_t row = static_cast<size_t>(topic);
+    bool turkish = myLanguage == 1;
+    return {(turkish ? sNameTR : sNameEng)[row], (turkish ? sInfoTR : sInfoEng)[row],
+            (turkish ? sButtonTR : sButtonEng)[row], turkish ? myButtonTR : myButtonENG};
+}
+
+void PassiveTreeMultiLanguage::showAhead(int topic) {
+    if ((myLanguage != 0 && myLanguage != 1) || topic < 0 || topic >= skillCount) return;
+    std::array<std::string, 4> texts = textsOf(topic);
+    const scene::WidgetRef<scene::RichLabel>* labels[] = {&mySkillName, &myInformation, &myExtraInfo,
+                                                          &myButtonInfo};
+    for (size_t k = 0; k < texts.size(); ++k)
+        if (labels[k]->get()) engine().setTextAhead(*labels[k]->node.get(), texts[k]);
 }
 
 void PassiveTreeMultiLanguage::aimJump(int topic) {

@@ -1,6 +1,7 @@
 #pragma once
 // The topic detail panel: every frame it shows the topic stored under "skillindex" in the language read at
 // creation, and aims its lesson button at that topic's lesson start panel.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,11 @@
 #include "dialogue/newPanelController.h"
 #include "scene/component.h"
 #include "scene/node.h"
+#include "topics/TopicTileAhead.h"
 
 namespace topics {
 
-class PassiveTreeMultiLanguage : public scene::Component {
+class PassiveTreeMultiLanguage : public scene::Component, public ShowsTopic {
 public:
     PassiveTreeMultiLanguage();
 
@@ -39,6 +41,8 @@ public:
 
     void onCreate() override;
     void onFrame() override;
+    // The labels laid out ahead with what setText(topic) would write.
+    void showAhead(int topic) override;
 
     const std::vector<int>& lessonStarts() const { return buttonIndex; }
 
@@ -51,6 +55,8 @@ private:
             if (auto* p = panel.get()) p->atanacakFonksiyon(topic);
         }
     };
+    // What setText writes for a topic in range: the name, the information, the extra line, the button.
+    std::array<std::string, 4> textsOf(int topic) const;
     void aimJump(int topic);
     void dropJump();
 

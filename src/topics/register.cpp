@@ -2,6 +2,7 @@
 
 #include "topics/LessonLine.h"
 #include "topics/PassiveTreeMultiLanguage.h"
+#include "topics/TopicTileAhead.h"
 #include "topics/indexSetET.h"
 #include "topics/tree_layout.h"
 
@@ -27,6 +28,10 @@ void registerComponents(scene::ComponentRegistry& registry) {
         .op("questLineAc", &indexSetET::questLineAc);
 
     registry.add<LessonLine>("LessonLine");
+
+    registry.add<TopicTileAhead>("TopicTileAhead")
+        .field("topic", &TopicTileAhead::topic)
+        .field("detail", &TopicTileAhead::detail);
 
     registry.add<PassiveTreeMultiLanguage>("PassiveTreeMultiLanguage")
         .field("myController", &PassiveTreeMultiLanguage::myController)

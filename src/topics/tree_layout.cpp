@@ -7,6 +7,7 @@
 
 #include "progress/progress.h"
 #include "scene/engine.h"
+#include "topics/TopicTileAhead.h"
 #include "topics/catalogue.h"
 
 namespace topics {
@@ -71,7 +72,8 @@ std::vector<Call> readSelectCalls(scene::Node& tree, const scene::YamlNode& sett
     std::vector<Call> calls;
     if (!settings.isMapping()) return calls;
     for (const auto& [key, value] : settings.entries()) {
-        if (key != "step" && key != "select") r.fail(value, "unknown topicTree setting '" + key + "'");
+        if (key != "step" && key != "select" && key != "detail")
+            r.fail(value, "unknown topicTree setting '" + key + "'");
     }
     const scene::YamlNode* select = settings.find("select");
     if (!select) return calls;
@@ -237,12 +239,21 @@ void buildTopicTree(scene::Node& tree, const scene::YamlNode& settings, const sc
     Groups groups = groupTopics(topics, settings, r);
     Layout layout = layoutCells(groups, topics.size(), tree.rect(), settings, r);
 
+    // The `detail` setting: the panel a tap opens, told of the topic as the tile is pressed.
+    const scene::YamlNode* detailPath = settings.isMapping() ? settings.find("detail") : nullptr;
+    scene::Node* detail = detailPath ? &ctx.resolve(*detailPath) : nullptr;
+
     bool turkish = progress::Progress(engine).language() == 1;
     for (size_t i = 0; i < topics.size(); ++i) {
         bool isRoot = static_cast<int>(i) == groups.root;
         bool isSection = topics[i].branch == groups.root;
         scene::Node& tile = addTile(tree, topics[i], i, layout, isRoot, isSection, turkish);
         attachSelect(tile, static_cast<int>(i), *state, extra, tree);
+        if (detail) {
+            TopicTileAhead* ahead = tile.attach<TopicTileAhead>();
+            ahead->topic = static_cast<int>(i);
+            ahead->detail = detail->handle();
+        }
     }
     // Wider than its rect: the learner scrolls sideways.
     tree.scroll.emplace();

@@ -1,0 +1,12 @@
+#include "topics/TopicTileAhead.h"
+
+namespace topics {
+
+void TopicTileAhead::onPointerDown() {
+    scene::Node* panel = detail.get();
+    if (!panel) return;
+    for (const auto& c : panel->components())
+        if (auto* shows = dynamic_cast<ShowsTopic*>(c.get())) shows->showAhead(topic);
+}
+
+}  // namespace topics

@@ -1,0 +1,26 @@
+#pragma once
+// On each topic tile of the tree: a press on the tile tells the closed detail panel which topic the tap
+// will open, so that what the panel shows for it is laid out ahead, between the press and the release
+// (a tenth of a second for a finger) instead of in the frame that opens the panel.
+#include "scene/component.h"
+#include "scene/node.h"
+
+namespace topics {
+
+// A component of the detail panel that writes what it shows of the selected topic, and can have that laid
+// out ahead for a topic not yet selected.
+class ShowsTopic {
+public:
+    virtual ~ShowsTopic() = default;
+    virtual void showAhead(int topic) = 0;
+};
+
+class TopicTileAhead : public scene::Component {
+public:
+    int topic = -1;
+    scene::NodeRef detail;  // the detail panel; its ShowsTopic components are told
+
+    void onPointerDown() override;
+};
+
+}  // namespace topics
