@@ -361,36 +361,47 @@ TEST_F(MainSceneFrames, TheFirstOpeningOfTheBoardFromTheMenuFindsItsLabelsReady)
     EXPECT_TRUE(sameScreens(*renderer_, fresh));
 }
 
-// A topic's detail panel writes its texts as it opens; pressing the topic's tile has them laid out ahead,
-// in the frames between the press and the release.
-TEST_F(MainSceneFrames, ATopicPressedHasItsDetailLaidOutBeforeTheTapOpensIt) {
+// A topic's detail panel writes its texts as it opens; pressing the topic's tile, or pointing at it with a
+// mouse, has them laid out ahead, in the frames before the release.
+TEST_F(MainSceneFrames, ATopicPressedOrPointedAtHasItsDetailLaidOutBeforeTheTapOpensIt) {
     const scene::RenderStats& s = renderer_->stats();
     auto misses = [&] { return s.layouts + s.bakes + s.rasters - s.warmed; };
     tap("Canvas/TopBar/MenuButton");
     tap("Canvas/Menu/TreeButton");
     frames(60);
-    // A shown topic other than the one selected, whose texts the closed panel holds already.
-    const int selected = progress::Progress(app_->store()).selectedTopic();
     const auto& tiles = node("Canvas/TreePanel/Tree").children();
-    int topic = -1;
-    for (size_t k = 0; k < tiles.size(); ++k)
-        if (tiles[k]->activeInHierarchy() && tiles[k]->button && static_cast<int>(k) != selected)
-            topic = static_cast<int>(k);
-    ASSERT_GE(topic, 0);
-    const scene::Rect r = tiles[static_cast<size_t>(topic)]->rect();
-    ASSERT_EQ(ui.targetAt(r.x + r.w / 2, r.y + r.h / 2), tiles[static_cast<size_t>(topic)].get());
-    ui.pointerDown(r.x + r.w / 2, r.y + r.h / 2);
-    frames(3);
-    long before = misses();
-    ui.pointerUp(r.x + r.w / 2, r.y + r.h / 2);
-    frames(1);
-    ASSERT_TRUE(node("Canvas/TreePanel/Detail").activeInHierarchy());
-    EXPECT_EQ(node("Canvas/TreePanel/Detail/Name").label->text(),
-              testing_support::courseCatalogue()->topics[static_cast<size_t>(topic)].nameEn);
-    EXPECT_EQ(misses(), before) << "the detail panel's texts for topic " << topic << " were laid out ahead";
-    scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
-    fresh.draw(ui.state());
-    EXPECT_TRUE(sameScreens(*renderer_, fresh));
+    std::set<int> opened{progress::Progress(app_->store()).selectedTopic()};  // its texts are held already
+    for (bool pressed : {true, false}) {
+        int topic = -1;
+        for (size_t k = 0; k < tiles.size(); ++k)
+            if (tiles[k]->activeInHierarchy() && tiles[k]->button && !opened.count(static_cast<int>(k)))
+                topic = static_cast<int>(k);
+        ASSERT_GE(topic, 0);
+        opened.insert(topic);
+        const scene::Rect r = tiles[static_cast<size_t>(topic)]->rect();
+        const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+        ASSERT_EQ(ui.targetAt(x, y), tiles[static_cast<size_t>(topic)].get());
+        if (pressed) {
+            ui.pointerDown(x, y, true);
+        } else {
+            ui.pointerMove(x, y);
+        }
+        frames(3);
+        long before = misses();
+        if (!pressed) ui.pointerDown(x, y);
+        ui.pointerUp(x, y, pressed);
+        frames(1);
+        ASSERT_TRUE(node("Canvas/TreePanel/Detail").activeInHierarchy());
+        EXPECT_EQ(node("Canvas/TreePanel/Detail/Name").label->text(),
+                  testing_support::courseCatalogue()->topics[static_cast<size_t>(topic)].nameEn);
+        EXPECT_EQ(misses(), before) << "the detail panel's texts for topic " << topic << " were laid out "
+                                    << (pressed ? "as it was pressed" : "as the mouse pointed at it");
+        scene::OffscreenRenderer fresh(app_->engine(), app::renderAssets(*app_));
+        fresh.draw(ui.state());
+        EXPECT_TRUE(sameScreens(*renderer_, fresh));
+        tap("Canvas/TreePanel/Detail/CloseButton");
+        frames(3);
+    }
 }
 
 TEST_F(MainSceneFrames, ThePanelAheadIsPreparedBeforeItShows) {

@@ -2,7 +2,7 @@
 
 namespace topics {
 
-void TopicTileAhead::onPointerDown() {
+void TopicTileAhead::tellDetail() {
     scene::Node* panel = detail.get();
     if (!panel) return;
     for (const auto& c : panel->components())

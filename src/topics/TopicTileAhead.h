@@ -1,7 +1,7 @@
 #pragma once
-// On each topic tile of the tree: a press on the tile tells the closed detail panel which topic the tap
-// will open, so that what the panel shows for it is laid out ahead, between the press and the release
-// (a tenth of a second for a finger) instead of in the frame that opens the panel.
+// On each topic tile of the tree: a press on the tile, or a mouse pointing at it, tells the closed detail
+// panel which topic a tap may open next, so that what the panel shows for it is laid out ahead, before the
+// release (a tenth of a second after a finger's press) instead of in the frame that opens the panel.
 #include "scene/component.h"
 #include "scene/node.h"
 
@@ -20,7 +20,11 @@ public:
     int topic = -1;
     scene::NodeRef detail;  // the detail panel; its ShowsTopic components are told
 
-    void onPointerDown() override;
+    void onPointerDown() override { tellDetail(); }
+    void onPointerEnter() override { tellDetail(); }
+
+private:
+    void tellDetail();
 };
 
 }  // namespace topics
