@@ -97,14 +97,13 @@ struct Window::Impl {
     }
 
     // A window position (in the window's points) on the canvas.
-    void toCanvas(int x, int y, float& cx, float& cy) const {
+    SDL_FPoint toCanvas(int x, int y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         Viewport v = view();
         float px = static_cast<float>(x) * v.outW / std::max(1, ww),
               py = static_cast<float>(y) * v.outH / std::max(1, wh);
-        cx = (px - v.offsetX) / v.scale;
-        cy = (py - v.offsetY) / v.scale;
+        return {(px - v.offsetX) / v.scale, (py - v.offsetY) / v.scale};
     }
 };
 
@@ -162,11 +161,7 @@ Window::~Window() = default;
 
 std::vector<InputEvent> Window::poll() {
     std::vector<InputEvent> out;
-    auto toCanvas = [this](int x, int y) {
-        SDL_FPoint at;
-        impl_->toCanvas(x, y, at.x, at.y);
-        return at;
-    };
+    auto toCanvas = [this](int x, int y) { return impl_->toCanvas(x, y); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
