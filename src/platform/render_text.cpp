@@ -58,6 +58,10 @@ std::mutex& fontLibrary() {
     return m;
 }
 
+Pixels newPixels(int w, int h) {
+    return Pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
 void fillSurface(SDL_Surface* dst, int x, int y, int w, int h, Color c) {
     SDL_Rect r{x, y, w, h};
     SDL_FillRect(dst, &r, SDL_MapRGBA(dst->format, c.r, c.g, c.b, c.a));
@@ -203,10 +207,6 @@ int FontSet::faceFor(int style, const std::string& text) {
 
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     TextImage out;
-    auto surface = [&] {
-        return Pixels(
-            SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
-    };
     TTF_Font* regular = fonts.get(FontSet::Regular, layout.px);
     int baseAscent = regular ? TTF_FontAscent(regular) : layout.px;
     int lineSkip = regular ? TTF_FontLineSkip(regular) : layout.px;
@@ -214,14 +214,14 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     int lastBand = -1;
     for (const LaidRun& run : layout.runs) {
         if (!layout.spans[run.span].code || run.y == lastBand) continue;
-        if (!out.coloured) out.coloured = surface();
+        if (!out.coloured) out.coloured = newPixels(layout.boxW, layout.boxH);
         if (out.coloured) fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
         lastBand = run.y;
     }
     for (const LaidRun& run : layout.runs) {
         const TextSpan& span = layout.spans[run.span];
         Pixels& group = span.color || span.code ? out.coloured : out.plain;
-        if (!group) group = surface();
+        if (!group) group = newPixels(layout.boxW, layout.boxH);
         Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
         TTF_Font* font = fonts.get(fonts.faceFor(fontStyleOf(span), span.text), layout.px);
         if (!group || !font) continue;
@@ -247,7 +247,7 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
 Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c) {
     TextImage image = renderLayout(fonts, layout);
     if (!image.plain && !image.coloured) return nullptr;
-    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, layout.boxW, layout.boxH, 32, SDL_PIXELFORMAT_ARGB8888));
+    Pixels out = newPixels(layout.boxW, layout.boxH);
     if (out) tintText(viewOf(image.plain.get()), viewOf(image.coloured.get()), c, viewOf(out.get()));
     return out;
 }
@@ -256,7 +256,7 @@ Pixels spritePicture(const SpritePixels& sprite, int w, int h, Color tint, uint8
                      bool& opaque) {
     opaque = false;
     if (!sprite.base || w <= 0 || h <= 0) return nullptr;
-    Pixels out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    Pixels out = newPixels(w, h);
     if (out)
         opaque = composeSprite(viewOf(sprite.base.get()), viewOf(sprite.top.get()), tint, topShade, crop,
                                viewOf(out.get()));
