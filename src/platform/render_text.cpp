@@ -62,11 +62,6 @@ Pixels newPixels(int w, int h) {
     return Pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
-void fillSurface(SDL_Surface* dst, int x, int y, int w, int h, Color c) {
-    SDL_Rect r{x, y, w, h};
-    SDL_FillRect(dst, &r, SDL_MapRGBA(dst->format, c.r, c.g, c.b, c.a));
-}
-
 }  // namespace
 
 std::string defaultFontDir() {
@@ -215,7 +210,8 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
     for (const LaidRun& run : layout.runs) {
         if (!layout.spans[run.span].code || run.y == lastBand) continue;
         if (!out.coloured) out.coloured = newPixels(layout.boxW, layout.boxH);
-        if (out.coloured) fillSurface(out.coloured.get(), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
+        if (out.coloured)
+            fillPixels(viewOf(out.coloured.get()), 0, run.y, layout.boxW, lineSkip, kCodeBackground);
         lastBand = run.y;
     }
     for (const LaidRun& run : layout.runs) {
@@ -225,21 +221,21 @@ TextImage renderLayout(FontSet& fonts, const TextLayout& layout) {
         Color c = span.color.value_or(span.code ? kCodeText : Color{255, 255, 255, 255});
         TTF_Font* font = fonts.get(fonts.faceFor(fontStyleOf(span), span.text), layout.px);
         if (!group || !font) continue;
+        const PixelView layer = viewOf(group.get());
         int y = run.y + baseAscent - TTF_FontAscent(font);
         int width = run.w;
         if (run.text.find_first_not_of(' ') != std::string::npos) {
             if (Pixels glyphs{
                     TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a})}) {
-                blendOver(viewOf(group.get()), viewOf(glyphs.get()), run.x, y);
+                blendOver(layer, viewOf(glyphs.get()), run.x, y);
                 width = glyphs->w;
             }
         }
         int thickness = std::max(1, layout.px / 14);
         if (span.underline)
-            fillSurface(group.get(), run.x, run.y + baseAscent + std::max(1, layout.px / 10), width,
-                        thickness, c);
+            fillPixels(layer, run.x, run.y + baseAscent + std::max(1, layout.px / 10), width, thickness, c);
         if (span.strike)
-            fillSurface(group.get(), run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
+            fillPixels(layer, run.x, run.y + baseAscent - layout.px * 30 / 100, width, thickness, c);
     }
     return out;
 }

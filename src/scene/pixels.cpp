@@ -153,6 +153,13 @@ void stretchInto(ConstPixelView src, int srcW, int w, int h, int partX, int part
     }
 }
 
+void fillPixels(PixelView out, int x, int y, int w, int h, Color c) {
+    const uint32_t pixel = uint32_t{c.a} << 24 | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, out.width);
+    for (int row = std::max(y, 0); row < std::min(y + h, out.height); ++row)
+        if (x0 < x1) std::fill(out.row(row) + x0, out.row(row) + x1, pixel);
+}
+
 void blendOver(PixelView dst, ConstPixelView src, int dx, int dy) {
     for (int y = 0; y < src.height; ++y) {
         int ty = dy + y;

@@ -42,6 +42,9 @@ int croppedWidth(int width, float crop);
 // part of the whole.
 void stretchInto(ConstPixelView src, int srcW, int w, int h, int partX, int partY, PixelView out);
 
+// The part of the rect x, y, w, h that lies in `out` set to `c`, its alpha as it is.
+void fillPixels(PixelView out, int x, int y, int w, int h, Color c);
+
 // `src` over `dst` with its top left pixel at (dx, dy), source over; what falls outside `dst` is left out.
 void blendOver(PixelView dst, ConstPixelView src, int dx, int dy);
 
