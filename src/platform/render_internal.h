@@ -92,9 +92,8 @@ struct TextImage {
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
 // A layout drawn in the label colour `c`; nullptr when it draws nothing.
 Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c);
-// An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
-Pixels loadArt(const std::string& artDir, const std::string& file);
-// A sprite's decoded pixels: content/art/NAME.png and its overlay NAME+top.png, when there is one.
+// A sprite's decoded pixels: content/art/NAME.png and its overlay NAME+top.png, when there is one; no base
+// when it is missing, unreadable or not a picture.
 struct SpritePixels {
     Pixels base, top;
 };

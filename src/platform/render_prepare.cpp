@@ -16,8 +16,8 @@ constexpr bool kWorker = false;
 #else
 constexpr bool kWorker = true;
 #endif
-}  // namespace
 
+// An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
 Pixels loadArt(const std::string& artDir, const std::string& file) {
     // Through the input file rules: art that is a FIFO, a device or too large shows as absent art does.
     std::string bytes, why;
@@ -30,6 +30,7 @@ Pixels loadArt(const std::string& artDir, const std::string& file) {
     if (!loaded) return nullptr;
     return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
+}  // namespace
 
 SpritePixels loadSprite(const std::string& artDir, const std::string& name) {
     SpritePixels p;
