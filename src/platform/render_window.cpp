@@ -174,10 +174,9 @@ std::vector<InputEvent> Window::poll() {
 }
 
 void Window::prepareFrame() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    impl_->engine.gui().screenWidth = std::max(1, w);
-    impl_->engine.gui().screenHeight = std::max(1, h);
+    const Viewport view = impl_->view();
+    impl_->engine.gui().screenWidth = view.outW;
+    impl_->engine.gui().screenHeight = view.outH;
 }
 
 void Window::present(const UiState& ui) {
