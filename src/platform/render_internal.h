@@ -228,7 +228,6 @@ private:
     bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
-    TexturePtr textTexture(const TextImage& image, Color c);
     // A w x h texture whose ARGB8888 pixels `write` writes in place.
     TexturePtr writtenTexture(int w, int h, bool opaque, const std::function<void(PixelView)>& write);
     // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output

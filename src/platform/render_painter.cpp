@@ -422,7 +422,8 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     const Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
     if (c.colour.a > 0 && !e.layout.runs.empty() && !(e.texture && e.tint == opaque)) {
         ++stats_.rasters;
-        e.texture = textTexture(renderLayout(fonts_, e.layout), opaque);
+        Pixels pixels = textPixels(fonts_, e.layout, opaque);
+        e.texture = pixels ? textureOf(pixels.get(), false) : nullptr;
         e.tint = opaque;
     }
     if (c.colour.a > 0 && e.texture && !e.layout.runs.empty()) {
@@ -472,15 +473,6 @@ TexturePtr Painter::writtenTexture(int w, int h, bool opaque, const std::functio
     SDL_UnlockTexture(t.get());
     SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
-}
-
-// Tinted straight into its texture: no picture of it in between to copy.
-TexturePtr Painter::textTexture(const TextImage& image, Color c) {
-    SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-    if (!any) return nullptr;
-    return writtenTexture(any->w, any->h, false, [&](PixelView to) {
-        tintText(viewOf(image.plain.get()), viewOf(image.coloured.get()), c, to);
-    });
 }
 
 void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect&, PixelView)>& write) {
