@@ -1,4 +1,4 @@
-// The renderer's pixel kernels on plain ARGB8888 buffers: the stretch and the tint of text layers.
+// The renderer's pixel kernels on plain ARGB8888 buffers: the stretch, fills and the tint of text layers.
 #include "scene/pixels.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,27 @@ TEST(Stretch, APartIsExactlyThatPartOfTheWhole) {
             for (int x = 0; x < part.w; ++x)
                 wrong += got[y * part.w + x] != whole[(part.y + y) * w + part.x + x];
         EXPECT_EQ(wrong, 0) << part.x << "," << part.y << " " << part.w << "x" << part.h;
+    }
+}
+
+// A text's code bands and underlines may reach past its box: only the part inside it is filled.
+TEST(FillPixels, FillsOnlyThePartOfTheRectInsideThePixels) {
+    struct Case {
+        int x, y, w, h;
+    };
+    const Case cases[] = {{2, 1, 3, 2},   {-3, -2, 5, 4}, {6, 4, 10, 10},
+                          {-5, 2, 20, 1}, {3, 3, 0, 2},   {9, 0, 4, 4}};
+    const int w = 8, h = 5;
+    const Color c{10, 20, 30, 40};
+    for (const Case& k : cases) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0x01020304u);
+        scene::fillPixels(viewOf(pixels, w), k.x, k.y, k.w, k.h, c);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool inside = x >= k.x && x < k.x + k.w && y >= k.y && y < k.y + k.h;
+                EXPECT_EQ(pixels[y * w + x], inside ? 0x280A141Eu : 0x01020304u)
+                    << x << "," << y << " for " << k.x << "," << k.y << " " << k.w << "x" << k.h;
+            }
     }
 }
 
