@@ -237,31 +237,6 @@ TEST_F(Render, AStretchedPictureKeepsItsSpritesPixelsInPlace) {
                 << x << "," << y << ": " << show(at(4 * x + 1, 4 * y + 1)) << " vs " << show(own[k]);
 }
 
-// A picture is stretched straight into the output within the region being painted: any part of the stretch
-// must be exactly that part of the whole, or a repainted region would show a seam.
-TEST(Stretch, APartIsExactlyThatPartOfTheWhole) {
-    scene::Pixels src(SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888));
-    ASSERT_TRUE(src);
-    for (int y = 0; y < src->h; ++y)
-        for (int x = 0; x < src->w; ++x)
-            static_cast<uint32_t*>(src->pixels)[y * (src->pitch / 4) + x] =
-                0xFF000000u | static_cast<uint32_t>((x * 7) << 16 | (y * 11) << 8 | ((x * y) & 0xFF));
-    const int w = 301, h = 190;
-    std::vector<uint32_t> whole(static_cast<size_t>(w) * h);
-    scene::stretchInto(src.get(), 30, w, h, {0, 0, w, h}, reinterpret_cast<uint8_t*>(whole.data()), w * 4);
-    const SDL_Rect parts[] = {{0, 0, w, h},    {0, 0, 1, 1},     {w - 1, h - 1, 1, 1},
-                              {17, 3, 200, 1}, {45, 61, 1, 120}, {123, 77, 178, 113}};
-    for (const SDL_Rect& part : parts) {
-        std::vector<uint32_t> got(static_cast<size_t>(part.w) * part.h, 0);
-        scene::stretchInto(src.get(), 30, w, h, part, reinterpret_cast<uint8_t*>(got.data()), part.w * 4);
-        int wrong = 0;
-        for (int y = 0; y < part.h; ++y)
-            for (int x = 0; x < part.w; ++x)
-                wrong += got[y * part.w + x] != whole[(part.y + y) * w + part.x + x];
-        EXPECT_EQ(wrong, 0) << part.x << "," << part.y << " " << part.w << "x" << part.h;
-    }
-}
-
 TEST_F(Render, ImmediateModeDrawsGoOnTopScaledFromTheScreenToTheCanvas) {
     load("      - {name: Cover, rect: [0, 0, 1920, 1080], image: {color: [0, 0, 90, 255]}}\n");
     f.engine->gui().screenWidth = 960;

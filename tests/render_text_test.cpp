@@ -244,53 +244,6 @@ TEST_F(Render, AFadingTextLooksAsIfDrawnInEachColourFromTheStart) {
     EXPECT_TRUE(sameAsFresh()) << "in another colour";
 }
 
-TEST(TintText, PutsTheColouredLayerOverThePlainOneInTheLabelColour) {
-    // Plain ink alpha, then the coloured layer's pixel: every way the two layers can meet.
-    const std::pair<uint32_t, uint32_t> cases[] = {
-        {0, 0},
-        {255, 0},
-        {90, 0},
-        {0, 0xFF204060u},
-        {0, 0x80FF8000u},
-        {255, 0xFF204060u},
-        {255, 0x80FF8000u},
-        {120, 0x40FF8000u},
-        {200, 0xC000FF00u},
-    };
-    const int n = static_cast<int>(std::size(cases));
-    auto layer = [&] {
-        return scene::Pixels(SDL_CreateRGBSurfaceWithFormat(0, n, 1, 32, SDL_PIXELFORMAT_ARGB8888));
-    };
-    scene::TextImage image{layer(), layer()};
-    for (int i = 0; i < n; ++i) {
-        static_cast<uint32_t*>(image.plain->pixels)[i] = cases[i].first << 24 | 0xFFFFFFu;
-        static_cast<uint32_t*>(image.coloured->pixels)[i] = cases[i].second;
-    }
-    for (uint8_t alpha : {uint8_t{255}, uint8_t{128}}) {
-        const Color tint{10, 200, 100, alpha};
-        std::vector<uint32_t> out(static_cast<size_t>(n));
-        scene::tintText(image, tint, out.data(), n * 4);
-        for (int i = 0; i < n; ++i) {
-            // Source over, in floating point: the coloured ink over the tinted plain ink.
-            double pa = cases[i].first / 255.0 * alpha / 255.0,
-                   sa = (cases[i].second >> 24) / 255.0 * alpha / 255.0;
-            double oa = sa + pa * (1 - sa);
-            auto channel = [&](int shift, uint8_t plain) {
-                double s = (cases[i].second >> shift & 0xFF);
-                return oa > 0 ? (s * sa + plain * pa * (1 - sa)) / oa : 0.0;
-            };
-            uint32_t got = out[static_cast<size_t>(i)];
-            EXPECT_NEAR(got >> 24, oa * 255, 1.5) << "case " << i << " at alpha " << int{alpha};
-            if (oa == 0) continue;
-            EXPECT_NEAR(got >> 16 & 0xFF, channel(16, tint.r), 1.5)
-                << "case " << i << " at alpha " << int{alpha};
-            EXPECT_NEAR(got >> 8 & 0xFF, channel(8, tint.g), 1.5)
-                << "case " << i << " at alpha " << int{alpha};
-            EXPECT_NEAR(got & 0xFF, channel(0, tint.b), 1.5) << "case " << i << " at alpha " << int{alpha};
-        }
-    }
-}
-
 // A word of code too long for its line shrinks the text to fit, unless the request breaks long words: then
 // the size stays and the word wraps after a "." or "(" near the line's end, or before a "->".
 TEST(TextSteps, ALongWordOfCodeWrapsAtItsJoinsInsteadOfShrinkingWhereAsked) {

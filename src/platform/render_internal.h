@@ -14,12 +14,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "scene/display_list.h"
 #include "scene/lru_cache.h"
+#include "scene/pixels.h"
 #include "scene/render.h"
 #include "scene/richtext.h"
 #include "scene/text_layout.h"
@@ -79,29 +79,30 @@ struct FreeTexture {
 using Pixels = std::unique_ptr<SDL_Surface, FreeSurface>;  // ARGB8888, straight alpha
 using TexturePtr = std::unique_ptr<SDL_Texture, FreeTexture>;
 
+// What the kernels of scene/pixels.h see of an ARGB8888 surface; empty for none.
+inline PixelView viewOf(SDL_Surface* s) {
+    return s ? PixelView{static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch} : PixelView{};
+}
+
 // A layout's pixels in two layers: text in the label colour (white here, tinted by tintText) and text with a
 // colour of its own (which only the label's alpha touches).
 struct TextImage {
     Pixels plain, coloured;
 };
 TextImage renderLayout(FontSet& fonts, const TextLayout& layout);
-// The two layers in the label colour `c`, in one picture written to `out` (ARGB8888 rows `pitch` apart).
-void tintText(const TextImage& image, Color c, void* out, int pitch);
 // A layout drawn in the label colour `c`; nullptr when it draws nothing.
 Pixels textPixels(FontSet& fonts, const TextLayout& layout, Color c);
-// The one smooth stretch every picture takes: `src`'s (ARGB8888) left `srcW` columns stretched to w x h,
-// of which the `part` (within 0,0,w,h) is written to `pixels`, its top left pixel, rows `pitch` bytes apart.
-void stretchInto(const SDL_Surface* src, int srcW, int w, int h, const SDL_Rect& part, uint8_t* pixels,
-                 int pitch);
-// `colour` over `row` with alpha `alpha`, byte by byte, written back to `row`: `n` bytes of 32-bit pixels.
-void blendRow(uint8_t* row, const uint8_t* colour, size_t n, uint8_t alpha);
-bool allOpaque(const SDL_Surface* s);
-// An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
-Pixels loadArt(const std::string& artDir, const std::string& file);
-// A sprite's base tinted and stretched to w x h (its left `crop` part), its "+top" overlay (when given) over
-// it in the grey `topShade` with the tint's alpha; `opaque` tells whether every pixel came out opaque.
-Pixels composeSprite(SDL_Surface* base, SDL_Surface* top, int w, int h, Color tint, uint8_t topShade,
-                     float crop, bool& opaque);
+// A sprite's decoded pixels: content/art/NAME.png and its overlay NAME+top.png, when there is one; no base
+// when it is missing, unreadable or not a picture.
+struct SpritePixels {
+    Pixels base, top;
+};
+SpritePixels loadSprite(const std::string& artDir, const std::string& name);
+// A sprite's base tinted and stretched to w x h (its left `crop` part), its overlay (when given) over it in
+// the grey `topShade` with the tint's alpha; `opaque` tells whether every pixel came out opaque. nullptr
+// when the sprite has no base.
+Pixels spritePicture(const SpritePixels& sprite, int w, int h, Color tint, uint8_t topShade, float crop,
+                     bool& opaque);
 
 // Makes texts and pictures ahead of the frames that show them: on a worker thread with fonts of its own on
 // the desktop, and in the browser, which has no threads, a few at a time when asked. Only pixels are made
@@ -190,16 +191,12 @@ public:
     }
     // Waits until what is being prepared ahead is done, and takes it in (for checks and benchmarks).
     void finishPreparing();
-    const DisplayList& lastList() const { return list_; }
 
 private:
     // What is known of a sprite once read; its decoded pixels are kept apart, in a small cache.
     struct Sprite {
         int w = 0, h = 0;
         bool opaque = false;  // every pixel of the base is opaque
-    };
-    struct SpritePixels {
-        Pixels base, top;
     };
     // A picture ready to copy as it is; or, kept at its sprite's size to be stretched, its pixels.
     struct Baked {
@@ -231,15 +228,13 @@ private:
     bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
-    TexturePtr textTexture(const TextImage& image, Color c);
-    // A w x h texture whose ARGB8888 pixels `write` writes in place (rows `pitch` bytes apart).
-    TexturePtr writtenTexture(int w, int h, bool opaque, const std::function<void(uint8_t*, int)>& write);
+    // A w x h texture whose ARGB8888 pixels `write` writes in place.
+    TexturePtr writtenTexture(int w, int h, bool opaque, const std::function<void(PixelView)>& write);
     // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output
-    // straight into the output, given its top left pixel (rows the output's pitch apart).
-    void writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect& inside, uint8_t*)>& write);
+    // straight into the output, given those pixels of it.
+    void writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect& inside, PixelView)>& write);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
-    const Baked* stretchSource(const std::string& name, const Sprite& s, Color tint, uint8_t topShade,
-                               float crop);
+    const Baked* stretchSource(const DrawCommand& c, const Sprite& s);
     enum class Making { Whole, Straight, IntoTexture };
     Making makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const;
     const Baked* baked(const DrawCommand& c, const Sprite& s, int w, int h);

@@ -62,10 +62,8 @@ void OffscreenRenderer::repaint(const UiState& ui) {
 Color OffscreenRenderer::pixel(int x, int y) const {
     SDL_Surface* s = surface_->surface;
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return {0, 0, 0, 0};
-    uint32_t p = static_cast<const uint32_t*>(
-        s->pixels)[static_cast<size_t>(y) * (s->pitch / 4) + static_cast<size_t>(x)];
     Color c;
-    SDL_GetRGBA(p, s->format, &c.r, &c.g, &c.b, &c.a);
+    SDL_GetRGBA(row(y)[x], s->format, &c.r, &c.g, &c.b, &c.a);
     return c;
 }
 

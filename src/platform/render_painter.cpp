@@ -43,10 +43,6 @@ int toPx(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
 }
 
-size_t pixelBytes(const Pixels& p) {
-    return p ? static_cast<size_t>(p->w) * static_cast<size_t>(p->h) * 4 : 0;
-}
-
 // A sprite name may not leave the art folder.
 bool safeSpriteName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
@@ -126,20 +122,22 @@ std::string textKey(const DrawCommand& c, float scale) {
            static_cast<char>('a' + static_cast<int>(req.v));
 }
 
-std::string lookKey(Color tint, uint8_t topShade, float crop) {
-    return '/' + std::to_string(tint.r) + ',' + std::to_string(tint.g) + ',' + std::to_string(tint.b) + ',' +
-           std::to_string(tint.a) + '/' + std::to_string(topShade) + '/' +
-           std::to_string(static_cast<int>(std::lround(crop * 10000)));
+// What of a picture command its pixels depend on besides its sprite and size: its tint, top shade and crop.
+std::string lookKey(const DrawCommand& c) {
+    const Color& t = c.colour;
+    return '/' + std::to_string(t.r) + ',' + std::to_string(t.g) + ',' + std::to_string(t.b) + ',' +
+           std::to_string(t.a) + '/' + std::to_string(c.topShade) + '/' +
+           std::to_string(static_cast<int>(std::lround(c.crop * 10000)));
 }
 // A picture prepared at w x h, and one kept at its sprite's size to be stretched.
-std::string pictureKey(const std::string& name, int w, int h, Color tint, uint8_t topShade, float crop) {
-    return name + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(tint, topShade, crop);
+std::string pictureKey(const DrawCommand& c, int w, int h) {
+    return c.sprite + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(c);
 }
-std::string sourceKey(const std::string& name, Color tint, uint8_t topShade, float crop) {
-    return '\x1e' + name + lookKey(tint, topShade, crop);
+std::string sourceKey(const DrawCommand& c) {
+    return '\x1e' + c.sprite + lookKey(c);
 }
-int croppedWidth(int w, float crop) {
-    return std::max(1, static_cast<int>(std::lround(w * std::clamp(crop, 0.f, 1.f))));
+size_t bytesOf(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
 }  // namespace
@@ -434,7 +432,8 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
     const Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
     if (c.colour.a > 0 && !e.layout.runs.empty() && !(e.texture && e.tint == opaque)) {
         ++stats_.rasters;
-        e.texture = textTexture(renderLayout(fonts_, e.layout), opaque);
+        Pixels pixels = textPixels(fonts_, e.layout, opaque);
+        e.texture = pixels ? textureOf(pixels.get(), false) : nullptr;
         e.tint = opaque;
     }
     if (c.colour.a > 0 && e.texture && !e.layout.runs.empty()) {
@@ -466,45 +465,36 @@ Painter::Making Painter::makingOf(const DrawCommand& c, const Sprite& s, int w, 
 
 bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to) {
     if (makingOf(c, s, to.w, to.h) != Making::Straight) return false;
-    const Baked* source = stretchSource(c.sprite, s, c.colour, c.topShade, c.crop);
+    const Baked* source = stretchSource(c, s);
     if (!source || !source->opaque) return false;
-    const SDL_Surface* small = source->pixels.get();
-    writeOutput(to, [&](const SDL_Rect& inside, uint8_t* at) {
-        stretchInto(small, small->w, to.w, to.h, {inside.x - to.x, inside.y - to.y, inside.w, inside.h}, at,
-                    output_->pitch);
+    SDL_Surface* small = source->pixels.get();
+    writeOutput(to, [&](const SDL_Rect& inside, PixelView at) {
+        stretchInto(viewOf(small), small->w, to.w, to.h, inside.x - to.x, inside.y - to.y, at);
     });
     return true;
 }
 
-TexturePtr Painter::writtenTexture(int w, int h, bool opaque,
-                                   const std::function<void(uint8_t*, int)>& write) {
+TexturePtr Painter::writtenTexture(int w, int h, bool opaque, const std::function<void(PixelView)>& write) {
     TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
     void* to = nullptr;
     int pitch = 0;
     if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
-    write(static_cast<uint8_t*>(to), pitch);
+    write({static_cast<uint8_t*>(to), w, h, pitch});
     SDL_UnlockTexture(t.get());
     SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
 }
 
-// Tinted straight into its texture: no picture of it in between to copy.
-TexturePtr Painter::textTexture(const TextImage& image, Color c) {
-    SDL_Surface* any = image.plain ? image.plain.get() : image.coloured.get();
-    if (!any) return nullptr;
-    return writtenTexture(any->w, any->h, false,
-                          [&](uint8_t* to, int pitch) { tintText(image, c, to, pitch); });
-}
-
-void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect&, uint8_t*)>& write) {
+void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect&, PixelView)>& write) {
     SDL_Rect clip, bounds{0, 0, output_->w, output_->h}, part, inside;
     SDL_RenderGetClipRect(renderer_, &clip);
     if (SDL_RectEmpty(&clip)) clip = bounds;
     if (!SDL_IntersectRect(&to, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &inside)) return;
     SDL_RenderFlush(renderer_);  // what was drawn before lies under it
     if (SDL_MUSTLOCK(output_) && SDL_LockSurface(output_) != 0) return;
-    write(inside, static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(inside.y) * output_->pitch +
-                      static_cast<size_t>(inside.x) * 4);
+    uint8_t* at = static_cast<uint8_t*>(output_->pixels) + static_cast<size_t>(inside.y) * output_->pitch +
+                  static_cast<size_t>(inside.x) * 4;
+    write(inside, {at, inside.w, inside.h, output_->pitch});
     if (SDL_MUSTLOCK(output_)) SDL_UnlockSurface(output_);
 }
 
@@ -515,46 +505,39 @@ TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
 }
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.
-const Painter::Baked* Painter::stretchSource(const std::string& name, const Sprite& s, Color tint,
-                                             uint8_t topShade, float crop) {
-    std::string key = sourceKey(name, tint, topShade, crop);
+const Painter::Baked* Painter::stretchSource(const DrawCommand& c, const Sprite& s) {
+    std::string key = sourceKey(c);
     if (Baked* found = baked_.find(key)) return found->pixels ? found : nullptr;
     ++stats_.bakes;
-    SpritePixels* p = spritePixels(name);
-    int w = croppedWidth(s.w, crop);
+    SpritePixels* p = spritePixels(c.sprite);
+    int w = croppedWidth(s.w, c.crop);
     Baked b;
-    if (p) b.pixels = composeSprite(p->base.get(), p->top.get(), w, s.h, tint, topShade, crop, b.opaque);
+    if (p) b.pixels = spritePicture(*p, w, s.h, c.colour, c.topShade, c.crop, b.opaque);
     if (!b.pixels) return nullptr;
-    return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(s.h) * 4);
+    return &baked_.insert(key, std::move(b), bytesOf(w, s.h));
 }
 
 const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int w, int h) {
-    const std::string& name = c.sprite;
-    const Color tint = c.colour;
-    const uint8_t topShade = c.topShade;
-    const float crop = c.crop;
-    std::string key = pictureKey(name, w, h, tint, topShade, crop);
+    std::string key = pictureKey(c, w, h);
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
     if (makingOf(c, s, w, h) == Making::IntoTexture) {
-        const Baked* source = stretchSource(name, s, tint, topShade, crop);
+        const Baked* source = stretchSource(c, s);
         if (!source) return nullptr;
         ++stats_.stretches;
         // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         SDL_Surface* small = source->pixels.get();
-        b.opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        b.texture = writtenTexture(w, h, b.opaque, [&](uint8_t* to, int pitch) {
-            stretchInto(small, small->w, w, h, {0, 0, w, h}, to, pitch);
-        });
+        b.opaque = allOpaque(viewOf(small));  // smoothing opaque pixels gives opaque pixels
+        b.texture = writtenTexture(
+            w, h, b.opaque, [&](PixelView to) { stretchInto(viewOf(small), small->w, w, h, 0, 0, to); });
     } else {
         ++stats_.bakes;
-        SpritePixels* p = spritePixels(name);
-        Pixels pixels =
-            p ? composeSprite(p->base.get(), p->top.get(), w, h, tint, topShade, crop, b.opaque) : nullptr;
+        SpritePixels* p = spritePixels(c.sprite);
+        Pixels pixels = p ? spritePicture(*p, w, h, c.colour, c.topShade, c.crop, b.opaque) : nullptr;
         if (pixels) b.texture = textureOf(pixels.get(), b.opaque);
     }
     if (!b.texture) return nullptr;
-    return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return &baked_.insert(key, std::move(b), bytesOf(w, h));
 }
 
 const Painter::Sprite* Painter::sprite(const std::string& name) {
@@ -563,7 +546,7 @@ const Painter::Sprite* Painter::sprite(const std::string& name) {
         // Read here when a picture of it is drawn before it was prepared: its pixels are kept for that.
         std::optional<Sprite> known;
         if (SpritePixels* p = spritePixels(name))
-            known = Sprite{p->base->w, p->base->h, allOpaque(p->base.get())};
+            known = Sprite{p->base->w, p->base->h, allOpaque(viewOf(p->base.get()))};
         knowSprite(name, known);
         it = sprites_.find(name);
     }
@@ -596,14 +579,12 @@ void Painter::knowSprite(const std::string& name, std::optional<Sprite> known) {
 }
 
 // Only for a sprite known to be there (sprite() found it), or when first looking for it.
-Painter::SpritePixels* Painter::spritePixels(const std::string& name) {
+SpritePixels* Painter::spritePixels(const std::string& name) {
     if (SpritePixels* found = spritePixels_.find(name)) return found;
     if (!safeSpriteName(name)) return nullptr;
-    SpritePixels p;
-    p.base = loadArt(assets_.artDir, name + ".png");
+    SpritePixels p = loadSprite(assets_.artDir, name);
     if (!p.base) return nullptr;
-    p.top = loadArt(assets_.artDir, name + "+top.png");
-    size_t bytes = pixelBytes(p.base) + pixelBytes(p.top);
+    size_t bytes = bytesOf(p.base->w, p.base->h) + (p.top ? bytesOf(p.top->w, p.top->h) : 0);
     return &spritePixels_.insert(name, std::move(p), bytes);
 }
 
@@ -720,8 +701,7 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
 
 bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin) {
     bool stretched = makingOf(c, s, w, h) != Making::Whole;
-    std::string key = stretched ? sourceKey(c.sprite, c.colour, c.topShade, c.crop)
-                                : pictureKey(c.sprite, w, h, c.colour, c.topShade, c.crop);
+    std::string key = stretched ? sourceKey(c) : pictureKey(c, w, h);
     if (pin) warmPictures_.insert(key);
     if (baked_.find(key)) {
         if (pin) baked_.pin(key, true);
@@ -754,7 +734,7 @@ void Painter::takePrepared(bool all) {
         Preparer::Done d = std::move(arrived_.front());
         arrived_.pop_front();
         arrivedKeys_.erase(d.job.key);
-        made += pixelBytes(d.pixels);
+        made += d.pixels ? bytesOf(d.pixels->w, d.pixels->h) : 0;
         takeIn(d);
     }
 }
@@ -785,7 +765,7 @@ void Painter::takeIn(Preparer::Done& d) {
         b.pixels = std::move(d.pixels);
     else if (!(b.texture = textureOf(d.pixels.get(), d.opaque)))
         return;
-    baked_.insert(job.key, std::move(b), static_cast<size_t>(job.w) * static_cast<size_t>(job.h) * 4);
+    baked_.insert(job.key, std::move(b), bytesOf(job.w, job.h));
     if (job.pin) baked_.pin(job.key, true);
 }
 
@@ -819,14 +799,7 @@ void Painter::fillRect(const SDL_FRect& r, Color c) {
         // tile of its colour (SDL's faster picture blend), 2.3 ms so (BM_RenderRepaintDetail).
         SDL_Rect to{static_cast<int>(r.x), static_cast<int>(r.y), std::max(static_cast<int>(r.w), 1),
                     std::max(static_cast<int>(r.h), 1)};  // whole pixels, as SDL takes a fill's rect
-        writeOutput(to, [&](const SDL_Rect& inside, uint8_t* at) {
-            const uint32_t pixel = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-            std::vector<uint32_t> colour(static_cast<size_t>(inside.w), pixel);
-            for (int y = 0; y < inside.h; ++y)
-                blendRow(at + static_cast<size_t>(y) * output_->pitch,
-                         reinterpret_cast<const uint8_t*>(colour.data()), static_cast<size_t>(inside.w) * 4,
-                         c.a);
-        });
+        writeOutput(to, [&](const SDL_Rect&, PixelView at) { blendFill(at, c); });
         return;
     }
     // An opaque fill needs no blending, which the software renderer does pixel by pixel.

@@ -16,8 +16,8 @@ constexpr bool kWorker = false;
 #else
 constexpr bool kWorker = true;
 #endif
-}  // namespace
 
+// An art file (content/art/FILE) decoded to ARGB8888; nullptr when missing, unreadable or not a picture.
 Pixels loadArt(const std::string& artDir, const std::string& file) {
     // Through the input file rules: art that is a FIFO, a device or too large shows as absent art does.
     std::string bytes, why;
@@ -29,6 +29,14 @@ Pixels loadArt(const std::string& artDir, const std::string& file) {
     Pixels loaded(from ? IMG_Load_RW(from, 1) : nullptr);
     if (!loaded) return nullptr;
     return Pixels(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+}
+}  // namespace
+
+SpritePixels loadSprite(const std::string& artDir, const std::string& name) {
+    SpritePixels p;
+    p.base = loadArt(artDir, name + ".png");
+    if (p.base) p.top = loadArt(artDir, name + "+top.png");
+    return p;
 }
 
 Preparer::Preparer(const std::string& fontDir, std::string artDir)
@@ -84,15 +92,14 @@ Preparer::Done Preparer::run(const Job& job) {
         d.pixels = textPixels(fonts_, d.layout, job.tint);
         return d;
     }
-    Pixels base = loadArt(artDir_, job.sprite + ".png");
     if (job.probe) {
-        if (base) d.spriteW = base->w, d.spriteH = base->h, d.opaque = allOpaque(base.get());
+        // Only the base tells what the sprite is: its overlay is not read.
+        if (Pixels base = loadArt(artDir_, job.sprite + ".png"))
+            d.spriteW = base->w, d.spriteH = base->h, d.opaque = allOpaque(viewOf(base.get()));
         return d;
     }
-    Pixels top = base ? loadArt(artDir_, job.sprite + "+top.png") : nullptr;
-    if (base)
-        d.pixels =
-            composeSprite(base.get(), top.get(), job.w, job.h, job.tint, job.topShade, job.crop, d.opaque);
+    d.pixels = spritePicture(loadSprite(artDir_, job.sprite), job.w, job.h, job.tint, job.topShade, job.crop,
+                             d.opaque);
     return d;
 }
 

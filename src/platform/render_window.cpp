@@ -97,14 +97,13 @@ struct Window::Impl {
     }
 
     // A window position (in the window's points) on the canvas.
-    void toCanvas(int x, int y, float& cx, float& cy) const {
+    SDL_FPoint toCanvas(int x, int y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         Viewport v = view();
         float px = static_cast<float>(x) * v.outW / std::max(1, ww),
               py = static_cast<float>(y) * v.outH / std::max(1, wh);
-        cx = (px - v.offsetX) / v.scale;
-        cy = (py - v.offsetY) / v.scale;
+        return {(px - v.offsetX) / v.scale, (py - v.offsetY) / v.scale};
     }
 };
 
@@ -162,11 +161,7 @@ Window::~Window() = default;
 
 std::vector<InputEvent> Window::poll() {
     std::vector<InputEvent> out;
-    auto toCanvas = [this](int x, int y) {
-        SDL_FPoint at;
-        impl_->toCanvas(x, y, at.x, at.y);
-        return at;
-    };
+    auto toCanvas = [this](int x, int y) { return impl_->toCanvas(x, y); };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_RENDER_TARGETS_RESET ||
@@ -179,10 +174,9 @@ std::vector<InputEvent> Window::poll() {
 }
 
 void Window::prepareFrame() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    impl_->engine.gui().screenWidth = std::max(1, w);
-    impl_->engine.gui().screenHeight = std::max(1, h);
+    const Viewport view = impl_->view();
+    impl_->engine.gui().screenWidth = view.outW;
+    impl_->engine.gui().screenHeight = view.outH;
 }
 
 void Window::present(const UiState& ui) {
