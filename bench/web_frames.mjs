@@ -7,12 +7,14 @@
 //       than build-web/)
 //
 // What a frame costs is timed in the page: every animation-frame callback (the app's loop runs one frame of
-// the app in each) is wrapped, and its time is read with performance.now(); what the compositor then does
-// with the canvas is not in it. Printed, as medians over the runs:
+// the app in each) and every timer callback (a resting loop runs its frames from a timer, a few a second)
+// is wrapped, and its time is read with performance.now(); what the compositor then does with the canvas is
+// not in it. The page runs no other timers in these steps. Printed, as medians over the runs:
 // opening  the slowest frame from the tap until the screen has settled (the loop rests, or 3 s), and the
 //          median frame of that stretch
 // closing  the same for the tap on the screen's close button
-// still    a dialogue panel left alone for 5 s once settled: the frames the app ran and the slowest of them
+// still    a dialogue panel left alone for 5 s once settled: the frames the app ran (those of the resting
+//          loop's timer among them) and the slowest of them
 // Every step is proved to have landed, or the run stops: a screen that opens has its close button reachable
 // by a tap, one that closes no longer has.
 import {spawn} from 'node:child_process';
@@ -59,18 +61,23 @@ async function launch(profile) {
                            defaultViewport: viewport});
 }
 
-// In the page before it loads: every animation-frame callback timed, as [start, milliseconds].
+// In the page before it loads: every animation-frame and timer callback timed, as [start, milliseconds,
+// whether a timer ran it].
 function timeFrames() {
   window.benchFrames = [];
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((at) => {
+  const timed = (callback, byTimer) => (...args) => {
     const start = performance.now();
     try {
-      callback(at);
+      if (typeof callback === 'function') callback(...args);
     } finally {
-      window.benchFrames.push([start, performance.now() - start]);
+      window.benchFrames.push([start, performance.now() - start, byTimer]);
     }
-  });
+  };
+  const request = window.requestAnimationFrame.bind(window);
+  window.benchNextFrame = request;  // the bench's own waits for a frame, not timed
+  window.requestAnimationFrame = (callback) => request(timed(callback, false));
+  const timeout = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ms, ...args) => timeout(timed(callback, true), ms, ...args);
 }
 
 async function session(page) {
@@ -106,7 +113,7 @@ async function session(page) {
     for (const node of nodes) {
       since = await now();
       await tap(node);
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      await page.evaluate(() => new Promise((r) => benchNextFrame(() => benchNextFrame(r))));
     }
     return settle(since);
   };
@@ -120,7 +127,7 @@ async function session(page) {
   for (let k = 0; k < 15; k++) {
     const panel = (await command('state')).dialogue;
     await tap(`Canvas/Tutorial/${panel}/Forward`);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.evaluate(() => new Promise((r) => benchNextFrame(() => benchNextFrame(r))));
     if ((await command('state')).dialogue === panel) fail(`the tap on panel ${panel}'s Forward did not turn the page`);
   }
   await settle(await now());
@@ -138,8 +145,9 @@ async function session(page) {
   }
   const start = await now();
   await new Promise((r) => setTimeout(r, stillSeconds * 1000));
-  const still = (await page.evaluate(() => window.benchFrames)).filter(([t]) => t >= start).map(([, ms]) => ms);
-  out.still = [still.length, still.length ? Math.max(...still) : 0];
+  const stillFrames = (await page.evaluate(() => window.benchFrames)).filter(([t]) => t >= start);
+  const still = stillFrames.map(([, ms]) => ms);
+  out.still = [still.length, still.length ? Math.max(...still) : 0, stillFrames.filter(([, , byTimer]) => byTimer).length];
   out.context = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
     return canvas && canvas.getContext('webgl2') ? 'WebGL 2' : canvas && canvas.getContext('webgl') ? 'WebGL' :
@@ -167,14 +175,14 @@ try {
   }
   const m = (f) => median(results.map(f)).toFixed(1);
   console.log(`site: ${site}; the app draws on ${results[0].context}; medians of ${runs} runs, ms per frame ` +
-              '(the animation-frame callback), every step proved:');
+              '(the animation-frame or timer callback), every step proved:');
   for (const s of screens) {
     console.log(`  ${s.name.padEnd(7)} opening: slowest ${m((r) => r[s.name].open[0])}, median ` +
                 `${m((r) => r[s.name].open[1])} | closing: slowest ${m((r) => r[s.name].close[0])}, median ` +
                 `${m((r) => r[s.name].close[1])}`);
   }
-  console.log(`  still panel for ${stillSeconds} s: ${m((r) => r.still[0])} frames run, the slowest ` +
-              `${m((r) => r.still[1])} ms`);
+  console.log(`  still panel for ${stillSeconds} s: ${m((r) => r.still[0])} frames run (${m((r) => r.still[2])} ` +
+              `of them by the resting loop's timer), the slowest ${m((r) => r.still[1])} ms`);
 } finally {
   server.kill();
 }
