@@ -215,7 +215,7 @@ TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
     EXPECT_EQ(cache.bytes(), 10u);
 }
 
-TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
+TEST(LruCache, NeverPushesOutWhatTheLastTwoFramesUsed) {
     // A frame that draws more than the budget (a panel's long text and its lesson line) keeps both, where
     // each would push the other out and both be built again in every frame.
     scene::LruCache<int> cache(100);
@@ -227,9 +227,26 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     }
     cache.nextFrame();
     cache.insert("next", 3, 20);
-    EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
+    EXPECT_EQ(cache.size(), 3u) << "what the frame before used stays a frame longer";
+    cache.nextFrame();
+    cache.insert("later", 4, 20);
+    EXPECT_EQ(cache.find("text"), nullptr) << "two frames later the least recently used goes as before";
     EXPECT_NE(cache.find("line"), nullptr);
-    EXPECT_EQ(cache.bytes(), 40u);
+    EXPECT_EQ(cache.bytes(), 60u);
+
+    // What a frame found ready for a screen ahead outlasts what it asked to be made, taken in at the start
+    // of the next frame: checked again there, the two never push each other out.
+    scene::LruCache<int> ahead(100);
+    ahead.nextFrame();
+    ahead.insert("shown", 1, 60);
+    for (int frame = 0; frame < 4; ++frame) {
+        ahead.nextFrame();
+        if (frame == 1) ahead.insert("made", 2, 60);  // asked for in frame 0
+        EXPECT_NE(ahead.find("shown"), nullptr) << "frame " << frame;
+        if (frame >= 1) {
+            EXPECT_NE(ahead.find("made"), nullptr) << "frame " << frame;
+        }
+    }
 }
 
 // The learner's screens on the main scene, frame by frame as the window runs them. A screen found unprepared
