@@ -38,6 +38,16 @@ constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
 // A picture drawn at least this many times its sprite's size both ways (a full-screen backdrop) may be kept
 // ready at the sprite's size only and stretched as it shows (see Painter::makingOf).
 constexpr int kStretchFactor = 2;
+// In the browser such a picture is drawn from its sprite-sized texture, smoothed by the GPU with the
+// stretch's own taps (pixel centres, two to a side): the full-size texture made in its first frame took the
+// first opening of the menu or the tree about 10 ms of the page's frame (a 1900x1070 stretch, its upload).
+// The GPU's rounding differs from the stretch's by a level in a few hundred pixels of such a screen; the
+// desktop's renderers keep the stretch's own.
+#ifdef __EMSCRIPTEN__
+constexpr bool kStretchedOnGpu = true;
+#else
+constexpr bool kStretchedOnGpu = false;
+#endif
 
 int toPx(float v) {
     return std::max(1, static_cast<int>(std::lround(v)));
@@ -526,16 +536,22 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
     std::string key = pictureKey(name, w, h, tint, topShade, crop);
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
+    size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (makingOf(c, s, w, h) == Making::IntoTexture) {
         const Baked* source = stretchSource(name, s, tint, topShade, crop);
         if (!source) return nullptr;
         ++stats_.stretches;
-        // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         SDL_Surface* small = source->pixels.get();
         b.opaque = allOpaque(small);  // smoothing opaque pixels gives opaque pixels
-        b.texture = writtenTexture(w, h, b.opaque, [&](uint8_t* to, int pitch) {
-            stretchInto(small, small->w, w, h, {0, 0, w, h}, to, pitch);
-        });
+        if (kStretchedOnGpu) {
+            b.texture = textureOf(small, b.opaque);  // drawn stretched to its rect, smoothed
+            bytes = static_cast<size_t>(small->w) * static_cast<size_t>(small->h) * 4;
+        } else {
+            // Stretched straight into the texture: no full-size copy in between, nor a pass to copy it.
+            b.texture = writtenTexture(w, h, b.opaque, [&](uint8_t* to, int pitch) {
+                stretchInto(small, small->w, w, h, {0, 0, w, h}, to, pitch);
+            });
+        }
     } else {
         ++stats_.bakes;
         SpritePixels* p = spritePixels(name);
@@ -544,7 +560,7 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
         if (pixels) b.texture = textureOf(pixels.get(), b.opaque);
     }
     if (!b.texture) return nullptr;
-    return &baked_.insert(key, std::move(b), static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    return &baked_.insert(key, std::move(b), bytes);
 }
 
 const Painter::Sprite* Painter::sprite(const std::string& name) {
