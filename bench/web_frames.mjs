@@ -13,8 +13,10 @@
 // opening  the slowest frame from the tap until the screen has settled (the loop rests, or 3 s), and the
 //          median frame of that stretch
 // closing  the same for the tap on the screen's close button
+//          (each for the first opening and closing in the launch, then again once all three have been shown)
 // still    a dialogue panel left alone for 5 s once settled: the frames the app ran (those of the resting
 //          loop's timer among them) and the slowest of them
+// heap     the page's heap after the screens (the wasm memory: it grows, and is never handed back)
 // Every step is proved to have landed, or the run stops: a screen that opens has its close button reachable
 // by a tap, one that closes no longer has.
 import {spawn} from 'node:child_process';
@@ -35,6 +37,8 @@ const stillSeconds = 5, settleMs = 3000;
 const port = 8990 + (process.pid % 50);
 const url = `http://localhost:${port}/`;
 const viewport = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
+// Each screen is opened and closed in turn, then all of them once more.
+const rounds = ['', 'again: '];
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 
 // Each screen: how it is opened (taps from the screen before it), its close button, and how it is closed.
@@ -135,14 +139,18 @@ async function session(page) {
   await settle(await now());
 
   const out = {};
-  for (const s of screens) {
-    if (await reachable(s.shows)) fail(`the ${s.name} is open before its tap`);
-    const opening = await steps(s.open);
-    if (!(await reachable(s.shows))) fail(`the ${s.name} did not open`);
-    const closing = await steps(s.close);
-    if (await reachable(s.shows)) fail(`the ${s.name} did not close`);
-    out[s.name] = {open: [Math.max(...opening), median(opening)], close: [Math.max(...closing), median(closing)]};
+  for (const round of rounds) {
+    for (const s of screens) {
+      if (await reachable(s.shows)) fail(`the ${s.name} is open before its tap`);
+      const opening = await steps(s.open);
+      if (!(await reachable(s.shows))) fail(`the ${s.name} did not open`);
+      const closing = await steps(s.close);
+      if (await reachable(s.shows)) fail(`the ${s.name} did not close`);
+      out[round + s.name] = {open: [Math.max(...opening), median(opening)],
+                             close: [Math.max(...closing), median(closing)]};
+    }
   }
+  out.heap = await page.evaluate(() => Module.HEAP8.length / (1 << 20));
   const start = await now();
   await new Promise((r) => setTimeout(r, stillSeconds * 1000));
   const stillFrames = (await page.evaluate(() => window.benchFrames)).filter(([t]) => t >= start);
@@ -176,13 +184,17 @@ try {
   const m = (f) => median(results.map(f)).toFixed(1);
   console.log(`site: ${site}; the app draws on ${results[0].context}; medians of ${runs} runs, ms per frame ` +
               '(the animation-frame or timer callback), every step proved:');
-  for (const s of screens) {
-    console.log(`  ${s.name.padEnd(7)} opening: slowest ${m((r) => r[s.name].open[0])}, median ` +
-                `${m((r) => r[s.name].open[1])} | closing: slowest ${m((r) => r[s.name].close[0])}, median ` +
-                `${m((r) => r[s.name].close[1])}`);
+  for (const round of rounds) {
+    for (const s of screens) {
+      const k = round + s.name;
+      console.log(`  ${k.padEnd(14)} opening: slowest ${m((r) => r[k].open[0])}, median ` +
+                  `${m((r) => r[k].open[1])} | closing: slowest ${m((r) => r[k].close[0])}, median ` +
+                  `${m((r) => r[k].close[1])}`);
+    }
   }
   console.log(`  still panel for ${stillSeconds} s: ${m((r) => r.still[0])} frames run (${m((r) => r.still[2])} ` +
               `of them by the resting loop's timer), the slowest ${m((r) => r.still[1])} ms`);
+  console.log(`  the page's heap (its wasm memory, which only grows) after the screens: ${m((r) => r.heap)} MB`);
 } finally {
   server.kill();
 }
