@@ -1,8 +1,10 @@
 // Painting only what changed: every such frame matches a full repaint, still screens paint nothing, and
 // the screens ahead are ready before they show.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "dialogue/script.h"
@@ -305,6 +307,32 @@ TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
         long painted = renderer_->stats().frames;
         frames(300);
         EXPECT_EQ(renderer_->stats().frames, painted) << screen.what << " was painted again";
+    }
+}
+
+// As the window runs its frames: what the worker made meanwhile is taken in at the start of the next frame's
+// preparing ahead, before that frame has looked for what it found ready in the last one. On panel 15 its
+// text, the next panel's and the board's labels (laid out ahead once the menu has shown) are more than the
+// texts' budget: the two must not push each other out, made again in every frame of a screen standing still.
+TEST_F(MainSceneFrames, AStillScreenStopsPreparingOnceItsTextsAheadAreMade) {
+    walk(3);
+    ASSERT_EQ(aktifSahneIndexi, 15);
+    auto windowFrame = [&] {
+        ui.update(1.0 / 60);
+        app_->frame();
+        renderer_->draw(ui.state());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the worker's time between frames
+    };
+    for (const char* button : {"Canvas/TopBar/MenuButton", "Canvas/Menu/CloseButton"}) {
+        tap(button);
+        // Until nothing has been made for a second's frames, or for long past what making it all takes.
+        int quiet = 0, frame = 0;
+        for (long made = renderer_->stats().warmed; quiet < 60 && frame < 1200; ++frame) {
+            windowFrame();
+            quiet = renderer_->stats().warmed == made ? quiet + 1 : 0;
+            made = renderer_->stats().warmed;
+        }
+        EXPECT_EQ(quiet, 60) << "still preparing " << frame << " frames after the tap on " << button;
     }
 }
 
