@@ -7,12 +7,16 @@
 //       than build-web/)
 //
 // What a frame costs is timed in the page: every animation-frame callback (the app's loop runs one frame of
-// the app in each) is wrapped, and its time is read with performance.now(); what the compositor then does
-// with the canvas is not in it. Printed, as medians over the runs:
+// the app in each) and every timer callback (a resting loop runs its frames from a timer, a few a second)
+// is wrapped, and its time is read with performance.now(); what the compositor then does with the canvas is
+// not in it. The page runs no other timers in these steps. Printed, as medians over the runs:
 // opening  the slowest frame from the tap until the screen has settled (the loop rests, or 3 s), and the
 //          median frame of that stretch
 // closing  the same for the tap on the screen's close button
-// still    a dialogue panel left alone for 5 s once settled: the frames the app ran and the slowest of them
+//          (each for the first opening and closing in the launch, then again once all three have been shown)
+// still    a dialogue panel left alone for 5 s once settled: the frames the app ran (those of the resting
+//          loop's timer among them) and the slowest of them
+// heap     the page's heap after the screens (the wasm memory: it grows, and is never handed back)
 // Every step is proved to have landed, or the run stops: a screen that opens has its close button reachable
 // by a tap, one that closes no longer has.
 import {spawn} from 'node:child_process';
@@ -33,6 +37,8 @@ const stillSeconds = 5, settleMs = 3000;
 const port = 8990 + (process.pid % 50);
 const url = `http://localhost:${port}/`;
 const viewport = {width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true};
+// Each screen is opened and closed in turn, then all of them once more.
+const rounds = ['', 'again: '];
 const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)] : NaN);
 
 // Each screen: how it is opened (taps from the screen before it), its close button, and how it is closed.
@@ -59,18 +65,23 @@ async function launch(profile) {
                            defaultViewport: viewport});
 }
 
-// In the page before it loads: every animation-frame callback timed, as [start, milliseconds].
+// In the page before it loads: every animation-frame and timer callback timed, as [start, milliseconds,
+// whether a timer ran it].
 function timeFrames() {
   window.benchFrames = [];
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) => request((at) => {
+  const timed = (callback, byTimer) => (...args) => {
     const start = performance.now();
     try {
-      callback(at);
+      if (typeof callback === 'function') callback(...args);
     } finally {
-      window.benchFrames.push([start, performance.now() - start]);
+      window.benchFrames.push([start, performance.now() - start, byTimer]);
     }
-  });
+  };
+  const request = window.requestAnimationFrame.bind(window);
+  window.benchNextFrame = request;  // the bench's own waits for a frame, not timed
+  window.requestAnimationFrame = (callback) => request(timed(callback, false));
+  const timeout = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ms, ...args) => timeout(timed(callback, true), ms, ...args);
 }
 
 async function session(page) {
@@ -106,7 +117,7 @@ async function session(page) {
     for (const node of nodes) {
       since = await now();
       await tap(node);
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      await page.evaluate(() => new Promise((r) => benchNextFrame(() => benchNextFrame(r))));
     }
     return settle(since);
   };
@@ -120,7 +131,7 @@ async function session(page) {
   for (let k = 0; k < 15; k++) {
     const panel = (await command('state')).dialogue;
     await tap(`Canvas/Tutorial/${panel}/Forward`);
-    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await page.evaluate(() => new Promise((r) => benchNextFrame(() => benchNextFrame(r))));
     if ((await command('state')).dialogue === panel) fail(`the tap on panel ${panel}'s Forward did not turn the page`);
   }
   await settle(await now());
@@ -128,18 +139,23 @@ async function session(page) {
   await settle(await now());
 
   const out = {};
-  for (const s of screens) {
-    if (await reachable(s.shows)) fail(`the ${s.name} is open before its tap`);
-    const opening = await steps(s.open);
-    if (!(await reachable(s.shows))) fail(`the ${s.name} did not open`);
-    const closing = await steps(s.close);
-    if (await reachable(s.shows)) fail(`the ${s.name} did not close`);
-    out[s.name] = {open: [Math.max(...opening), median(opening)], close: [Math.max(...closing), median(closing)]};
+  for (const round of rounds) {
+    for (const s of screens) {
+      if (await reachable(s.shows)) fail(`the ${s.name} is open before its tap`);
+      const opening = await steps(s.open);
+      if (!(await reachable(s.shows))) fail(`the ${s.name} did not open`);
+      const closing = await steps(s.close);
+      if (await reachable(s.shows)) fail(`the ${s.name} did not close`);
+      out[round + s.name] = {open: [Math.max(...opening), median(opening)],
+                             close: [Math.max(...closing), median(closing)]};
+    }
   }
+  out.heap = await page.evaluate(() => Module.HEAP8.length / (1 << 20));
   const start = await now();
   await new Promise((r) => setTimeout(r, stillSeconds * 1000));
-  const still = (await page.evaluate(() => window.benchFrames)).filter(([t]) => t >= start).map(([, ms]) => ms);
-  out.still = [still.length, still.length ? Math.max(...still) : 0];
+  const stillFrames = (await page.evaluate(() => window.benchFrames)).filter(([t]) => t >= start);
+  const still = stillFrames.map(([, ms]) => ms);
+  out.still = [still.length, still.length ? Math.max(...still) : 0, stillFrames.filter(([, , byTimer]) => byTimer).length];
   out.context = await page.evaluate(() => {
     const canvas = document.querySelector('canvas');
     return canvas && canvas.getContext('webgl2') ? 'WebGL 2' : canvas && canvas.getContext('webgl') ? 'WebGL' :
@@ -167,14 +183,18 @@ try {
   }
   const m = (f) => median(results.map(f)).toFixed(1);
   console.log(`site: ${site}; the app draws on ${results[0].context}; medians of ${runs} runs, ms per frame ` +
-              '(the animation-frame callback), every step proved:');
-  for (const s of screens) {
-    console.log(`  ${s.name.padEnd(7)} opening: slowest ${m((r) => r[s.name].open[0])}, median ` +
-                `${m((r) => r[s.name].open[1])} | closing: slowest ${m((r) => r[s.name].close[0])}, median ` +
-                `${m((r) => r[s.name].close[1])}`);
+              '(the animation-frame or timer callback), every step proved:');
+  for (const round of rounds) {
+    for (const s of screens) {
+      const k = round + s.name;
+      console.log(`  ${k.padEnd(14)} opening: slowest ${m((r) => r[k].open[0])}, median ` +
+                  `${m((r) => r[k].open[1])} | closing: slowest ${m((r) => r[k].close[0])}, median ` +
+                  `${m((r) => r[k].close[1])}`);
+    }
   }
-  console.log(`  still panel for ${stillSeconds} s: ${m((r) => r.still[0])} frames run, the slowest ` +
-              `${m((r) => r.still[1])} ms`);
+  console.log(`  still panel for ${stillSeconds} s: ${m((r) => r.still[0])} frames run (${m((r) => r.still[2])} ` +
+              `of them by the resting loop's timer), the slowest ${m((r) => r.still[1])} ms`);
+  console.log(`  the page's heap (its wasm memory, which only grows) after the screens: ${m((r) => r.heap)} MB`);
 } finally {
   server.kill();
 }

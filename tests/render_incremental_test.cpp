@@ -1,8 +1,10 @@
 // Painting only what changed: every such frame matches a full repaint, still screens paint nothing, and
 // the screens ahead are ready before they show.
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <variant>
 
 #include "dialogue/script.h"
@@ -216,7 +218,7 @@ TEST(LruCache, KeepsTheMostRecentlyUsedWithinItsBytesAndEveryPinnedEntry) {
     EXPECT_EQ(cache.bytes(), 10u);
 }
 
-TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
+TEST(LruCache, NeverPushesOutWhatTheLastTwoFramesUsed) {
     // A frame that draws more than the budget (a panel's long text and its lesson line) keeps both, where
     // each would push the other out and both be built again in every frame.
     scene::LruCache<int> cache(100);
@@ -228,9 +230,26 @@ TEST(LruCache, NeverPushesOutWhatTheCurrentFrameUses) {
     }
     cache.nextFrame();
     cache.insert("next", 3, 20);
-    EXPECT_EQ(cache.find("text"), nullptr) << "in a later frame the least recently used goes as before";
+    EXPECT_EQ(cache.size(), 3u) << "what the frame before used stays a frame longer";
+    cache.nextFrame();
+    cache.insert("later", 4, 20);
+    EXPECT_EQ(cache.find("text"), nullptr) << "two frames later the least recently used goes as before";
     EXPECT_NE(cache.find("line"), nullptr);
-    EXPECT_EQ(cache.bytes(), 40u);
+    EXPECT_EQ(cache.bytes(), 60u);
+
+    // What a frame found ready for a screen ahead outlasts what it asked to be made, taken in at the start
+    // of the next frame: checked again there, the two never push each other out.
+    scene::LruCache<int> ahead(100);
+    ahead.nextFrame();
+    ahead.insert("shown", 1, 60);
+    for (int frame = 0; frame < 4; ++frame) {
+        ahead.nextFrame();
+        if (frame == 1) ahead.insert("made", 2, 60);  // asked for in frame 0
+        EXPECT_NE(ahead.find("shown"), nullptr) << "frame " << frame;
+        if (frame >= 1) {
+            EXPECT_NE(ahead.find("made"), nullptr) << "frame " << frame;
+        }
+    }
 }
 
 // The learner's screens on the main scene, frame by frame as the window runs them. A screen found unprepared
@@ -289,6 +308,32 @@ TEST_F(MainSceneFrames, ASteadyScreenPaintsNothingOverManyFrames) {
         long painted = renderer_->stats().frames;
         frames(300);
         EXPECT_EQ(renderer_->stats().frames, painted) << screen.what << " was painted again";
+    }
+}
+
+// As the window runs its frames: what the worker made meanwhile is taken in at the start of the next frame's
+// preparing ahead, before that frame has looked for what it found ready in the last one. On panel 15 its
+// text, the next panel's and the board's labels (laid out ahead once the menu has shown) are more than the
+// texts' budget: the two must not push each other out, made again in every frame of a screen standing still.
+TEST_F(MainSceneFrames, AStillScreenStopsPreparingOnceItsTextsAheadAreMade) {
+    walk(3);
+    ASSERT_EQ(aktifSahneIndexi, 15);
+    auto windowFrame = [&] {
+        ui.update(1.0 / 60);
+        app_->frame();
+        renderer_->draw(ui.state());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the worker's time between frames
+    };
+    for (const char* button : {"Canvas/TopBar/MenuButton", "Canvas/Menu/CloseButton"}) {
+        tap(button);
+        // Until nothing has been made for a second's frames, or for long past what making it all takes.
+        int quiet = 0, frame = 0;
+        for (long made = renderer_->stats().warmed; quiet < 60 && frame < 1200; ++frame) {
+            windowFrame();
+            quiet = renderer_->stats().warmed == made ? quiet + 1 : 0;
+            made = renderer_->stats().warmed;
+        }
+        EXPECT_EQ(quiet, 60) << "still preparing " << frame << " frames after the tap on " << button;
     }
 }
 

@@ -228,14 +228,12 @@ private:
     bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
-    // A w x h texture whose ARGB8888 pixels `write` writes in place.
-    TexturePtr writtenTexture(int w, int h, bool opaque, const std::function<void(PixelView)>& write);
     // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output
     // straight into the output, given those pixels of it.
     void writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect& inside, PixelView)>& write);
     void drawPicture(const DrawCommand& c, const SDL_FRect& r);
     const Baked* stretchSource(const DrawCommand& c, const Sprite& s);
-    enum class Making { Whole, Straight, IntoTexture };
+    enum class Making { Whole, Straight, OnGpu };
     Making makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const;
     const Baked* baked(const DrawCommand& c, const Sprite& s, int w, int h);
     const Sprite* sprite(const std::string& name);

@@ -453,12 +453,17 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
 // kept ready at the sprite's size and stretched as it shows: on the software renderer straight into the
 // output when it is opaque and drawn upright and unmirrored (a full-screen backdrop), the same pixels a
 // texture of it would give without the 8 MB texture, whose new pages cost a screen's first opening 2 to 4
-// ms; on an accelerated renderer into its texture. A see-through one on the software renderer (the detail
-// panel's card) is made whole ahead, as a picture at its own size is: stretched into a new texture in the
-// frame that opens its screen, it took 3 of that frame's 9 ms (BM_RenderFirstOpenDetail).
+// ms. On an accelerated renderer (the desktop's with a graphics device, WebGL in the browser) the GPU
+// draws it stretched from its sprite-sized texture, smoothed with the stretch's own taps (pixel centres, two
+// to a side; its rounding is a level apart in a few hundred pixels of a screen): stretched on the processor
+// into a full-size texture in the frame it first showed, it took the first opening of the menu or the tree
+// about 10 ms of the page's frame, and two such 8 MB textures pushed each other out of the picture budget.
+// A see-through one on the software renderer (the detail panel's card) is made whole ahead, as a picture at
+// its own size is: stretched into a new texture in the frame that opens its screen, it took 3 of that
+// frame's 9 ms (BM_RenderFirstOpenDetail).
 Painter::Making Painter::makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const {
     if (w < kStretchFactor * s.w || h < kStretchFactor * s.h) return Making::Whole;
-    if (!output_) return Making::IntoTexture;
+    if (!output_) return Making::OnGpu;
     bool straight = s.opaque && c.colour.a == 255 && !turned(c.turn) && !c.flipX && !c.flipY;
     return straight ? Making::Straight : Making::Whole;
 }
@@ -472,17 +477,6 @@ bool Painter::stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_R
         stretchInto(viewOf(small), small->w, to.w, to.h, inside.x - to.x, inside.y - to.y, at);
     });
     return true;
-}
-
-TexturePtr Painter::writtenTexture(int w, int h, bool opaque, const std::function<void(PixelView)>& write) {
-    TexturePtr t(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
-    void* to = nullptr;
-    int pitch = 0;
-    if (!t || SDL_LockTexture(t.get(), nullptr, &to, &pitch) != 0) return nullptr;
-    write({static_cast<uint8_t*>(to), w, h, pitch});
-    SDL_UnlockTexture(t.get());
-    SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    return t;
 }
 
 void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect&, PixelView)>& write) {
@@ -521,15 +515,15 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
     std::string key = pictureKey(c, w, h);
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
-    if (makingOf(c, s, w, h) == Making::IntoTexture) {
+    size_t bytes = bytesOf(w, h);
+    if (makingOf(c, s, w, h) == Making::OnGpu) {
         const Baked* source = stretchSource(c, s);
         if (!source) return nullptr;
         ++stats_.stretches;
-        // Stretched straight into the texture: no full-size copy in between, and no second pass to copy it.
         SDL_Surface* small = source->pixels.get();
         b.opaque = allOpaque(viewOf(small));  // smoothing opaque pixels gives opaque pixels
-        b.texture = writtenTexture(
-            w, h, b.opaque, [&](PixelView to) { stretchInto(viewOf(small), small->w, w, h, 0, 0, to); });
+        b.texture = textureOf(small, b.opaque);  // drawn stretched to its rect, smoothed by the GPU
+        bytes = bytesOf(small->w, small->h);
     } else {
         ++stats_.bakes;
         SpritePixels* p = spritePixels(c.sprite);
@@ -537,7 +531,7 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
         if (pixels) b.texture = textureOf(pixels.get(), b.opaque);
     }
     if (!b.texture) return nullptr;
-    return &baked_.insert(key, std::move(b), bytesOf(w, h));
+    return &baked_.insert(key, std::move(b), bytes);
 }
 
 const Painter::Sprite* Painter::sprite(const std::string& name) {

@@ -2,8 +2,10 @@
 // A cache keyed by content and bounded by bytes: when it holds more than its budget, the least recently
 // used entries go first. Entries can be pinned (what must stay ready for a screen about to open); those are
 // never evicted and do not count against the budget, which bounds only the rest. Nor is what the current
-// frame used (since the last nextFrame()): a frame that needs more than the budget would otherwise push out
-// its own entries and build them again every frame.
+// frame or the one before used (since the last two nextFrame()s): a frame that needs more than the budget
+// would otherwise push out its own entries and build them again every frame, and what a frame finds ready
+// for the screens ahead must outlast what it asked to be made, which comes in at the start of the next one
+// (else the two push each other out, made again and again while the screen stands still).
 #include <cstddef>
 #include <list>
 #include <string>
@@ -25,7 +27,7 @@ public:
         it->second->usedIn = frame_;
         return &it->second->value;
     }
-    // A new frame begins: what the last one used may go again when over the budget.
+    // A new frame begins: what the one before the last used may go again when over the budget.
     void nextFrame() { ++frame_; }
     // Stores `value` as the most recently used entry, then evicts what is over the budget (never this
     // entry). The reference stays valid until the next insert.
@@ -80,8 +82,8 @@ private:
         while (bytes_ - pinnedBytes_ > limit && it != order_.begin()) {
             --it;
             if (it == order_.begin()) break;
-            // The entries in front of one used this frame were all used this frame too.
-            if (frame_ != 0 && it->usedIn == frame_) break;
+            // The entries in front of one used in the last two frames were all used since then too.
+            if (frame_ != 0 && it->usedIn + 1 >= frame_) break;
             if (it->pinned) continue;
             bytes_ -= it->bytes;
             index_.erase(it->key);

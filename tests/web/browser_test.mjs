@@ -536,6 +536,25 @@ try {
     await context.close();
   });
 
+  // Panel 16's text, the next panel's and the milestone board's labels (laid out ahead once the menu has
+  // shown) are more than the painter keeps of texts beyond what the closed screens need: what is ready ahead
+  // must not push out what is made next, or both are made again in every frame and the loop never rests.
+  await step('over a long panel the loop rests again with the menu open and once it has closed', async () => {
+    const {context, p, run} = await freshPage();
+    await run('tap Canvas/FirstLaunchChooser/English');
+    for (let panel = 0; panel < 16; panel++) {
+      await run(`tap Canvas/Tutorial/${panel}/Forward`);
+      await p.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    }
+    assert.equal((await run('state')).dialogue, 16);
+    for (const button of ['Canvas/TopBar/MenuButton', 'Canvas/Menu/CloseButton']) {
+      assert.deepEqual(await run(`tap ${button}`), {ok: true});  // the command wakes the loop
+      await p.waitForFunction(() => window.Mentorel.resting === true, {timeout: 15000})
+        .catch(() => assert.fail(`the loop still runs 15 s after the tap on ${button}`));
+    }
+    await context.close();
+  });
+
   await step("a still screen costs under 1 % of the main thread over 5 s, and a touch still gets through", async () => {
     const {context, p, run} = await freshPage();
     await run('tap Canvas/FirstLaunchChooser/English');
