@@ -521,7 +521,7 @@ const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int 
         if (!source) return nullptr;
         ++stats_.stretches;
         SDL_Surface* small = source->pixels.get();
-        b.opaque = allOpaque(viewOf(small));  // smoothing opaque pixels gives opaque pixels
+        b.opaque = allOpaque(viewOf(small));     // smoothing opaque pixels gives opaque pixels
         b.texture = textureOf(small, b.opaque);  // drawn stretched to its rect, smoothed by the GPU
         bytes = bytesOf(small->w, small->h);
     } else {
