@@ -17,10 +17,11 @@ arrive: first launch, a walk over 15 panels, then the menu, the topic tree, a to
 milestone board, each opened and closed twice with --idle seconds of real time between (nothing is sped up:
 the app's caches see the real idle time), first over a plain panel and then, in a second launch resumed at
 panel 295, the menu and the board over the spawner demo. MENTOREL_FRAME_LOG makes the app write each frame's
-CPU time, whether it painted and the page faults it took. Printed: the worst frame after the first, each
-screen's first frame, the frames painted while the screen stood still, the per-frame cost while an overlay is
-open over the live demo, and each step's worst frame with its page faults (those read from a file are pages
-the system took back while the app stood idle).
+CPU time, whether it painted, the page faults it took and what it made itself (texts and pictures it did not
+find ready). Printed: the worst frame after the first, each screen's first frame, the frames painted while
+the screen stood still, the per-frame cost while an overlay is open over the live demo, and each step's worst
+frame with its page faults (those read from a file are pages the system took back while the app stood idle)
+and what it made.
 
 What the session measures is what it says:
 - The window covers the whole screen, or the run stops. With no window manager an app may leave its window
@@ -444,11 +445,12 @@ class Session:
         frames, self.walls, faults = [], [], []
         with open(self.log_path) as f:
             for line in f:
-                # An older binary writes no wall time, nor the page faults.
+                # An older binary writes no wall time, nor the page faults, nor what the frame made itself.
                 t, ms, painted, *rest = line.split()
                 frames.append((float(t), float(ms), painted == "1"))
                 self.walls.append(float(rest[0]) if rest else None)
-                faults.append((int(rest[1]), int(rest[2])) if len(rest) >= 3 else None)
+                faults.append((int(rest[1]), int(rest[2]), int(rest[3]) if len(rest) >= 4 else None)
+                              if len(rest) >= 3 else None)
         if KEEP_LOGS:
             # The frame log and the steps' time spans beside it, for a look at single frames.
             name = os.path.join(KEEP_LOGS, "launch-%d" % (len(os.listdir(KEEP_LOGS)) // 2))
@@ -614,12 +616,15 @@ def main():
                 np_ = [sum(x) for x in zip(*n["still_painted"][name])]
                 bp = [sum(x) for x in zip(*b["still_painted"].get(name, [(0, 0)]))] if b else [0, 0]
                 print("    %-22s %4d / %-5d%s" % (name, np_[0], np_[1], base("%4d / %d" % tuple(bp))))
-            print("  worst frame of each step (this tree's page faults in it: all / read from a file):")
+            print("  worst frame of each step (this tree's page faults in it: all / read from a file; what it "
+                  "made itself, not found ready):")
             for name in n["worst_by_step"]:
                 bv = b["worst_by_step"].get(name, 0) if b else 0
                 f = n["faults_by_step"].get(name)
-                print("    %-22s %5.1f ms%s%s" % (name, n["worst_by_step"][name],
-                                                 " (%d / %d faults)" % f if f else "", base("%5.1f ms" % bv)))
+                said = ""
+                if f:
+                    said = " (%d / %d faults%s)" % (f[0], f[1], "" if f[2] is None else ", %d made" % f[2])
+                print("    %-22s %5.1f ms%s%s" % (name, n["worst_by_step"][name], said, base("%5.1f ms" % bv)))
             print("  peak memory of the session: %.1f MB%s" %
                   (n["peak"], base("%.1f MB" % b["peak"], n["peak"], b["peak"]) if b else ""))
 
