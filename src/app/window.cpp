@@ -29,11 +29,6 @@ auto workDone(const scene::RenderStats& s) {
     return std::make_tuple(s.frames, s.layouts, s.recolours, s.bakes, s.rasters, s.stretches, s.warmed);
 }
 
-// What the painter made itself, not found ready ahead.
-long madeInFrames(const scene::RenderStats& s) {
-    return s.layouts + s.rasters + s.bakes + s.stretches - s.warmed;
-}
-
 bool tap(scene::Node* n) {
     if (!n || !n->button || !n->activeInHierarchy()) return false;
     n->button->onClick.fire();
@@ -175,7 +170,7 @@ bool WindowFrames::frame(bool rested) {
     if (!running) {
         // A quit is taken at once: no further frame of the engine nor picture for a window about to go.
         reportClosing();
-        frameLog_.end(window_->stats().frames, madeInFrames(window_->stats()));
+        frameLog_.end(window_->stats().frames, window_->stats().madeUnprepared());
         return false;
     }
     double now = window_->seconds();
@@ -186,7 +181,7 @@ bool WindowFrames::frame(bool rested) {
     window_->prepareFrame();
     app_.engine().runFrame(dt);
     window_->present(ui_.state());
-    frameLog_.end(window_->stats().frames, madeInFrames(window_->stats()));
+    frameLog_.end(window_->stats().frames, window_->stats().madeUnprepared());
     still_ = events.empty() && workDone(window_->stats()) == workBefore;
     if (first_ && report_) {
         // For the start-up benchmark: say when the first frame is on screen (and optionally stop there).

@@ -139,6 +139,9 @@ std::string sourceKey(const DrawCommand& c) {
 size_t bytesOf(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
+size_t bytesOf(const Pixels& p) {
+    return p ? bytesOf(p->w, p->h) : 0;
+}
 
 }  // namespace
 
@@ -220,10 +223,7 @@ size_t Painter::hidingBackdrop() {
 bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     std::optional<Scene::ReadingPlacements> reading;
     if (engine_.hasScene()) reading.emplace(engine_.scene());
-    auto ownMisses = [this] {
-        return stats_.layouts + stats_.bakes + stats_.rasters + stats_.stretches - stats_.warmed;
-    };
-    const long ownMissesBefore = ownMisses();
+    const long madeBefore = stats_.madeUnprepared();
     output_ = softwareOutput_ ? softwareOutput_() : nullptr;
     if (output_ && output_->format->format != SDL_PIXELFORMAT_RGB888 &&
         output_->format->format != SDL_PIXELFORMAT_ARGB8888)
@@ -271,7 +271,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Not in the first frame: it shows sooner, and the next frames have the time. Nor in a frame that had
     // to prepare something of its own, which has spent its time already.
-    if (frame_ > 1 && ownMisses() == ownMissesBefore) prepareAhead(view, ui, false);
+    if (frame_ > 1 && stats_.madeUnprepared() == madeBefore) prepareAhead(view, ui, false);
     return true;
 }
 
@@ -578,7 +578,7 @@ SpritePixels* Painter::spritePixels(const std::string& name) {
     if (!safeSpriteName(name)) return nullptr;
     SpritePixels p = loadSprite(assets_.artDir, name);
     if (!p.base) return nullptr;
-    size_t bytes = bytesOf(p.base->w, p.base->h) + (p.top ? bytesOf(p.top->w, p.top->h) : 0);
+    size_t bytes = bytesOf(p.base) + bytesOf(p.top);
     return &spritePixels_.insert(name, std::move(p), bytes);
 }
 
@@ -728,7 +728,7 @@ void Painter::takePrepared(bool all) {
         Preparer::Done d = std::move(arrived_.front());
         arrived_.pop_front();
         arrivedKeys_.erase(d.job.key);
-        made += d.pixels ? bytesOf(d.pixels->w, d.pixels->h) : 0;
+        made += bytesOf(d.pixels);
         takeIn(d);
     }
 }

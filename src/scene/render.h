@@ -68,6 +68,10 @@ struct RenderStats {
     size_t textBytes = 0;     // held now by the caches of laid-out texts
     size_t pictureBytes = 0;  // and of prepared pictures
     size_t pinnedBytes = 0;   // of those, kept ready for the closed screens
+
+    // What the frames made themselves, not found ready ahead (what was taken in from preparing ahead is
+    // counted in `warmed` as often as in the rest).
+    long madeUnprepared() const { return layouts + rasters + bakes + stretches - warmed; }
 };
 
 class Painter;
