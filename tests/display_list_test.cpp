@@ -114,16 +114,51 @@ TEST(DisplayListContent, EveryDrawingFieldChangesTheContentKey) {
     EXPECT_EQ(scene::contentKeyOf(placed), key) << "which command it is and where it reaches are not content";
 }
 
-// Texts measured as their rect: the looks' own geometry is what these checks see.
-class RectMeasure : public scene::TextMeasure {
-public:
-    Rect textExtent(const DrawCommand& text) override { return text.rect; }
-};
+// Nothing drawn before the last opaque, unclipped, upright picture over the whole canvas shows.
+TEST(DisplayListBackdrop, OnlyAnOpaqueUprightUnclippedPictureOverTheCanvasHidesWhatIsBefore) {
+    auto picture = [](const char* sprite, Rect r, uint8_t alpha = 255) {
+        DrawCommand c = fill(0, r, {10, 20, 30, alpha});
+        c.kind = DrawCommand::Picture;
+        c.sprite = sprite;
+        return c;
+    };
+    const Rect canvas{0, 0, scene::kCanvasWidth, scene::kCanvasHeight};
+    DrawCommand turned = picture("wall", canvas), clip = fill(0, canvas), unclip = fill(0, canvas);
+    turned.turn = scene::Quaternion::fromEuler(0, 0, 5);
+    clip.kind = DrawCommand::ClipPush;
+    unclip.kind = DrawCommand::ClipPop;
+    struct Case {
+        const char* what;
+        std::vector<DrawCommand> commands;
+        size_t hidden;
+    };
+    const Case cases[] = {
+        {"an opaque sprite", {fill(1, canvas), picture("wall", canvas), picture("glass", {0, 0, 10, 10})}, 1},
+        {"the later of two", {picture("wall", canvas), picture("wall", {-5, -5, 1930, 1090})}, 1},
+        {"no sprite: a fill", {fill(1, canvas), picture("", canvas)}, 1},
+        {"a see-through sprite", {picture("glass", canvas)}, SIZE_MAX},
+        {"a see-through tint", {picture("wall", canvas, 200)}, SIZE_MAX},
+        {"short of the canvas", {picture("wall", {1, 0, 1919, 1080})}, SIZE_MAX},
+        {"turned", {turned}, SIZE_MAX},
+        {"inside a clip", {clip, picture("wall", canvas), unclip}, SIZE_MAX},
+        {"after a clip", {clip, unclip, picture("wall", canvas)}, 2},
+    };
+    for (const Case& k : cases) {
+        const DisplayList list{k.commands};
+        EXPECT_EQ(scene::hidingBackdrop(list, list.commands.size(),
+                                        [](const std::string& name) { return name == "wall"; }),
+                  k.hidden)
+            << k.what;
+    }
+    const DisplayList gui{{fill(1, canvas), picture("wall", canvas)}};
+    EXPECT_EQ(scene::hidingBackdrop(gui, 1, [](const std::string&) { return true; }), SIZE_MAX)
+        << "the immediate-mode draws past `end` hide nothing";
+}
 
 class Looks : public ::testing::Test {
 protected:
     DisplayList listOf(const scene::UiState& ui = {}) {
-        RectMeasure measure;
+        scene::RectMeasure measure;  // the looks' own geometry is what these checks see
         scene::DisplayListBuilder out(measure);
         scene::Scene::ReadingPlacements reading(f.engine->scene());
         for (const auto& child : f.engine->scene().root().children()) out.addTree(*child, ui);
@@ -219,6 +254,43 @@ TEST_F(Looks, AScrollViewsContentIsClippedAndAnInputFieldKeepsItsTextInside) {
     for (const DrawCommand& c : listOf(typing).commands)
         caret = caret || (c.kind == DrawCommand::Text && c.caret);
     EXPECT_TRUE(caret);
+}
+
+// What is prepared ahead: the closed screens the scene marks, the panels shown next and the texts a label
+// takes next, as they will be drawn.
+TEST_F(Looks, TheListsAheadHoldTheMarkedScreensThePanelsShownNextAndTheTextsToCome) {
+    f.load(R"(nodes:
+  - name: Canvas
+    rect: [0, 0, 1920, 1080]
+    children:
+      - {name: Note, rect: [100, 600, 600, 80], label: {text: Now}}
+      - name: Detail
+        active: false
+        prepare: true
+        rect: [0, 0, 1920, 1080]
+        children:
+          - {name: Title, rect: [100, 100, 600, 80], label: {text: Closed}}
+      - {name: Next, active: false, rect: [0, 0, 1920, 1080], label: {text: Soon}}
+)");
+    auto texts = [](const DisplayList& l) {
+        std::string all;
+        for (const DrawCommand& c : l.commands)
+            if (c.kind == DrawCommand::Text) all += c.text + ";";
+        return all;
+    };
+    scene::ListsAhead ahead;
+    scene::ListsAhead::Lists lists = ahead.of(*f.engine, {});
+    ASSERT_EQ(lists.closed.size(), 1u);
+    EXPECT_EQ(texts(lists.closed[0]), "Closed;") << "drawn as if open";
+    EXPECT_TRUE(lists.next.empty());
+
+    f.engine->setShownNext({f.node("Canvas/Next").handle()});
+    f.engine->setTextAhead(f.node("Canvas/Note"), "Later");
+    lists = ahead.of(*f.engine, {});
+    ASSERT_EQ(lists.next.size(), 2u);
+    EXPECT_EQ(texts(lists.next[0]), "Soon;");
+    EXPECT_EQ(texts(lists.next[1]), "Later;") << "the label's look with the text it takes next";
+    EXPECT_EQ(f.node("Canvas/Note").label->text(), "Now");
 }
 
 }  // namespace

@@ -4,20 +4,18 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "scene/display_list.h"
+#include "scene/job_queue.h"
 #include "scene/lru_cache.h"
 #include "scene/pixels.h"
 #include "scene/render.h"
@@ -41,6 +39,7 @@ struct Viewport {
 };
 
 class FontFile;
+struct Shape;
 
 // The DejaVu faces, each opened at the pixel sizes in use; the least recently used sizes are closed. Where
 // the faces hold only the characters the app is known to show (the browser build), a fallback face beside
@@ -135,28 +134,20 @@ public:
     Preparer(const Preparer&) = delete;
     Preparer& operator=(const Preparer&) = delete;
 
-    void add(Job job);                       // once per key until it is taken
-    bool has(const std::string& key) const;  // queued, under way or done
-    std::vector<Done> take();                // what is done
-    void runHere(int jobs);                  // without a worker: a few jobs on this thread
-    void finish();                           // until every job is done
-
 private:
+    struct FreeFormat {
+        void operator()(SDL_PixelFormat* f) const { SDL_FreeFormat(f); }
+    };
+    using FormatPtr = std::unique_ptr<SDL_PixelFormat, FreeFormat>;
+    static std::vector<FormatPtr> heldLayouts();
     Done run(const Job& job);
-    bool runNext(std::unique_lock<std::mutex>& lock);  // the next job, unlocked while it runs; false: none
-    void work();
 
     FontSet fonts_;
     std::string artDir_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_, settled_;
-    std::deque<Job> queue_;
-    std::unordered_set<std::string> keys_;
-    std::vector<Done> done_;
-    int running_ = 0;
-    bool stop_ = false;
-    std::vector<SDL_PixelFormat*> layouts_;  // held while the worker runs (see the constructor)
-    std::thread worker_;
+    std::vector<FormatPtr> layouts_;  // held until the worker has stopped (see heldLayouts)
+
+public:
+    JobQueue<Job, Done> jobs;  // last: its worker stops before the rest goes
 };
 
 // Turns each frame's display list into pixels. It knows no widget: the looks (scene/looks.cpp) write what
@@ -216,7 +207,6 @@ private:
     Rect textExtent(const DrawCommand& text) override;
     void build(const Viewport& view, const UiState& ui);
     void paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed);
-    size_t hidingBackdrop();
 
     void prepareAhead(const Viewport& view, const UiState& ui, bool idle);
     bool listReady(const DisplayList& list, const Viewport& view, bool pin);
@@ -225,7 +215,9 @@ private:
     void takePrepared(bool all = false);
     void takeIn(Preparer::Done& done);
     // Queued, under way, or made and not yet taken in.
-    bool preparing(const std::string& key) const { return arrivedKeys_.count(key) || preparer_->has(key); }
+    bool preparing(const std::string& key) const {
+        return arrivedKeys_.count(key) || preparer_->jobs.has(key);
+    }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
     // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output
@@ -251,6 +243,7 @@ private:
 
     bool stretchStraight(const DrawCommand& c, const Sprite& s, const SDL_Rect& to);
     void fillRect(const SDL_FRect& r, Color c);
+    void drawShape(const Shape& shape, SDL_Texture* texture, Color c);
 
     Engine& engine_;
     SDL_Renderer* renderer_;
@@ -271,8 +264,7 @@ private:
     std::vector<SDL_Rect> outBounds_;  // each command's bounds in output pixels
     std::vector<SDL_Rect> clips_;      // while painting: the clip stack
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
-    std::vector<NodeRef> preparedRoots_;  // the nodes the scene marks to keep ready while closed
-    int preparedReload_ = -1;
+    ListsAhead listsAhead_;
     bool settled_ = false;  // everything of the closed screens and the panel ahead was ready last time
     std::unique_ptr<Preparer> preparer_;
     std::deque<Preparer::Done> arrived_;  // made, to be taken in over the next frames

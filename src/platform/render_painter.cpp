@@ -10,6 +10,7 @@
 #include "platform/render_internal.h"
 #include "scene/engine.h"
 #include "scene/gui.h"
+#include "scene/shapes.h"
 
 namespace scene {
 namespace {
@@ -39,18 +40,10 @@ constexpr float kCaretGap = 2, kCaretWidth = 3, kCaretHeight = 0.6f;
 // ready at the sprite's size only and stretched as it shows (see Painter::makingOf).
 constexpr int kStretchFactor = 2;
 
-int toPx(float v) {
-    return std::max(1, static_cast<int>(std::lround(v)));
-}
-
 // A sprite name may not leave the art folder.
 bool safeSpriteName(const std::string& name) {
     return !name.empty() && name.find("..") == std::string::npos && name.front() != '/' &&
            name.find('\\') == std::string::npos;
-}
-
-bool turned(const Quaternion& q) {
-    return std::abs(q.w) < 0.99999;
 }
 
 SDL_Rect outward(const SDL_FRect& r, int pad) {
@@ -84,58 +77,6 @@ Rect toCanvas(const SDL_Rect& r, const Viewport& view) {
             static_cast<float>(r.h) / view.scale};
 }
 
-// The lists of what is prepared ahead need no text measured: where their texts land is not compared.
-class NoMeasure : public TextMeasure {
-public:
-    Rect textExtent(const DrawCommand& text) override { return text.rect; }
-};
-
-LayoutRequest requestOf(const DrawCommand& c, float scale) {
-    LayoutRequest req;
-    req.maxPx = toPx(c.maxSize * scale);
-    req.minPx = toPx(c.minSize * scale);
-    req.width = c.oneLine ? 1 << 20 : toPx(c.rect.w * scale);  // one line: as wide as it runs
-    req.height = toPx(c.rect.h * scale);
-    req.h = c.hAlign;
-    req.v = c.vAlign;
-    req.breakLongWords = c.breakLongWords;
-    return req;
-}
-
-std::string textOfCommand(const DrawCommand& c) {
-    std::string text = c.text;
-    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
-}
-
-std::vector<TextSpan> spansOf(const DrawCommand& c) {
-    std::string text = textOfCommand(c);
-    return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
-}
-
-std::string textKey(const DrawCommand& c, float scale) {
-    LayoutRequest req = requestOf(c, scale);
-    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
-    return kind + textOfCommand(c) + '\x1f' + std::to_string(c.oneLine ? 0 : req.width) + 'x' +
-           std::to_string(req.height) + '@' + std::to_string(req.maxPx) + '-' + std::to_string(req.minPx) +
-           static_cast<char>('a' + static_cast<int>(req.h)) +
-           static_cast<char>('a' + static_cast<int>(req.v));
-}
-
-// What of a picture command its pixels depend on besides its sprite and size: its tint, top shade and crop.
-std::string lookKey(const DrawCommand& c) {
-    const Color& t = c.colour;
-    return '/' + std::to_string(t.r) + ',' + std::to_string(t.g) + ',' + std::to_string(t.b) + ',' +
-           std::to_string(t.a) + '/' + std::to_string(c.topShade) + '/' +
-           std::to_string(static_cast<int>(std::lround(c.crop * 10000)));
-}
-// A picture prepared at w x h, and one kept at its sprite's size to be stretched.
-std::string pictureKey(const DrawCommand& c, int w, int h) {
-    return c.sprite + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKey(c);
-}
-std::string sourceKey(const DrawCommand& c) {
-    return '\x1e' + c.sprite + lookKey(c);
-}
 size_t bytesOf(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
@@ -198,26 +139,6 @@ Rect Painter::textExtent(const DrawCommand& c) {
         extent = unite(extent, caret);
     }
     return extent;
-}
-
-// Nothing under an opaque backdrop is drawn: without it the full repaints of the detail panel, the tree
-// and the menu take 5.5, 3.7 and 3.0 ms instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's
-// above the 4 ms it is to stay under. Returns the backdrop's index, or SIZE_MAX.
-size_t Painter::hidingBackdrop() {
-    size_t found = SIZE_MAX;
-    int depth = 0;
-    for (size_t i = 0; i < guiFrom_; ++i) {
-        const DrawCommand& c = list_.commands[i];
-        depth += c.kind == DrawCommand::ClipPush ? 1 : c.kind == DrawCommand::ClipPop ? -1 : 0;
-        if (c.kind != DrawCommand::Picture || depth > 0 || c.colour.a != 255 || turned(c.turn) ||
-            c.rect.x > 0 || c.rect.y > 0 || c.rect.x + c.rect.w < kCanvasWidth ||
-            c.rect.y + c.rect.h < kCanvasHeight)
-            continue;
-        // A missing sprite is drawn as a filled rectangle.
-        const Sprite* s = c.sprite.empty() ? nullptr : sprite(c.sprite);
-        if (!s || s->opaque) found = i;
-    }
-    return found;
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
@@ -290,7 +211,12 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
     clips_ = {scene};
     setClip();
     // Nothing under an opaque backdrop is drawn, not even the canvas colour.
-    const size_t hidden = hidingBackdrop();
+    // Without it the full repaints of the detail panel, the tree and the menu take 5.5, 3.7 and 3.0 ms
+    // instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's above the 4 ms it is to stay under.
+    const size_t hidden = hidingBackdrop(list_, guiFrom_, [this](const std::string& name) {
+        const Sprite* s = sprite(name);
+        return !s || s->opaque;  // a missing sprite is drawn as a filled rectangle
+    });
     if (hidden == SIZE_MAX && scene.w > 0) fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
     for (size_t i = 0; i < list_.commands.size(); ++i) {
         const DrawCommand& c = list_.commands[i];
@@ -314,7 +240,6 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
         }
         if ((hidden != SIZE_MAX && i < hidden) || !SDL_HasIntersection(&outBounds_[i], &clips_.back()))
             continue;
-        SDL_Color col{c.colour.r, c.colour.g, c.colour.b, c.colour.a};
         if (c.kind == DrawCommand::Picture) {
             drawPicture(c, r);
         } else if (c.kind == DrawCommand::Text) {
@@ -322,75 +247,41 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
         } else if (c.kind == DrawCommand::Fill) {
             fillRect(r, c.colour);
         } else if (c.kind == DrawCommand::Disc) {
-            constexpr int kSegments = 40;
-            float cx = r.x + r.w / 2, cy = r.y + r.h / 2, radius = r.w / 2;
-            SDL_Vertex v[kSegments + 1];
-            int idx[kSegments * 3];
-            v[0] = {{cx, cy}, col, {0, 0}};
-            for (int k = 0; k < kSegments; ++k) {
-                float a = static_cast<float>(k) * 2 * static_cast<float>(M_PI) / kSegments;
-                v[k + 1] = {{cx + radius * std::cos(a), cy + radius * std::sin(a)}, col, {0, 0}};
-                idx[k * 3] = 0;
-                idx[k * 3 + 1] = k + 1;
-                idx[k * 3 + 2] = (k + 1) % kSegments + 1;
-            }
-            SDL_RenderGeometry(renderer_, nullptr, v, kSegments + 1, idx, kSegments * 3);
+            drawShape(discShape({r.x, r.y, r.w, r.h}), nullptr, c.colour);
         } else if (c.kind == DrawCommand::Line) {
-            float len = std::sqrt(r.w * r.w + r.h * r.h), half = c.width * view.scale / 2;
-            if (len <= 0) continue;
-            float nx = -r.h / len * half, ny = r.w / len * half, x1 = r.x + r.w, y1 = r.y + r.h;
-            SDL_Vertex v[4] = {{{r.x + nx, r.y + ny}, col, {0, 0}},
-                               {{x1 + nx, y1 + ny}, col, {0, 0}},
-                               {{x1 - nx, y1 - ny}, col, {0, 0}},
-                               {{r.x - nx, r.y - ny}, col, {0, 0}}};
-            const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+            drawShape(lineShape({r.x, r.y, r.w, r.h}, c.width * view.scale), nullptr, c.colour);
         }
     }
+}
+
+void Painter::drawShape(const Shape& shape, SDL_Texture* texture, Color c) {
+    std::vector<SDL_Vertex> v;
+    for (const ShapeVertex& at : shape.vertices)
+        v.push_back({{at.x, at.y}, {c.r, c.g, c.b, c.a}, {at.u, at.v}});
+    SDL_RenderGeometry(renderer_, texture, v.data(), static_cast<int>(v.size()), shape.indices.data(),
+                       static_cast<int>(shape.indices.size()));
 }
 
 void Painter::drawPicture(const DrawCommand& c, const SDL_FRect& r) {
     const Sprite* s = c.sprite.empty() ? nullptr : sprite(c.sprite);
-    const Color col = c.colour;
-    int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (!turned(c.turn)) {
-        if (!s) {
-            fillRect(r, col);
-            return;
-        }
-        SDL_Rect to = snapped(r);
-        if (to.w <= 0 || to.h <= 0 || stretchStraight(c, *s, to)) return;
+    SDL_Rect to = snapped(r);
+    if (isTurned(c.turn)) {
+        // Showing the picture it shows upright, which carries its tint; a missing sprite is a quad in it.
+        const Baked* b = s && to.w > 0 && to.h > 0 ? baked(c, *s, to.w, to.h) : nullptr;
+        drawShape(turnedQuad({r.x, r.y, r.w, r.h}, c.turn, c.flipX, c.flipY), b ? b->texture.get() : nullptr,
+                  b ? Color{255, 255, 255, 255} : c.colour);
+    } else if (!s) {
+        fillRect(r, c.colour);
+    } else if (to.w > 0 && to.h > 0 && !stretchStraight(c, *s, to)) {
+        int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
         if (const Baked* b = baked(c, *s, to.w, to.h))
             SDL_RenderCopyEx(renderer_, b->texture.get(), nullptr, &to, 0, nullptr,
                              static_cast<SDL_RendererFlip>(flip));
-        return;
     }
-    // Turned: its rect rotated about its centre in 3D (y up) and seen straight on, showing the picture it
-    // shows unturned.
-    SDL_Rect size = snapped(r);
-    const Baked* b = s && size.w > 0 && size.h > 0 ? baked(c, *s, size.w, size.h) : nullptr;
-    const Quaternion& q = c.turn;
-    float cx = r.x + r.w / 2, cy = r.y + r.h / 2, hw = r.w / 2, hh = r.h / 2;
-    const float local[4][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};
-    SDL_Vertex v[4];
-    for (int i = 0; i < 4; ++i) {
-        double px = local[i][0], py = local[i][1];
-        // v' = v + w t + q x t with t = 2 (q x v), v in the plane z = 0
-        double tx = -2 * q.z * py, ty = 2 * q.z * px, tz = 2 * (q.x * py - q.y * px);
-        double rx = px + q.w * tx + (q.y * tz - q.z * ty);
-        double ry = py + q.w * ty + (q.z * tx - q.x * tz);
-        v[i].position = {cx + static_cast<float>(rx), cy - static_cast<float>(ry)};
-        float u = i == 1 || i == 2 ? 1.f : 0.f, t = i >= 2 ? 1.f : 0.f;
-        v[i].tex_coord = {flip & SDL_FLIP_HORIZONTAL ? 1 - u : u, flip & SDL_FLIP_VERTICAL ? 1 - t : t};
-        // The picture carries its tint; a missing sprite is a quad in it.
-        v[i].color = b ? SDL_Color{255, 255, 255, 255} : SDL_Color{col.r, col.g, col.b, col.a};
-    }
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, b ? b->texture.get() : nullptr, v, 4, idx, 6);
 }
 
 Painter::TextEntry& Painter::textOf(const DrawCommand& c, const Viewport& view) {
-    std::string key = textKey(c, view.scale);
+    std::string key = textKeyOf(c, view.scale);
     if (TextEntry* found = texts_.find(key)) return *found;
     // Made ahead and waiting its turn to be taken in: taken now rather than laid out again.
     if (arrivedKeys_.count(key)) {
@@ -403,7 +294,7 @@ Painter::TextEntry& Painter::textOf(const DrawCommand& c, const Viewport& view) 
         if (TextEntry* found = texts_.find(key)) return *found;
     }
     ++stats_.layouts;
-    return addText(key, layoutText(fonts_, spansOf(c), requestOf(c, view.scale)));
+    return addText(key, layoutText(fonts_, spansOf(c), layoutRequestOf(c, view.scale)));
 }
 
 Painter::TextEntry& Painter::addText(const std::string& key, TextLayout layout) {
@@ -464,7 +355,7 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
 Painter::Making Painter::makingOf(const DrawCommand& c, const Sprite& s, int w, int h) const {
     if (w < kStretchFactor * s.w || h < kStretchFactor * s.h) return Making::Whole;
     if (!output_) return Making::OnGpu;
-    bool straight = s.opaque && c.colour.a == 255 && !turned(c.turn) && !c.flipX && !c.flipY;
+    bool straight = s.opaque && c.colour.a == 255 && !isTurned(c.turn) && !c.flipX && !c.flipY;
     return straight ? Making::Straight : Making::Whole;
 }
 
@@ -500,7 +391,7 @@ TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.
 const Painter::Baked* Painter::stretchSource(const DrawCommand& c, const Sprite& s) {
-    std::string key = sourceKey(c);
+    std::string key = stretchSourceKeyOf(c);
     if (Baked* found = baked_.find(key)) return found->pixels ? found : nullptr;
     ++stats_.bakes;
     SpritePixels* p = spritePixels(c.sprite);
@@ -512,7 +403,7 @@ const Painter::Baked* Painter::stretchSource(const DrawCommand& c, const Sprite&
 }
 
 const Painter::Baked* Painter::baked(const DrawCommand& c, const Sprite& s, int w, int h) {
-    std::string key = pictureKey(c, w, h);
+    std::string key = pictureKeyOf(c, w, h);
     if (Baked* found = baked_.find(key)) return found->texture ? found : nullptr;
     Baked b;
     size_t bytes = bytesOf(w, h);
@@ -559,7 +450,7 @@ const Painter::Sprite* Painter::spriteAhead(const std::string& name, bool& pendi
         job.key = key;
         job.sprite = name;
         job.probe = true;
-        preparer_->add(std::move(job));
+        preparer_->jobs.add(std::move(job));
     }
     return nullptr;
 }
@@ -584,30 +475,13 @@ SpritePixels* Painter::spritePixels(const std::string& name) {
 
 void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     takePrepared();
-    if (!engine_.hasScene()) return;
-    if (preparedReload_ != engine_.reloadCount()) {
-        // The nodes the scene files mark: found once per load, since they are few and the scene is large.
-        preparedReload_ = engine_.reloadCount();
-        preparedRoots_.clear();
-        auto find = [this](const Node& n, auto&& self) -> void {
-            if (n.prepare) preparedRoots_.push_back(n.handle());
-            for (const auto& child : n.children()) self(*child, self);
-        };
-        find(engine_.scene().root(), find);
-    }
-    if (preparedRoots_.empty() && engine_.shownNext().empty() && engine_.textsAhead().empty()) return;
-    Scene::ReadingPlacements reading(engine_.scene());
-    NoMeasure noMeasure;
-    auto listOf = [&](const Node& root) {
-        DisplayListBuilder out(noMeasure);
-        out.addTree(root, ui, true);
-        return out.take();
-    };
+    const ListsAhead::Lists lists = listsAhead_.of(engine_, ui);
+    if (lists.empty()) return;
     // What the closed screens need is pinned, to stay ready however long they stay closed; the panel
     // ahead is shown soon or not at all, and is left to the caches' budgets.
     bool screensReady = true;
-    for (const NodeRef& root : preparedRoots_)
-        if (root.get() && !listReady(listOf(*root.get()), view, true)) screensReady = false;
+    for (const DisplayList& list : lists.closed)
+        if (!listReady(list, view, true)) screensReady = false;
     if (screensReady) {
         // What was pinned for the closed screens and is no longer part of them is let go.
         for (const std::string& key : lastWarmTexts_)
@@ -620,20 +494,9 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     warmTexts_.clear();
     warmPictures_.clear();
     bool aheadReady = true;
-    for (const NodeRef& next : engine_.shownNext())
-        if (next.get() && !listReady(listOf(*next.get()), view, false)) aheadReady = false;
-    for (const Engine::TextAhead& ahead : engine_.textsAhead()) {
-        const Node* label = ahead.label.get();
-        if (!label) continue;
-        // The label's own look, with the text it will show next.
-        DisplayListBuilder out(noMeasure);
-        out.addOwn(*label, ui);
-        DisplayList list = out.take();
-        for (DrawCommand& c : list.commands)
-            if (c.kind == DrawCommand::Text && c.rich) c.text = ahead.text;
+    for (const DisplayList& list : lists.next)
         if (!listReady(list, view, false)) aheadReady = false;
-    }
-    if (idle) preparer_->runHere(kPreparedIdle);
+    if (idle) preparer_->jobs.runHere(kPreparedIdle);
     // Once everything is ready, decoded sprites are needed again only for a picture at a new size or tint:
     // they are read again from their files when that happens. In the first frame with nothing to paint
     // after that, the heap that the worker's jobs and the last frames freed is handed back to the system
@@ -673,7 +536,7 @@ bool Painter::listReady(const DisplayList& list, const Viewport& view, bool pin)
 }
 
 bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
-    std::string key = textKey(c, view.scale);
+    std::string key = textKeyOf(c, view.scale);
     if (pin) warmTexts_.insert(key);
     // A text still see-through is one about to fade in: it is made at full opacity.
     Color opaque{c.colour.r, c.colour.g, c.colour.b, 255};
@@ -687,15 +550,15 @@ bool Painter::textReady(const DrawCommand& c, const Viewport& view, bool pin) {
     job.pin = pin;
     job.text = true;
     job.spans = spansOf(c);
-    job.request = requestOf(c, view.scale);
+    job.request = layoutRequestOf(c, view.scale);
     job.tint = opaque;
-    preparer_->add(std::move(job));
+    preparer_->jobs.add(std::move(job));
     return false;
 }
 
 bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, bool pin) {
     bool stretched = makingOf(c, s, w, h) != Making::Whole;
-    std::string key = stretched ? sourceKey(c) : pictureKey(c, w, h);
+    std::string key = stretched ? stretchSourceKeyOf(c) : pictureKeyOf(c, w, h);
     if (pin) warmPictures_.insert(key);
     if (baked_.find(key)) {
         if (pin) baked_.pin(key, true);
@@ -712,14 +575,14 @@ bool Painter::pictureReady(const DrawCommand& c, const Sprite& s, int w, int h, 
     job.topShade = c.topShade;
     job.crop = c.crop;
     job.keepPixels = stretched;
-    preparer_->add(std::move(job));
+    preparer_->jobs.add(std::move(job));
     return false;
 }
 
 // What the preparer made is taken in, a few megabytes of it a frame: all at once, the textures of a
 // launch's closed screens (the detail panel's card among them, 4.9 MB) took one frame 6 ms.
 void Painter::takePrepared(bool all) {
-    for (Preparer::Done& d : preparer_->take()) {
+    for (Preparer::Done& d : preparer_->jobs.take()) {
         arrivedKeys_.insert(d.job.key);
         arrived_.push_back(std::move(d));
     }
@@ -764,20 +627,20 @@ void Painter::takeIn(Preparer::Done& d) {
 }
 
 void Painter::finishPreparing() {
-    preparer_->finish();
+    preparer_->jobs.finish();
     takePrepared(true);
 }
 
 LabelLayoutInfo Painter::layoutOf(const Node& node, float scale) {
     LabelLayoutInfo info;
-    NoMeasure noMeasure;
-    DisplayListBuilder out(noMeasure);
+    RectMeasure measure;
+    DisplayListBuilder out(measure);
     out.addOwn(node, {});
     DisplayList list = out.take();
     auto text = std::find_if(list.commands.begin(), list.commands.end(),
                              [](const DrawCommand& c) { return c.kind == DrawCommand::Text; });
     if (text == list.commands.end()) return info;
-    TextLayout l = layoutText(fonts_, spansOf(*text), requestOf(*text, scale));
+    TextLayout l = layoutText(fonts_, spansOf(*text), layoutRequestOf(*text, scale));
     info.fontSize = static_cast<float>(l.px) / scale;
     info.lines = l.lines;
     info.fits = l.fits;

@@ -1,8 +1,6 @@
 // Texts and pictures made ahead, on a worker thread where there are threads.
 #include <SDL_image.h>
 
-#include <limits>
-
 #include "platform/render_internal.h"
 #include "scene/input_file.h"
 
@@ -40,48 +38,24 @@ SpritePixels loadSprite(const std::string& artDir, const std::string& name) {
 }
 
 Preparer::Preparer(const std::string& fontDir, std::string artDir)
-    : fonts_(fontDir), artDir_(std::move(artDir)) {
-    // SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and
-    // freed with the last, under a lock of its own. Those the worker's surfaces take (the art's RGBA, the
-    // prepared ARGB) are held for the preparer's life, so that none is made or freed while both threads
-    // work; ThreadSanitizer, which cannot see SDL's lock, would take it for a race.
+    : fonts_(fontDir),
+      artDir_(std::move(artDir)),
+      layouts_(heldLayouts()),
+      // Once it has nothing more to make, the faces and the glyphs they keep are let go until it has.
+      jobs([this](const Job& job) { return run(job); }, kWorker, [this] { fonts_.closeAll(); }) {}
+
+Preparer::~Preparer() = default;
+
+// SDL keeps one description of each pixel layout for all the surfaces in it, made with the first and freed
+// with the last, under a lock of its own. Those the worker's surfaces take (the art's RGBA, the prepared
+// ARGB) are held for the preparer's life, so that none is made or freed while both threads work;
+// ThreadSanitizer, which cannot see SDL's lock, would take it for a race.
+std::vector<Preparer::FormatPtr> Preparer::heldLayouts() {
+    std::vector<FormatPtr> held;
     for (Uint32 layout :
          {Uint32{SDL_PIXELFORMAT_RGBA32}, Uint32{SDL_PIXELFORMAT_ARGB8888}, Uint32{SDL_PIXELFORMAT_RGB24}})
-        if (SDL_PixelFormat* held = SDL_AllocFormat(layout)) layouts_.push_back(held);
-    if (kWorker) worker_ = std::thread([this] { work(); });
-}
-
-Preparer::~Preparer() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-    for (SDL_PixelFormat* held : layouts_) SDL_FreeFormat(held);
-}
-
-void Preparer::add(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        if (!keys_.insert(job.key).second) return;
-        queue_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-}
-
-bool Preparer::has(const std::string& key) const {
-    std::lock_guard lock(mutex_);
-    return keys_.count(key) > 0;
-}
-
-std::vector<Preparer::Done> Preparer::take() {
-    std::lock_guard lock(mutex_);
-    std::vector<Done> out;
-    out.swap(done_);
-    for (const Done& d : out) keys_.erase(d.job.key);
-    return out;
+        if (FormatPtr format{SDL_AllocFormat(layout)}) held.push_back(std::move(format));
+    return held;
 }
 
 Preparer::Done Preparer::run(const Job& job) {
@@ -101,50 +75,6 @@ Preparer::Done Preparer::run(const Job& job) {
     d.pixels = spritePicture(loadSprite(artDir_, job.sprite), job.w, job.h, job.tint, job.topShade, job.crop,
                              d.opaque);
     return d;
-}
-
-bool Preparer::runNext(std::unique_lock<std::mutex>& lock) {
-    if (queue_.empty()) return false;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    ++running_;
-    lock.unlock();
-    Done d = run(job);
-    lock.lock();
-    --running_;
-    done_.push_back(std::move(d));
-    return true;
-}
-
-void Preparer::work() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
-        runNext(lock);
-        if (queue_.empty()) {
-            // Nothing more to make for now: the faces and the glyphs they keep are let go until there is.
-            lock.unlock();
-            fonts_.closeAll();
-            lock.lock();
-            if (queue_.empty() && running_ == 0) settled_.notify_all();
-        }
-    }
-}
-
-void Preparer::runHere(int jobs) {
-    std::unique_lock lock(mutex_);
-    for (int i = 0; !kWorker && i < jobs && runNext(lock); ++i) {
-    }
-}
-
-void Preparer::finish() {
-    if (!kWorker) {
-        runHere(std::numeric_limits<int>::max());
-        return;
-    }
-    std::unique_lock lock(mutex_);
-    settled_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
 }  // namespace scene

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "scene/engine.h"
 #include "scene/gui.h"
 #include "scene/node.h"
 
@@ -217,6 +218,79 @@ std::vector<Rect> mergeAreas(std::vector<Rect> areas, float gap, size_t most) {
         areas = {all};
     }
     return areas;
+}
+
+bool isTurned(const Quaternion& q) {
+    return std::abs(q.w) < 0.99999;
+}
+
+namespace {
+// What of a picture command its pixels depend on besides its sprite and size.
+std::string lookKeyOf(const DrawCommand& c) {
+    const Color& t = c.colour;
+    return '/' + std::to_string(t.r) + ',' + std::to_string(t.g) + ',' + std::to_string(t.b) + ',' +
+           std::to_string(t.a) + '/' + std::to_string(c.topShade) + '/' +
+           std::to_string(static_cast<int>(std::lround(c.crop * 10000)));
+}
+}  // namespace
+
+std::string pictureKeyOf(const DrawCommand& c, int w, int h) {
+    return c.sprite + '@' + std::to_string(w) + 'x' + std::to_string(h) + lookKeyOf(c);
+}
+std::string stretchSourceKeyOf(const DrawCommand& c) {
+    return '\x1e' + c.sprite + lookKeyOf(c);
+}
+
+size_t hidingBackdrop(const DisplayList& list, size_t end,
+                      const std::function<bool(const std::string&)>& opaqueSprite) {
+    size_t found = SIZE_MAX;
+    int depth = 0;
+    for (size_t i = 0; i < end && i < list.commands.size(); ++i) {
+        const DrawCommand& c = list.commands[i];
+        depth += c.kind == DrawCommand::ClipPush ? 1 : c.kind == DrawCommand::ClipPop ? -1 : 0;
+        if (c.kind != DrawCommand::Picture || depth > 0 || c.colour.a != 255 || isTurned(c.turn) ||
+            c.rect.x > 0 || c.rect.y > 0 || c.rect.x + c.rect.w < kCanvasWidth ||
+            c.rect.y + c.rect.h < kCanvasHeight)
+            continue;
+        if (c.sprite.empty() || opaqueSprite(c.sprite)) found = i;
+    }
+    return found;
+}
+
+ListsAhead::Lists ListsAhead::of(Engine& engine, const UiState& ui) {
+    Lists lists;
+    if (!engine.hasScene()) return lists;
+    if (markedReload_ != engine.reloadCount()) {
+        markedReload_ = engine.reloadCount();
+        marked_.clear();
+        auto find = [this](const Node& n, auto&& self) -> void {
+            if (n.prepare) marked_.push_back(n.handle());
+            for (const auto& child : n.children()) self(*child, self);
+        };
+        find(engine.scene().root(), find);
+    }
+    Scene::ReadingPlacements reading(engine.scene());
+    RectMeasure measure;
+    auto treeOf = [&](const Node& root) {
+        DisplayListBuilder out(measure);
+        out.addTree(root, ui, true);
+        return out.take();
+    };
+    for (const NodeRef& root : marked_)
+        if (const Node* n = root.get()) lists.closed.push_back(treeOf(*n));
+    for (const NodeRef& next : engine.shownNext())
+        if (const Node* n = next.get()) lists.next.push_back(treeOf(*n));
+    for (const Engine::TextAhead& ahead : engine.textsAhead()) {
+        const Node* label = ahead.label.get();
+        if (!label) continue;
+        // The label's own look, with the text it will show next.
+        DisplayListBuilder out(measure);
+        out.addOwn(*label, ui);
+        lists.next.push_back(out.take());
+        for (DrawCommand& c : lists.next.back().commands)
+            if (c.kind == DrawCommand::Text && c.rich) c.text = ahead.text;
+    }
+    return lists;
 }
 
 }  // namespace scene

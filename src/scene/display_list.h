@@ -3,13 +3,16 @@
 // The widgets' looks (looks.cpp) write it from the node tree; a backend turns it into pixels knowing no
 // widget. Two frames' lists compared say where the picture changed.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "scene/handle.h"
 #include "scene/math.h"
 
 namespace scene {
 
+class Engine;
 class Node;
 struct GuiDraw;
 struct UiState;
@@ -75,6 +78,13 @@ public:
     virtual Rect textExtent(const DrawCommand& text) = 0;
 };
 
+// For lists whose texts need not be placed (what is prepared ahead, a label's own look): a text reaches its
+// rect.
+class RectMeasure : public TextMeasure {
+public:
+    Rect textExtent(const DrawCommand& text) override { return text.rect; }
+};
+
 // Screen pixels of the immediate-mode draws to canvas coordinates.
 struct ScreenPlacement {
     float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
@@ -121,12 +131,37 @@ private:
     uint64_t owner_ = 0, part_ = 0;
 };
 
+// What the screens about to show will draw, for a backend to prepare ahead: the closed screens the scene
+// files mark to keep ready (`prepare`), and the panels and label texts the engine was told are shown next.
+class ListsAhead {
+public:
+    struct Lists {
+        std::vector<DisplayList> closed, next;
+        bool empty() const { return closed.empty() && next.empty(); }
+    };
+    Lists of(Engine& engine, const UiState& ui);
+
+private:
+    std::vector<Handle<Node>> marked_;  // found once per load: they are few and the scene is large
+    int markedReload_ = -1;
+};
+
 // Canvas rectangles whose pixels differ between two frames' lists: the bounds of commands added or removed,
 // and both bounds of those moved, changed (content key) or drawn in another order.
 std::vector<Rect> changedAreas(const DisplayList& before, const DisplayList& now);
 // Rectangles less than `gap` apart joined into one, and more than `most` of them into their bounding box.
 std::vector<Rect> mergeAreas(std::vector<Rect> areas, float gap, size_t most);
 Rect unite(const Rect& a, const Rect& b);
+bool isTurned(const Quaternion& q);  // other than upright
+
+// What a backend keeps a picture command's pixels by: made at w x h, or kept at its sprite's own size to be
+// stretched. Both hold its sprite, tint, top shade and crop.
+std::string pictureKeyOf(const DrawCommand& picture, int w, int h);
+std::string stretchSourceKeyOf(const DrawCommand& picture);
+// The last opaque picture (sprite or no sprite: a filled rect) among the scene's commands [0, end) that
+// covers the whole canvas, unclipped and upright: nothing before it shows. SIZE_MAX when there is none.
+size_t hidingBackdrop(const DisplayList& list, size_t end,
+                      const std::function<bool(const std::string&)>& opaqueSprite);
 bool overlap(const Rect& a, const Rect& b);
 
 }  // namespace scene

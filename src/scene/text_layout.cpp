@@ -393,4 +393,42 @@ TextLayout layoutText(FontMetrics& fonts, std::vector<TextSpan> spans, const Lay
     return found ? best : attempt(minPx, true);
 }
 
+namespace {
+int toPx(float v) {
+    return std::max(1, static_cast<int>(std::lround(v)));
+}
+// One line: line feeds read as spaces.
+std::string textOfCommand(const DrawCommand& c) {
+    std::string text = c.text;
+    if (c.oneLine) std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+}  // namespace
+
+std::vector<TextSpan> spansOf(const DrawCommand& c) {
+    std::string text = textOfCommand(c);
+    return c.rich ? parseRichText(text).spans : std::vector<TextSpan>{TextSpan{text, {}}};
+}
+
+LayoutRequest layoutRequestOf(const DrawCommand& c, float scale) {
+    LayoutRequest req;
+    req.maxPx = toPx(c.maxSize * scale);
+    req.minPx = toPx(c.minSize * scale);
+    req.width = c.oneLine ? 1 << 20 : toPx(c.rect.w * scale);  // one line: as wide as it runs
+    req.height = toPx(c.rect.h * scale);
+    req.h = c.hAlign;
+    req.v = c.vAlign;
+    req.breakLongWords = c.breakLongWords;
+    return req;
+}
+
+std::string textKeyOf(const DrawCommand& c, float scale) {
+    LayoutRequest req = layoutRequestOf(c, scale);
+    const char* kind = c.rich ? (c.breakLongWords ? "RW" : "R") : c.oneLine ? "I" : "T";
+    return kind + textOfCommand(c) + '\x1f' + std::to_string(c.oneLine ? 0 : req.width) + 'x' +
+           std::to_string(req.height) + '@' + std::to_string(req.maxPx) + '-' + std::to_string(req.minPx) +
+           static_cast<char>('a' + static_cast<int>(req.h)) +
+           static_cast<char>('a' + static_cast<int>(req.v));
+}
+
 }  // namespace scene

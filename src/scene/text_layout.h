@@ -57,4 +57,11 @@ struct LayoutRequest {
 };
 TextLayout layoutText(FontMetrics& fonts, std::vector<TextSpan> spans, const LayoutRequest& request);
 
+// A text command's spans (its markup parsed, when it has any) and its layout request at `scale` output
+// pixels per canvas pixel.
+std::vector<TextSpan> spansOf(const DrawCommand& text);
+LayoutRequest layoutRequestOf(const DrawCommand& text, float scale);
+// What its layout depends on, as a key: commands with equal keys are laid out alike.
+std::string textKeyOf(const DrawCommand& text, float scale);
+
 }  // namespace scene
