@@ -206,7 +206,8 @@ private:
     };
     Rect textExtent(const DrawCommand& text) override;
     void build(const Viewport& view, const UiState& ui);
-    void paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed);
+    // `hidden`: the commands before it are under an opaque backdrop (SIZE_MAX: none are).
+    void paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed, size_t hidden);
 
     void prepareAhead(const Viewport& view, const UiState& ui, bool idle);
     bool listReady(const DisplayList& list, const Viewport& view, bool pin);

@@ -71,10 +71,19 @@ SDL_Rect textBox(const TextLayout& l, const SDL_FRect& r) {
             l.boxH};
 }
 
-Rect toCanvas(const SDL_Rect& r, const Viewport& view) {
+// An output rect (whole pixels or not) in canvas coordinates.
+template <class OutputRect>
+Rect toCanvas(const OutputRect& r, const Viewport& view) {
     return {(static_cast<float>(r.x) - view.offsetX) / view.scale,
             (static_cast<float>(r.y) - view.offsetY) / view.scale, static_cast<float>(r.w) / view.scale,
             static_cast<float>(r.h) / view.scale};
+}
+
+// The caret just after a one-line text placed at `at`.
+SDL_FRect caretRect(const DrawCommand& c, const SDL_FRect& at, const Viewport& view) {
+    SDL_FRect r = view.map(c.rect);
+    float h = r.h * kCaretHeight;
+    return {at.x + at.w + kCaretGap * view.scale, r.y + (r.h - h) / 2, kCaretWidth * view.scale, h};
 }
 
 size_t bytesOf(int w, int h) {
@@ -132,13 +141,7 @@ Rect Painter::textExtent(const DrawCommand& c) {
     TextEntry& e = textOf(c, view_);
     SDL_FRect at = placeText(c, e, view_);
     Rect extent = e.layout.runs.empty() ? Rect{} : toCanvas(textBox(e.layout, at), view_);
-    if (c.caret) {
-        float h = c.rect.h * kCaretHeight;
-        Rect caret{(at.x + at.w - view_.offsetX) / view_.scale + kCaretGap, c.rect.y + (c.rect.h - h) / 2,
-                   kCaretWidth, h};
-        extent = unite(extent, caret);
-    }
-    return extent;
+    return c.caret ? unite(extent, toCanvas(caretRect(c, at, view_), view_)) : extent;
 }
 
 bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
@@ -184,10 +187,17 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     bool letterboxed = canvas.x > 0 || canvas.y > 0 || canvas.w < view.outW || canvas.h < view.outH;
     ++frame_;
     ++stats_.frames;
+    // Nothing under an opaque backdrop is drawn, not even the canvas colour: without it the full repaints of
+    // the detail panel, the tree and the menu take 5.5, 3.7 and 3.0 ms instead of 3.5, 1.8 and 1.2
+    // (BM_RenderRepaint*), the detail's above the 4 ms it is to stay under.
+    const size_t hidden = hidingBackdrop(list_, guiFrom_, [this](const std::string& name) {
+        const Sprite* s = sprite(name);
+        return !s || s->opaque;  // a missing sprite is drawn as a filled rectangle
+    });
     for (const SDL_Rect& region : regions) {
         ++stats_.regions;
         stats_.pixels += static_cast<long long>(region.w) * region.h;
-        paintRegion(region, view, letterboxed);
+        paintRegion(region, view, letterboxed, hidden);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Not in the first frame: it shows sooner, and the next frames have the time. Nor in a frame that had
@@ -196,7 +206,7 @@ bool Painter::paint(const Viewport& view, const UiState& ui, Output kept) {
     return true;
 }
 
-void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed) {
+void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool letterboxed, size_t hidden) {
     SDL_RenderSetClipRect(renderer_, &region);
     if (letterboxed) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -211,12 +221,6 @@ void Painter::paintRegion(const SDL_Rect& region, const Viewport& view, bool let
     clips_ = {scene};
     setClip();
     // Nothing under an opaque backdrop is drawn, not even the canvas colour.
-    // Without it the full repaints of the detail panel, the tree and the menu take 5.5, 3.7 and 3.0 ms
-    // instead of 3.5, 1.8 and 1.2 (BM_RenderRepaint*), the detail's above the 4 ms it is to stay under.
-    const size_t hidden = hidingBackdrop(list_, guiFrom_, [this](const std::string& name) {
-        const Sprite* s = sprite(name);
-        return !s || s->opaque;  // a missing sprite is drawn as a filled rectangle
-    });
     if (hidden == SIZE_MAX && scene.w > 0) fillRect(view.map({0, 0, kCanvasWidth, kCanvasHeight}), kCanvas);
     for (size_t i = 0; i < list_.commands.size(); ++i) {
         const DrawCommand& c = list_.commands[i];
@@ -332,12 +336,7 @@ void Painter::drawText(const DrawCommand& c, const Viewport& view) {
         SDL_Rect dst = textBox(e.layout, at);
         SDL_RenderCopy(renderer_, e.texture.get(), nullptr, &dst);
     }
-    if (c.oneLine && c.caret) {
-        SDL_FRect r = view.map(c.rect);
-        float h = r.h * kCaretHeight;
-        fillRect({at.x + at.w + kCaretGap * view.scale, r.y + (r.h - h) / 2, kCaretWidth * view.scale, h},
-                 c.colour);
-    }
+    if (c.oneLine && c.caret) fillRect(caretRect(c, at, view), c.colour);
 }
 
 // How a picture drawn at w x h is made. One at least kStretchFactor times its sprite's size both ways is
