@@ -23,8 +23,10 @@ constexpr size_t kPictureBytes = 16u << 20;
 // Decoded sprites are needed only to prepare pictures: a few are kept, the rest read again from their files
 // when a picture of them is needed at a new size or tint.
 constexpr size_t kSpritePixelBytes = 1u << 20;
+#ifdef __GLIBC__
 // Freed heap handed back to the system once it is more than this (see prepareAhead).
 constexpr size_t kHandBackBytes = 4u << 20;
+#endif
 // Without a worker (the browser), jobs of preparing ahead run in a frame that paints nothing.
 constexpr int kPreparedIdle = 2;
 // What is prepared ahead is taken in (its textures made) up to about this many bytes a frame.

@@ -456,11 +456,17 @@ try {
       IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
       window.Mentorel.command('tap Canvas/FirstLaunchChooser/English');
     });
+    // Console messages reach this side on their own time, after the page has logged them.
+    const said = () => lines.filter((l) => l.includes('progress is kept in memory only')).length;
+    const settle = async (ms) => {
+      for (const end = Date.now() + ms; said() === 0 && Date.now() < end;) await new Promise((r) => setTimeout(r, 20));
+    };
     await full.evaluate(() => window.Mentorel.flushed());
+    await settle(10000);
     await full.evaluate(() => window.Mentorel.command('tap Canvas/Tutorial/0/Forward'));
     await full.evaluate(() => window.Mentorel.flushed());
-    const said = lines.filter((l) => l.includes('progress is kept in memory only'));
-    assert.equal(said.length, 1, lines.join('\n'));
+    await new Promise((r) => setTimeout(r, 500));  // time for a second line to arrive, were there one
+    assert.equal(said(), 1, lines.join('\n'));
     assert.equal((await full.evaluate(() => window.Mentorel.command('state'))).dialogue, 1);
     await context.close();
   });
