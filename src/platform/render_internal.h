@@ -221,6 +221,7 @@ private:
     }
 
     TexturePtr textureOf(SDL_Surface* pixels, bool opaque);
+    void keepWarm();
     // On the software renderer: `write` writes the part `inside` of `to` that lies in the clip and the output
     // straight into the output, given those pixels of it.
     void writeOutput(const SDL_Rect& to, const std::function<void(const SDL_Rect& inside, PixelView)>& write);
@@ -267,6 +268,8 @@ private:
     SDL_Rect canvasClip_{0, 0, kCanvasWidth, kCanvasHeight};
     ListsAhead listsAhead_;
     bool settled_ = false;  // everything of the closed screens and the panel ahead was ready last time
+    uint64_t nextWarm_ = 0;
+    unsigned warmSum_ = 0;
     std::unique_ptr<Preparer> preparer_;
     std::deque<Preparer::Done> arrived_;  // made, to be taken in over the next frames
     std::unordered_set<std::string> arrivedKeys_;

@@ -2,6 +2,7 @@
 // last frame's, and prepares ahead what the closed screens and the panel ahead will draw.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -31,6 +32,9 @@ constexpr size_t kHandBackBytes = 4u << 20;
 constexpr int kPreparedIdle = 2;
 // What is prepared ahead is taken in (its textures made) up to about this many bytes a frame.
 constexpr size_t kMadePerFrame = 2u << 20;
+// On the software renderer what is kept ready for the closed screens is read through this often (see
+// keepWarm).
+constexpr uint64_t kKeepWarmMs = 10000;
 // Changed rectangles closer than this (output pixels) are painted as one; more than kMaxRegions as their
 // bounding box.
 constexpr float kMergeGap = 32;
@@ -385,9 +389,53 @@ void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL
 }
 
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
-    TexturePtr t(SDL_CreateTextureFromSurface(renderer_, pixels));
+    TexturePtr t;
+    if (softwareOutput_) {
+        // Streaming, the same pixels in the same place, so that keepWarm can reach them.
+        t.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w,
+                                  pixels->h));
+        void* at = nullptr;
+        int pitch = 0;
+        if (!t || SDL_LockTexture(t.get(), nullptr, &at, &pitch) != 0) return nullptr;
+        for (int y = 0; y < pixels->h; ++y)
+            std::memcpy(static_cast<uint8_t*>(at) + static_cast<size_t>(y) * pitch,
+                        static_cast<const uint8_t*>(pixels->pixels) + static_cast<size_t>(y) * pixels->pitch,
+                        static_cast<size_t>(pixels->w) * 4);
+        SDL_UnlockTexture(t.get());
+    } else {
+        t.reset(SDL_CreateTextureFromSurface(renderer_, pixels));
+    }
     if (t) SDL_SetTextureBlendMode(t.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     return t;
+}
+
+// On the software renderer the pixels kept ready for the closed screens are read through, a byte a page,
+// every kKeepWarmMs on a still screen. Left untouched for minutes they came back many times slower on the
+// machine the window bench runs on (whose kernel samples idle memory and reclaims it): a closed screen's
+// card took 13 ms instead of 1 to copy in the frame it next opened, with no page fault, and that frame 19 ms.
+void Painter::keepWarm() {
+    const uint64_t now = SDL_GetTicks64();
+    if (!softwareOutput_ || now < nextWarm_) return;
+    nextWarm_ = now + kKeepWarmMs;
+    unsigned sum = 0;
+    auto read = [&sum](const uint8_t* at, size_t bytes) {
+        for (size_t k = 0; k < bytes; k += 4096) sum += at[k];
+    };
+    auto readTexture = [&](SDL_Texture* t) {
+        void* at = nullptr;
+        int pitch = 0, h = 0;
+        if (!t || SDL_QueryTexture(t, nullptr, nullptr, nullptr, &h) != 0 ||
+            SDL_LockTexture(t, nullptr, &at, &pitch) != 0)
+            return;
+        read(static_cast<const uint8_t*>(at), static_cast<size_t>(pitch) * h);
+        SDL_UnlockTexture(t);
+    };
+    baked_.forEachPinned([&](Baked& b) {
+        readTexture(b.texture.get());
+        if (b.pixels) read(static_cast<const uint8_t*>(b.pixels->pixels), bytesOf(b.pixels));
+    });
+    texts_.forEachPinned([&](TextEntry& e) { readTexture(e.texture.get()); });
+    warmSum_ = sum;  // kept, so that the reads are not left out
 }
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.
@@ -508,7 +556,9 @@ void Painter::prepareAhead(const Viewport& view, const UiState& ui, bool idle) {
     if (ready) spritePixels_.trim(0);
     if (!ready) {
         settled_ = false;
-    } else if (idle && !settled_) {
+    } else if (idle && settled_) {
+        keepWarm();
+    } else if (idle) {
         settled_ = true;
 #ifdef __GLIBC__
         if (mallinfo2().fordblks > kHandBackBytes) malloc_trim(0);

@@ -61,6 +61,12 @@ public:
         pinnedBytes_ = 0;
         evictOver(budget_);
     }
+    // Each pinned entry's value, without making it more recently used.
+    template <class F>
+    void forEachPinned(F&& f) {
+        for (Entry& e : order_)
+            if (e.pinned) f(e.value);
+    }
     // Evicts down to `limit` bytes for a moment, as `insert` does down to the budget.
     void trim(size_t limit) { evictOver(limit); }
     size_t bytes() const { return bytes_; }
