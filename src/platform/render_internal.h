@@ -269,7 +269,6 @@ private:
     ListsAhead listsAhead_;
     bool settled_ = false;   // everything of the closed screens and the panel ahead was ready last time
     uint64_t nextWarm_ = 0;  // when keepWarm next reads through, in SDL's ticks
-    unsigned warmSum_ = 0;   // what it read, kept so that the reads are not left out
     std::unique_ptr<Preparer> preparer_;
     std::deque<Preparer::Done> arrived_;  // made, to be taken in over the next frames
     std::unordered_set<std::string> arrivedKeys_;

@@ -2,7 +2,6 @@
 // last frame's, and prepares ahead what the closed screens and the panel ahead will draw.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -391,17 +390,10 @@ void Painter::writeOutput(const SDL_Rect& to, const std::function<void(const SDL
 TexturePtr Painter::textureOf(SDL_Surface* pixels, bool opaque) {
     TexturePtr t;
     if (softwareOutput_) {
-        // Streaming, the same pixels in the same place, so that keepWarm can reach them.
+        // Streaming (the same pixels in the same place), so that keepWarm can reach them.
         t.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixels->w,
                                   pixels->h));
-        void* at = nullptr;
-        int pitch = 0;
-        if (!t || SDL_LockTexture(t.get(), nullptr, &at, &pitch) != 0) return nullptr;
-        for (int y = 0; y < pixels->h; ++y)
-            std::memcpy(static_cast<uint8_t*>(at) + static_cast<size_t>(y) * pitch,
-                        static_cast<const uint8_t*>(pixels->pixels) + static_cast<size_t>(y) * pixels->pitch,
-                        static_cast<size_t>(pixels->w) * 4);
-        SDL_UnlockTexture(t.get());
+        if (t && SDL_UpdateTexture(t.get(), nullptr, pixels->pixels, pixels->pitch) != 0) t.reset();
     } else {
         t.reset(SDL_CreateTextureFromSurface(renderer_, pixels));
     }
@@ -417,9 +409,10 @@ void Painter::keepWarm() {
     const uint64_t now = SDL_GetTicks64();
     if (!softwareOutput_ || now < nextWarm_) return;
     nextWarm_ = now + kKeepWarmMs;
-    unsigned sum = 0;
-    auto read = [&sum](const uint8_t* at, size_t bytes) {
-        for (size_t k = 0; k < bytes; k += 4096) sum += at[k];
+    auto read = [](const void* at, size_t bytes) {
+        // Volatile, so that reads whose values go nowhere are still made.
+        for (size_t k = 0; k < bytes; k += 4096)
+            static_cast<void>(static_cast<const volatile uint8_t*>(at)[k]);
     };
     auto readTexture = [&](SDL_Texture* t) {
         void* at = nullptr;
@@ -427,15 +420,14 @@ void Painter::keepWarm() {
         if (!t || SDL_QueryTexture(t, nullptr, nullptr, nullptr, &h) != 0 ||
             SDL_LockTexture(t, nullptr, &at, &pitch) != 0)
             return;
-        read(static_cast<const uint8_t*>(at), static_cast<size_t>(pitch) * h);
+        read(at, static_cast<size_t>(pitch) * h);
         SDL_UnlockTexture(t);
     };
     baked_.forEachPinned([&](Baked& b) {
         readTexture(b.texture.get());
-        if (b.pixels) read(static_cast<const uint8_t*>(b.pixels->pixels), bytesOf(b.pixels));
+        if (b.pixels) read(b.pixels->pixels, bytesOf(b.pixels));
     });
     texts_.forEachPinned([&](TextEntry& e) { readTexture(e.texture.get()); });
-    warmSum_ = sum;  // kept, so that the reads are not left out
 }
 
 // The tinted picture at the sprite's own size, from which a stretched one is made.

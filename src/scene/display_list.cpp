@@ -263,11 +263,9 @@ ListsAhead::Lists ListsAhead::of(Engine& engine, const UiState& ui) {
     if (markedReload_ != engine.reloadCount()) {
         markedReload_ = engine.reloadCount();
         marked_.clear();
-        auto find = [this](const Node& n, auto&& self) -> void {
+        engine.scene().forEachNode([this](Node& n) {
             if (n.prepare) marked_.push_back(n.handle());
-            for (const auto& child : n.children()) self(*child, self);
-        };
-        find(engine.scene().root(), find);
+        });
     }
     Scene::ReadingPlacements reading(engine.scene());
     RectMeasure measure;
